@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace ktr90 {
+
+// Modal boxes and dialogs go through here, so tests can answer them.
+class MessageService
+{
+public:
+    enum class Icon { Information, Warning };
+    virtual ~MessageService() = default;
+    // A modal box with one OK button.
+    virtual void message(QWidget *parent, const QString &text, const QString &caption, Icon icon) = 0;
+    // A modal box with Yes and No; true for Yes.
+    virtual bool question(QWidget *parent, const QString &text, const QString &caption, Icon icon) = 0;
+    // Runs a dialog modally and returns when it has closed.
+    virtual void runModal(QDialog *dialog) = 0;
+};
+
+// What the program asks of the desktop it runs on.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+    // The screen's pixels per inch (96 on an unscaled screen).
+    virtual int pixelsPerInch() const = 0;
+    // Minimises every window of the program.
+    virtual void minimizeApplication() = 0;
+};
+
+} // namespace ktr90

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ktr90 {
+
+using WepKeyTexts = std::array<std::string, 4>;
+
+// MD5 of the text repeated to 64 octets, as 32 lower-case hex digits. `text` non-empty.
+std::string PassphraseDigestHex(std::string_view text);
+
+// The four keys of the 40-bit generator: 10 upper-case hex digits each.
+WepKeyTexts wepKeys64(std::string_view passphrase);
+// The 128-bit generator: 26 lower-case hex digits each.
+WepKeyTexts wepKeys128(std::string_view passphrase);
+// The 256-bit generator: 58 lower-case hex digits each.
+WepKeyTexts wepKeys256(std::string_view passphrase);
+
+// The keys for WEP mode 1..3 (64, 128, 256 bits) as the key fields show them (upper case):
+// generated from the passphrase, or zero keys when it is empty. nullopt for mode 0 or any
+// other value: the key fields are left alone then.
+std::optional<WepKeyTexts> makeWepKeyTexts(int mode, std::string_view passphrase);
+
+} // namespace ktr90
