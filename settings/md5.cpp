@@ -47,33 +47,23 @@ void transform(std::array<std::uint32_t, 4> &state, const std::uint8_t *block)
         m[i] = load32le(block + 4 * i);
 
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (std::size_t i = 0; i < 64; ++i) {
-        std::uint32_t f = 0;
-        std::size_t g = 0;
-        switch (i / 16) {
-        case 0: // F
-            f = (b & c) | (~b & d);
-            g = i;
-            break;
-        case 1: // G
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-            break;
-        case 2: // H
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-            break;
-        default: // I
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-            break;
-        }
+    // One loop per round keeps the auxiliary function and the word order fixed inside
+    // each loop, so the compiler can unroll it without a branch per step.
+    auto step = [&](std::size_t i, std::uint32_t f, std::size_t g) {
         const std::uint32_t rotated = rotl(a + f + kSine[i] + m[g], kShift[i]);
         a = d;
         d = c;
         c = b;
-        b = b + rotated;
-    }
+        b += rotated;
+    };
+    for (std::size_t i = 0; i < 16; ++i)
+        step(i, (b & c) | (~b & d), i);
+    for (std::size_t i = 16; i < 32; ++i)
+        step(i, (b & d) | (c & ~d), (5 * i + 1) % 16);
+    for (std::size_t i = 32; i < 48; ++i)
+        step(i, b ^ c ^ d, (3 * i + 5) % 16);
+    for (std::size_t i = 48; i < 64; ++i)
+        step(i, c ^ (b | ~d), (7 * i) % 16);
     state[0] += a;
     state[1] += b;
     state[2] += c;
