@@ -36,7 +36,9 @@ struct SettingsLoad
 // "#" or ";" right after other characters belongs to the value, so web addresses keep
 // their fragments). A value in double quotes is taken verbatim, blanks and comment signs
 // included; there are no escapes. An empty DefaultDevicePassword is valid and means the
-// password field starts empty. Addresses are stored as plain dotted decimal ("010.0x1.0.1"
+// password field starts empty. SupportAddress only has to be non-empty here; whoever opens
+// it decides which schemes it will open. A value that begins with "#" or ";" must be quoted,
+// or it reads as a comment. Addresses are stored as plain dotted decimal ("010.0x1.0.1"
 // becomes "10.1.0.1"). Each bad value, and each line that is neither a section header nor
 // key = value, adds one problem line "SOURCE:LINE: ..."; a bad value leaves the default in
 // place. `fileFound` stays false: no file was involved.
