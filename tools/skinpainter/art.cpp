@@ -434,6 +434,36 @@ void drawKeys(QPainter &p, const QPointF &ring, qreal s)
     p.restore();
 }
 
+void drawLock(QPainter &p, const QRectF &b)
+{
+    p.save();
+    const qreal w = b.width(), h = b.height();
+    // shackle
+    QRectF arc(b.left() + w * 0.2, b.top(), w * 0.6, h * 0.7);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(120, 134, 160), w * 0.13, Qt::SolidLine, Qt::FlatCap));
+    QPainterPath shackle;
+    shackle.moveTo(arc.left(), b.top() + h * 0.48);
+    shackle.lineTo(arc.left(), arc.center().y() - arc.height() * 0.1);
+    shackle.arcTo(arc.adjusted(0, 0, 0, -arc.height() * 0.3), 180, -180);
+    shackle.lineTo(arc.right(), b.top() + h * 0.48);
+    p.drawPath(shackle);
+    // body
+    QRectF body(b.left(), b.top() + h * 0.44, w, h * 0.56);
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    g.setColorAt(0, QColor(255, 214, 90));
+    g.setColorAt(1, QColor(226, 150, 0));
+    p.setPen(QPen(QColor(180, 116, 0), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(body, w * 0.14, w * 0.14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 70, 0));
+    const QPointF hole(body.center().x(), body.top() + body.height() * 0.42);
+    p.drawEllipse(hole, w * 0.09, w * 0.09);
+    p.drawRect(QRectF(hole.x() - w * 0.04, hole.y(), w * 0.08, body.height() * 0.3));
+    p.restore();
+}
+
 void drawBadge(QPainter &p, const QRectF &b, const QString &label)
 {
     p.save();

@@ -79,6 +79,7 @@ void drawLaptop(QPainter &p, const QRectF &box);
 void drawSwitch(QPainter &p, const QRectF &box);
 void drawHourglass(QPainter &p, const QPointF &centre, qreal angleDeg, qreal topSand, qreal bottomSand, bool stream);
 void drawKeys(QPainter &p, const QPointF &ring, qreal scale);
+void drawLock(QPainter &p, const QRectF &box);
 void drawBadge(QPainter &p, const QRectF &box, const QString &label);
 void drawCheckMark(QPainter &p, const QRectF &box, const QColor &c, qreal width);
 void drawSoftShadow(QPainter &p, const QRectF &box, qreal radius, int spread, int alpha);

@@ -217,9 +217,11 @@ void caption(Canvas &c, const QRect &ctl, const QString &text, qreal left = 12, 
 }
 
 // The short explanation to the right of a slot.
+// Asides on one page share a column, whatever the width of the control they follow.
 void aside(Canvas &c, const QRect &ctl, const QString &text, qreal height = 30)
 {
-    const qreal left = ctl.right() + kSlotMargin + 12;
+    constexpr qreal column = 208;
+    const qreal left = std::max(column, ctl.right() + kSlotMargin + 12.0);
     const qreal top = ctl.center().y() - height / 2.0;
     c.text(QRectF(left, top, kRight - left, height), text, sans(11), colour::textSoft,
            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
@@ -406,7 +408,7 @@ void identityPage(Canvas &c, const Page &page)
     title(c, QStringLiteral("2"), QStringLiteral("Wireless Identity"));
     note(c, QRectF(kLeft, 104, kRight - kLeft, 56), Note::Warning,
          QStringLiteral("<b>Caution:</b> changing these settings may disrupt your existing wireless network. "
-                        "Wireless clients must use the same SSID to stay connected."));
+                        "Clients must use the same SSID to stay connected."));
     c.text(QRectF(kLeft, 170, kRight - kLeft, 36),
            QStringLiteral("Give your wireless network a name, choose its radio channel and name the access "
                           "point itself."),
@@ -465,7 +467,8 @@ void ipPage(Canvas &c, const Page &page)
 void wepPage(Canvas &c, const Page &page)
 {
     title(c, QStringLiteral("4"), QStringLiteral("WEP Security"));
-    c.rich(QRectF(kLeft, 104, kRight - kLeft, 52),
+    drawLock(c.p(), QRectF(kLeft + 2, 110, 36, 44));
+    c.rich(QRectF(kLeft + 52, 106, kRight - kLeft - 52, 70),
            QStringLiteral("WEP (Wired Equivalent Privacy) encrypts the data sent over your wireless network. "
                           "Every wireless station must use the same WEP key as the access point, or it "
                           "cannot connect."),
@@ -493,6 +496,9 @@ void keyPage(Canvas &c, const Page &page)
            QStringLiteral("Enter the key that the access point and your wireless stations will share. If you "
                           "gave a passphrase, the key made from it is already filled in."),
            sans(12), colour::text);
+    note(c, QRectF(kLeft, 158, kRight - kLeft, 50), Note::Warning,
+         QStringLiteral("Write the key down and keep it safe: every wireless station must be given the same "
+                        "key to join your network."));
     rule(c, 232);
 
     const QRect key = find(page, "e_64key1").rect;
@@ -533,6 +539,9 @@ void summaryPage(Canvas &c, const Page &page)
            QStringLiteral("Please check the new settings. The old settings are those the access point uses "
                           "now; the new ones replace them when you save."),
            sans(12), colour::text);
+    note(c, QRectF(kLeft, 152, kRight - kLeft, 50), Note::Info,
+         QStringLiteral("Note down the new SSID and WEP key: your wireless stations need them to connect "
+                        "again."));
 
     const QRect oldIp = find(page, "l_ip").rect, newIp = find(page, "e_ip").rect;
     const qreal oldLeft = oldIp.left() - kSlotMargin, newLeft = newIp.left() - kSlotMargin;
@@ -915,7 +924,7 @@ QImage banner(QStringList &faults)
     p.fillRect(QRect(0, 0, 320, 26), sheen);
     p.fillRect(QRect(0, 57, 320, 3), colour::accent);
 
-    drawKeys(p, QPointF(34, 6), 0.62);
+    drawKeys(p, QPointF(36, 3), 0.8);
     c.text(QRectF(76, 10, 234, 22), QStringLiteral("Access Point Security"), sans(16, QFont::Bold), Qt::white);
     c.text(QRectF(76, 32, 234, 18), QStringLiteral("KTR90 ver. 2.2"), sans(12), QColor(190, 212, 245));
     return img;
