@@ -299,8 +299,8 @@ void connectionPage(Canvas &c, const Page &)
     QPainter &p = c.p();
     title(c, {}, QStringLiteral("How will the access point be connected?"), false);
     c.rich(QRectF(kLeft, 104, kRight - kLeft, 34),
-           QStringLiteral("The wizard reaches the access point over your network. Choose the way that matches "
-                          "your setup, then click <b>Next</b> to search for it."),
+           QStringLiteral("The wizard reaches the access point over your network, in one of two ways. Make "
+                          "sure yours is ready, then click <b>Next</b> to search for it."),
            sans(12), colour::text);
 
     auto card = [&](const QRectF &box, const QString &head, const QString &body, auto &&illustrate) {
@@ -924,7 +924,13 @@ QImage banner(QStringList &faults)
     p.fillRect(QRect(0, 0, 320, 26), sheen);
     p.fillRect(QRect(0, 57, 320, 3), colour::accent);
 
-    drawKeys(p, QPointF(36, 3), 0.8);
+    QRadialGradient glow(QPointF(38, 30), 34);
+    glow.setColorAt(0, QColor(255, 255, 255, 60));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(38, 30), 34, 34);
+    drawKeys(p, QPointF(36, 5), 0.78);
     c.text(QRectF(76, 10, 234, 22), QStringLiteral("Access Point Security"), sans(16, QFont::Bold), Qt::white);
     c.text(QRectF(76, 32, 234, 18), QStringLiteral("KTR90 ver. 2.2"), sans(12), QColor(190, 212, 245));
     return img;
