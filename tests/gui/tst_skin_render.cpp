@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -205,9 +206,11 @@ const std::vector<Page> &pages()
     return all;
 }
 
+// Slots are pure white; the page ground around them is a very light grey-blue (about
+// 240, 243, 248), so the threshold sits between the two with room for JPEG noise.
 bool isWhite(QRgb p)
 {
-    return qRed(p) >= 225 && qGreen(p) >= 225 && qBlue(p) >= 225;
+    return qRed(p) >= 249 && qGreen(p) >= 249 && qBlue(p) >= 249;
 }
 
 double whiteShare(const QImage &page, const QRect &r)
@@ -287,19 +290,20 @@ void TestSkinRender::pages()
         const double share = whiteShare(picture, r);
         if (share >= kOnWhite)
             continue;
-        // Find the nearest shift that would put it on white, to say by how much it is off.
+        // The nearest shift that would put it on white says by how much it is off.
         QPoint best;
         double bestShare = share;
-        for (int radius = 1; radius <= 24 && bestShare < kOnWhite; ++radius) {
-            for (int dy = -radius; dy <= radius; ++dy) {
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    if (qMax(qAbs(dx), qAbs(dy)) != radius)
-                        continue;
-                    const double s = whiteShare(picture, r.translated(dx, dy));
-                    if (s > bestShare) {
-                        bestShare = s;
-                        best = QPoint(dx, dy);
-                    }
+        int bestDistance = INT_MAX;
+        for (int dy = -24; dy <= 24; ++dy) {
+            for (int dx = -24; dx <= 24; ++dx) {
+                const double s = whiteShare(picture, r.translated(dx, dy));
+                const int distance = dx * dx + dy * dy;
+                const bool onWhite = s >= kOnWhite;
+                if ((onWhite && (bestShare < kOnWhite || distance < bestDistance)) ||
+                    (!onWhite && bestShare < kOnWhite && s > bestShare)) {
+                    best = QPoint(dx, dy);
+                    bestShare = s;
+                    bestDistance = distance;
                 }
             }
         }
