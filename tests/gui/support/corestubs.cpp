@@ -76,11 +76,19 @@ std::optional<WepKeyTexts> makeWepKeyTexts(int mode, std::string_view passphrase
             x = x * 214013 + 2531011;
             key += passphrase.empty() ? '0' : "0123456789abcdef"[(x >> 16) & 15];
         }
-        if (mode == 1) // the 40-bit generator writes upper case, the MD5 ones lower case
-            for (char &c : key)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char &c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         keys[k] = key;
     }
+    return keys;
+}
+
+WepKeyTexts wepKeys128(std::string_view passphrase)
+{
+    WepKeyTexts keys = *makeWepKeyTexts(2, passphrase);
+    for (std::string &key : keys)
+        for (char &c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return keys;
 }
 
