@@ -1,7 +1,7 @@
 // ktr90-wizard: the setup wizard's entry point.
 
-#include "app/messages_qt.h"
 #include "app/platform_qt.h"
+#include "app/qtmessageservice.h"
 #include "app/tform1.h"
 #if __has_include("protocol/port/tyox_udpsocket.h")
 #include "protocol/port/tyox_udpsocket.h"
