@@ -66,8 +66,9 @@ QColor skinColour(SkinColour colour)
     case SkinColour::C3:
         return {218, 221, 235};
     case SkinColour::InactiveCaptionText:
-        // The classic desktop scheme's value of that system colour.
-        return {212, 208, 200};
+        // This desktop has no such system colour; the field takes the white of its slot
+        // like the other address fields (a grey ground made it look disabled).
+        return Qt::white;
     case SkinColour::None:
         break;
     }
@@ -337,18 +338,24 @@ QObject *TForm1::findControl(const QString &name) const
     return ktr90::findControl(this, name);
 }
 
+// A design place is scaled like everything the window loaded. Off a whole multiple of 96
+// ppi the place is also pulled up by 5 pixels (and left by c), which is where the skin's
+// slots expect it. On 192 ppi and the like, the place is scaled exactly: left at its
+// unscaled design value it would sit far above its slot.
 void TForm1::AdjustToScreen(QWidget *control, int designLeft, int designTop, int c)
 {
-    control->move(designLeft, designTop);
     if (m_ppi % kDesignPpi != 0)
         control->move(designLeft * m_ppi / kDesignPpi - c, designTop * m_ppi / kDesignPpi - 5);
+    else
+        control->move(designLeft * m_ppi / kDesignPpi, designTop * m_ppi / kDesignPpi);
 }
 
 void TForm1::AdjustToScreen(QWidget *control, int designTop)
 {
-    control->move(control->x(), designTop);
     if (m_ppi % kDesignPpi != 0)
         control->move(control->x(), designTop * m_ppi / kDesignPpi - 5);
+    else
+        control->move(control->x(), designTop * m_ppi / kDesignPpi);
 }
 
 QString TForm1::devicePassword() const

@@ -258,11 +258,11 @@ void TestMainWindow::adjustment_data()
     QTest::addColumn<QPoint>("setupAfterSetup");
 
     // 120 and 144: loaded scaled, one pixel lower; after Setup top = 299 * ppi / 96 - 5.
-    // 96 and 192: no correction at all, so after Setup the design top stands as it is.
+    // 96 and 192: no correction, the design top is only scaled (exactly, at a multiple of 96).
     QTest::newRow("96") << 96 << QRect(453, 226, 122, 38) << QPoint(453, 299);
     QTest::newRow("120") << 120 << QRect(566, 283 + 1, 153, 48) << QPoint(566, 368);
     QTest::newRow("144") << 144 << QRect(680, 339 + 1, 183, 57) << QPoint(680, 443);
-    QTest::newRow("192") << 192 << QRect(906, 452, 244, 76) << QPoint(906, 299);
+    QTest::newRow("192") << 192 << QRect(906, 452, 244, 76) << QPoint(906, 598);
 }
 
 void TestMainWindow::adjustment()
@@ -300,7 +300,7 @@ void TestMainWindow::adjustToScreenFormula_data()
     QTest::newRow("120 field") << 120 << 6 << QPoint(154, 316);
     QTest::newRow("144") << 144 << 6 << QPoint(186, 380);
     QTest::newRow("110 truncates") << 110 << 0 << QPoint(146, 289); // 146.67 and 294.48 - 5
-    QTest::newRow("192") << 192 << 6 << QPoint(128, 257);
+    QTest::newRow("192") << 192 << 6 << QPoint(256, 514);
 }
 
 void TestMainWindow::adjustToScreenFormula()

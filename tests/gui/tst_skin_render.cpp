@@ -324,9 +324,6 @@ void TestSkinRender::pages()
                    .arg(best.y())
                    .arg(qRound(bestShare * 100));
     }
-    // Known: at 120 ppi the corrected summary places put the first row (l_ip, e_ip) 3 pixels
-    // above its white box; the page picture needs that much more white above the row.
-    QEXPECT_FAIL("7-summary@120", "summary page picture: first row 3 px above its slot at 120 ppi", Continue);
     QVERIFY2(off.isEmpty(), qPrintable(QString(page.file) + ":\n  " + off.join("\n  ")));
 }
 
