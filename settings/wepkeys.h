@@ -9,7 +9,8 @@ namespace ktr90 {
 
 using WepKeyTexts = std::array<std::string, 4>;
 
-// MD5 of the text repeated to 64 octets, as 32 lower-case hex digits. `text` non-empty.
+// MD5 of the text repeated to 64 octets, as 32 lower-case hex digits. `text` non-empty
+// (an empty text has nothing to repeat and gives an empty string).
 std::string PassphraseDigestHex(std::string_view text);
 
 // The four keys of the 40-bit generator: 10 upper-case hex digits each.
@@ -17,6 +18,7 @@ WepKeyTexts wepKeys64(std::string_view passphrase);
 // The 128-bit generator: 26 lower-case hex digits each.
 WepKeyTexts wepKeys128(std::string_view passphrase);
 // The 256-bit generator: 58 lower-case hex digits each.
+// The three generators expect a non-empty passphrase; makeWepKeyTexts handles the empty one.
 WepKeyTexts wepKeys256(std::string_view passphrase);
 
 // The keys for WEP mode 1..3 (64, 128, 256 bits) as the key fields show them (upper case):
