@@ -93,8 +93,9 @@ struct ParsedApply
 std::optional<ParsedApply> parseApplyRequest(ByteSpan datagram, const SessionKeyConstant &constant);
 
 // Why a received record would not be applied by a device (empty when it is sound):
-// unknown domain, channel outside its domain, WEP octets out of range, non-hex-free
-// nothing else. Used by the simulator.
+// an unknown domain code, a channel that is not in its domain's list, WepEnabled above 1,
+// WepKeySize not 1..3 while WEP is on, UseStaticIp above 1; the problems found are joined
+// by "; ". Addresses, texts and keys are taken as they are. Used by the simulator.
 std::string recordProblem(const DeviceRecord &record);
 
 // Any datagram whose first six octets are "qvrack".

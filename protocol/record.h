@@ -156,7 +156,7 @@ private:
 // The WEP part of the controls after decoding (the WEP-state table).
 struct WepView
 {
-    std::string label;               // l_wep
+    std::string label;               // l_wep; an unknown octet shows as two upper-case hex digits ("0A")
     std::optional<int> modeIndex;    // s_wep index to set; nullopt = unchanged
     std::optional<bool> passEnabled; // e_pas enabled; nullopt = unchanged
     std::optional<int> keyMaxLength; // maximum length of the key fields; nullopt = unchanged
@@ -166,7 +166,8 @@ struct WepView
 
 enum class DecodeStop {
     None,      // decoded to the end
-    Refused,   // Domain 0x00: error display, wait ends, not listed
+    Refused,   // Domain 0x00: error display, wait ends, not listed; the channel list is
+               // emptied, l_domain keeps its text (reached(Domain) is false)
     Truncated, // a numeric field lies beyond the body: error display, not listed
 };
 
@@ -194,6 +195,9 @@ struct DecodedRecord
     std::string password;     // l_pw
 
     // Whether decoding got as far as writing field `f` (always true when stop == None).
+    // The WEP state is written in one step: WepKeySize, DefaultKey and the key groups
+    // count as WepEnabled, so a stop inside that step leaves `wep` unapplied. Emptying
+    // the key fields belongs to the Passphrase step and so happens before any such stop.
     bool reached(Field f) const;
 };
 
