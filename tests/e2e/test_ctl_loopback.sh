@@ -62,6 +62,15 @@ fi
 ctl discover --timeout 1 >"$TMP/table.txt"
 grep -q "^$PLAIN .* plain\$" "$TMP/table.txt" && pass "table lists the plain device" || fail "table: $(cat "$TMP/table.txt")"
 
+# A session key constant other than the simulator's: the enciphered reply no longer
+# deciphers, so only the device answering in clear is listed.
+OTHER=$TMP/other-constant.ini
+printf '[device]\nSessionKeyConstant = 0011223344556677\n[network]\nBroadcastAddress = %s\n' "$BCAST" >"$OTHER"
+"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" discover --json --timeout 1 >"$TMP/other.json"
+json_check "$TMP/other.json" "([.[] | select(.mac == \"$PLAIN\")] | length == 1)
+       and ([.[] | select(.mac == \"$CIPHER\")] | length == 0)" \
+    "the settings' session key constant is used"
+
 # --- set on the plain device (no password) -------------------------------------------------
 expect_exit 0 "set on the plain device" ctl set --mac "$PLAIN" --essid "lab one" --channel 11 \
     --ip 10.1.1.9 --mask 255.0.0.0 --gateway 10.1.1.1 --wep 64 --passphrase "new words" --verify
