@@ -129,6 +129,31 @@ expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast
     --state <(echo '[{"mac": "zz"}]')
 grep -q "device 1: mac" "$TMP/last.err" && pass "names the file's fault" || fail "$(cat "$TMP/last.err")"
 
+# --- fault switches ------------------------------------------------------------------------
+FAULTY=$P-00-00-10
+ZERO=$P-00-00-11
+echo "[{\"mac\": \"$FAULTY\"}, {\"mac\": \"$ZERO\"}]" >"$TMP/faults.json"
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --reply-delay 700 \
+    --reply-jitter 100 --noise 3 --domain-zero "$ZERO" >"$TMP/faults.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/faults.log" "listening"
+ctl discover --json --timeout 0.3 >"$TMP/early.json"
+json_check "$TMP/early.json" "[.[] | select(.mac == \"$FAULTY\")] | length == 0" "a delayed reply misses a short wait"
+ctl discover --json --timeout 1.5 >"$TMP/late.json" 2>"$TMP/late.err"
+json_check "$TMP/late.json" "([.[] | select(.mac == \"$FAULTY\")] | length == 1)
+       and ([.[] | select(.mac == \"$ZERO\")] | length == 0)" \
+    "delayed reply listed, noise ignored, domain code 0 not listed"
+grep -q "from $ZERO: domain code 0" "$TMP/late.err" && pass "the refused reply is noted" || fail "$(cat "$TMP/late.err")"
+kill "${BACKGROUND[-1]}"
+wait "${BACKGROUND[-1]}" 2>/dev/null || true
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --truncate 100 \
+    >"$TMP/cut.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/cut.log" "listening"
+ctl discover --json --timeout 0.5 >"$TMP/cut.json" 2>"$TMP/cut.err"
+grep -q "reply of 100 octets from $FAULTY: it ends before" "$TMP/cut.err" && pass "a cut reply is skipped with a note" ||
+    fail "$(cat "$TMP/cut.err")"
+
 # --- the simulator's log keeps secrets --------------------------------------------------
 if grep -q -e S3cret-pw -e "new words" -e "$KEY" "$TMP/sim.log"; then
     fail "the simulator log shows a secret"

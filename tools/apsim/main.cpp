@@ -79,17 +79,21 @@ private:
         }
         if (outcome.datagrams.empty())
             return;
-        if (m_delayMs == 0 && m_jitterMs == 0) {
-            sendBurst(outcome.datagrams, arrived);
+        if (m_jitterMs == 0) {
+            if (m_delayMs == 0) {
+                sendBurst(outcome.datagrams, arrived);
+            } else {
+                QTimer::singleShot(m_delayMs, this, [this, burst = std::move(outcome.datagrams), arrived] {
+                    sendBurst(burst, arrived);
+                });
+            }
             return;
         }
+        // With jitter every reply has its own moment, as devices of a real LAN would.
         for (auto &d : outcome.datagrams) {
-            int wait = m_delayMs;
-            if (m_jitterMs > 0) {
-                std::uint16_t r = 0;
-                m_random.fill({reinterpret_cast<std::uint8_t *>(&r), sizeof r});
-                wait += r % (m_jitterMs + 1);
-            }
+            std::uint16_t r = 0;
+            m_random.fill({reinterpret_cast<std::uint8_t *>(&r), sizeof r});
+            const int wait = m_delayMs + r % (m_jitterMs + 1);
             QTimer::singleShot(wait, this, [this, datagram = std::move(d)] { send(datagram); });
         }
     }

@@ -331,7 +331,9 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     }
 
     r.dhcp = line.has("--dhcp");
-    for (const char *option : {"--ip", "--mask", "--gateway"}) {
+    const std::pair<const char *, std::optional<std::string> *> addresses[] = {
+        {"--ip", &r.ip}, {"--mask", &r.mask}, {"--gateway", &r.gateway}};
+    for (const auto &[option, field] : addresses) {
         if (!line.has(option))
             continue;
         if (r.dhcp)
@@ -339,7 +341,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
         const std::string text = line.value(option);
         if (!readDottedQuad(text))
             return fail(std::string(option) + ": not a dotted quad of numbers 0 to 255: " + quoted(text));
-        (std::string(option) == "--ip" ? r.ip : std::string(option) == "--mask" ? r.mask : r.gateway) = text;
+        *field = text;
     }
 
     if (line.has("--wep")) {
