@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace ktr90 {
+
+// A picture control. Pages and button faces are swapped by copying the picture of one
+// hidden holder into a visible image, so the picture travels with the name of the skin
+// resource it was loaded from; that name makes a face checkable even before the skin's
+// artwork exists.
+class SkinImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SkinImage(QWidget *parent = nullptr);
+
+    const QPixmap &picture() const { return m_picture; }
+    // The skin resource the current picture came from ("b_help_on"), empty when none.
+    const QString &pictureName() const { return m_pictureName; }
+    void setPicture(const QPixmap &picture, const QString &name);
+    // Loads ":/skin/<name>.jpg"; a missing resource leaves an empty picture under that name.
+    void loadPicture(const QString &name);
+    void setPictureFrom(const SkinImage *other);
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+
+signals:
+    void clicked();
+    void mouseMoved();
+    void pressed(Qt::MouseButton button);
+    void released(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QPixmap m_picture;
+    QString m_pictureName;
+    bool m_stretch = false;
+    bool m_leftDown = false;
+};
+
+// A transparent text whose width follows its caption.
+class SkinLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit SkinLabel(QWidget *parent = nullptr);
+    // Hides QLabel::setText so that every caption change resizes the label.
+    void setText(const QString &text);
+};
+
+// A borderless single-line edit box.
+class SkinEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit SkinEdit(QWidget *parent = nullptr);
+
+    bool upperCase() const { return m_upperCase; }
+    // Converts typed and assigned text alike, so text() never holds a lower-case letter.
+    void setUpperCase(bool upperCase);
+    // Hides QLineEdit::setText so that text set by the program is converted too.
+    void setText(const QString &text);
+    // Masks the text with "*".
+    void setPasswordChar(bool masked);
+    bool passwordChar() const { return echoMode() == QLineEdit::Password; }
+
+signals:
+    // The keyboard focus has moved from the box to another control of the same window.
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_upperCase = false;
+};
+
+// A drop-down list: a choice from its items only.
+class SkinComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit SkinComboBox(QWidget *parent = nullptr);
+
+signals:
+    // The list closed after a pick, even when the item picked was already selected.
+    void closeUp();
+};
+
+// Positions outside 0..100 are clamped rather than ignored.
+class SkinProgressBar : public QProgressBar
+{
+    Q_OBJECT
+public:
+    explicit SkinProgressBar(QWidget *parent = nullptr);
+    void setValue(int value);
+};
+
+// A panel without bevel, filled with its colour.
+class SkinPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit SkinPanel(QWidget *parent = nullptr);
+};
+
+// The wait timer: its Tag is the countdown of the current wait.
+class SkinTimer : public QTimer
+{
+    Q_OBJECT
+public:
+    explicit SkinTimer(QObject *parent = nullptr);
+
+    int Tag = 6;
+    bool Enabled() const { return isActive(); }
+    void setEnabled(bool enabled);
+};
+
+// The child of `root` (at any depth) whose objectName equals `name` ignoring letter case.
+QObject *findControl(const QObject *root, const QString &name);
+
+} // namespace ktr90

@@ -1,0 +1,547 @@
+#include "app/tform1.h"
+
+#include "app/controlstable.h"
+#include "app/hint.h"
+#include "app/services.h"
+#include "protocol/port/udpsocket.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QRegion>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <vector>
+
+namespace ktr90 {
+
+namespace {
+
+// The skin was designed around these faces; this system has neither, so each name is
+// mapped to a metric-compatible free font and the table keeps the original names.
+void installFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"));
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+QFont skinFont(SkinFont font, int ppi)
+{
+    QString family = QStringLiteral("MS Sans Serif");
+    int pixels = 11;
+    switch (font) {
+    case SkinFont::Default:
+        break;
+    case SkinFont::F1:
+        family = QStringLiteral("Arial Narrow");
+        pixels = 12;
+        break;
+    case SkinFont::F2:
+        family = QStringLiteral("Arial Narrow");
+        pixels = 9;
+        break;
+    case SkinFont::F3:
+        pixels = 12;
+        break;
+    }
+    QFont f(family);
+    f.setPixelSize(scaleToPpi(pixels, ppi));
+    return f;
+}
+
+QColor skinColour(SkinColour colour)
+{
+    switch (colour) {
+    case SkinColour::White:
+        return Qt::white;
+    case SkinColour::C1:
+        return {184, 189, 211};
+    case SkinColour::C2:
+        return {103, 102, 204};
+    case SkinColour::C3:
+        return {218, 221, 235};
+    case SkinColour::InactiveCaptionText:
+        // The classic desktop scheme's value of that system colour.
+        return {212, 208, 200};
+    case SkinColour::None:
+        break;
+    }
+    return {};
+}
+
+// List rows of a fixed height, as the window's lists were designed with.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    FixedRowDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+bool isWindowed(ControlKind kind)
+{
+    return kind != ControlKind::Image && kind != ControlKind::Label && kind != ControlKind::Timer &&
+           kind != ControlKind::Socket;
+}
+
+QString nameOf(const ControlSpec &spec)
+{
+    return QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+}
+
+QString textOf(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
+               QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), YOX_UDPSocket1(&socket), m_messages(messages),
+      m_platform(platform), m_settings(settings), m_ppi(platform.pixelsPerInch())
+{
+    installFontSubstitutes();
+    setObjectName(QStringLiteral("Form1"));
+    // No title bar: the task-bar button shows the application's display name, which Qt
+    // uses for a window whose own title is empty.
+    setWindowTitle(QString());
+    setWindowIcon(QIcon(QStringLiteral(":/skin/icon.png")));
+    setFont(skinFont(SkinFont::Default, m_ppi));
+    setMouseTracking(true);
+    setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    buildControls();
+    wireHandlers();
+    FormCreate();
+
+    Form2 = new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
+    Form2->hide();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    // Tearing the window down moves the focus and hides controls; none of that may reach
+    // the handlers of a window that is half gone.
+    const auto children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+    YOX_UDPSocket1->disconnect(this);
+}
+
+void TForm1::buildControls()
+{
+    QHash<QString, QObject *> made;
+    std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
+
+    for (const ControlSpec &spec : kControls) {
+        const QString name = nameOf(spec);
+        QWidget *parentWidget = spec.parent.empty() ? this : qobject_cast<QWidget *>(made.value(textOf(spec.parent)));
+        Q_ASSERT(parentWidget);
+        QWidget *w = nullptr;
+
+        switch (spec.kind) {
+        case ControlKind::Image: {
+            auto *image = new SkinImage(parentWidget);
+            image->loadPicture(textOf(spec.picture));
+            image->setStretch(spec.flags & cf::Stretch);
+            w = image;
+            break;
+        }
+        case ControlKind::Label: {
+            auto *label = new SkinLabel(parentWidget);
+            w = label;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto *edit = new SkinEdit(parentWidget);
+            if (spec.maxLength > 0)
+                edit->setMaxLength(spec.maxLength);
+            edit->setReadOnly(spec.flags & cf::ReadOnly);
+            edit->setUpperCase(spec.flags & cf::UpperCase);
+            edit->setPasswordChar(spec.flags & cf::PasswordChar);
+            w = edit;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto *combo = new SkinComboBox(parentWidget);
+            combo->setItemDelegate(new FixedRowDelegate(scaleToPpi(16, m_ppi), combo));
+            if (!spec.items.empty())
+                combo->addItems(textOf(spec.items).split(QLatin1Char('|')));
+            w = combo;
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto *list = new QListWidget(parentWidget);
+            list->setItemDelegate(new FixedRowDelegate(scaleToPpi(13, m_ppi), list));
+            w = list;
+            break;
+        }
+        case ControlKind::ProgressBar:
+            w = new SkinProgressBar(parentWidget);
+            break;
+        case ControlKind::Panel:
+            w = new SkinPanel(parentWidget);
+            break;
+        case ControlKind::RadioButton: {
+            auto *radio = new QRadioButton(parentWidget);
+            radio->setAutoFillBackground(true);
+            radio->setChecked(spec.flags & cf::Checked);
+            w = radio;
+            break;
+        }
+        case ControlKind::Timer: {
+            auto *timer = new SkinTimer(this);
+            timer->setObjectName(name);
+            made.insert(name, timer);
+            continue;
+        }
+        case ControlKind::Socket:
+            // The port is given by the creator; it has nothing to place.
+            continue;
+        }
+
+        w->setObjectName(name);
+        if (spec.font != SkinFont::Default || spec.kind == ControlKind::Label)
+            w->setFont(skinFont(spec.font, m_ppi));
+        if (spec.font == SkinFont::F2) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::WindowText, Qt::white);
+            w->setPalette(p);
+        }
+        if (spec.colour != SkinColour::None) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, skinColour(spec.colour));
+            p.setColor(QPalette::Window, skinColour(spec.colour));
+            w->setPalette(p);
+        }
+        if (spec.flags & cf::HandCursor)
+            w->setCursor(Qt::PointingHandCursor);
+        if (spec.flags & cf::ArrowCursor)
+            w->setCursor(Qt::ArrowCursor);
+        if (spec.flags & cf::Disabled)
+            w->setEnabled(false);
+        if (!spec.hint.empty())
+            setHint(w, textOf(spec.hint));
+
+        w->move(scaleToPpi(spec.left, m_ppi), scaleToPpi(spec.top, m_ppi));
+        if (auto *label = qobject_cast<SkinLabel *>(w))
+            label->setText(textOf(spec.text));
+        else
+            w->resize(scaleToPpi(spec.width, m_ppi), scaleToPpi(spec.height, m_ppi));
+        if (auto *edit = qobject_cast<SkinEdit *>(w))
+            edit->setText(textOf(spec.text));
+        else if (auto *radio = qobject_cast<QRadioButton *>(w))
+            radio->setText(textOf(spec.text));
+
+        w->setVisible(spec.flags & cf::Visible);
+        made.insert(name, w);
+        if (isWindowed(spec.kind))
+            windowed.emplace_back(&spec, w);
+    }
+
+    // Fields, lists and panels lie above every picture and label, in creation order.
+    for (auto &[spec, w] : windowed) {
+        if (spec->parent.empty())
+            w->raise();
+    }
+    // b_back covers b_exit at the same place; creation order already puts it on top.
+
+    // Tab order: each parent's focusable controls chained by their tab number.
+    std::stable_sort(windowed.begin(), windowed.end(),
+                     [](const auto &a, const auto &b) { return a.first->tabOrder < b.first->tabOrder; });
+    QHash<QWidget *, QWidget *> lastInParent;
+    for (auto &[spec, w] : windowed) {
+        if (spec->tabOrder < 0 || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        QWidget *&last = lastInParent[w->parentWidget()];
+        if (last)
+            setTabOrder(last, w);
+        last = w;
+    }
+
+    auto take = [&made]<typename T>(T *&member, const char *name) {
+        member = qobject_cast<T *>(made.value(QLatin1String(name)));
+        Q_ASSERT_X(member, "TForm1", name);
+    };
+#define KTR90_TAKE(member) take(member, #member)
+    KTR90_TAKE(welcome), KTR90_TAKE(step), KTR90_TAKE(no1), KTR90_TAKE(no2), KTR90_TAKE(no3), KTR90_TAKE(no4);
+    KTR90_TAKE(no5), KTR90_TAKE(no6), KTR90_TAKE(exit1);
+    KTR90_TAKE(b_setup), KTR90_TAKE(b_help), KTR90_TAKE(b_web), KTR90_TAKE(b_exit), KTR90_TAKE(b_back);
+    KTR90_TAKE(b_next), KTR90_TAKE(b_close), KTR90_TAKE(b_min);
+    KTR90_TAKE(checklink), KTR90_TAKE(errormsg), KTR90_TAKE(check01), KTR90_TAKE(check02), KTR90_TAKE(check03);
+    KTR90_TAKE(b_setup_on), KTR90_TAKE(b_setup_off), KTR90_TAKE(b_help_off), KTR90_TAKE(b_help_on);
+    KTR90_TAKE(b_web_off), KTR90_TAKE(b_web_on), KTR90_TAKE(b_exit_off), KTR90_TAKE(b_exit_on);
+    KTR90_TAKE(b_next_off), KTR90_TAKE(b_next_on), KTR90_TAKE(b_yes_off), KTR90_TAKE(b_yes_on);
+    KTR90_TAKE(b_no_off), KTR90_TAKE(b_no_on), KTR90_TAKE(b_back_off), KTR90_TAKE(b_back_on);
+    KTR90_TAKE(b_close_on), KTR90_TAKE(b_min_on), KTR90_TAKE(b_min_off), KTR90_TAKE(b_close_off);
+    KTR90_TAKE(b_min_x), KTR90_TAKE(b_close_x);
+    KTR90_TAKE(l_domain), KTR90_TAKE(l_fw), KTR90_TAKE(l_mac), KTR90_TAKE(l_ip), KTR90_TAKE(l_essid);
+    KTR90_TAKE(l_ch), KTR90_TAKE(l_wep), KTR90_TAKE(wep_tmp), KTR90_TAKE(l_dhcp), KTR90_TAKE(l_name);
+    KTR90_TAKE(l_pw);
+    KTR90_TAKE(e_ip), KTR90_TAKE(e_essid), KTR90_TAKE(e_ch), KTR90_TAKE(e_pas), KTR90_TAKE(e_ap);
+    KTR90_TAKE(e_mask), KTR90_TAKE(e_gateway), KTR90_TAKE(e_64key1), KTR90_TAKE(e_64key2);
+    KTR90_TAKE(e_64key3), KTR90_TAKE(e_64key4), KTR90_TAKE(e_wep), KTR90_TAKE(e_ess), KTR90_TAKE(e_dhcp);
+    KTR90_TAKE(s_ch), KTR90_TAKE(s_wep), KTR90_TAKE(ap_list), KTR90_TAKE(bar), KTR90_TAKE(wepsel);
+    KTR90_TAKE(weptype);
+    KTR90_TAKE(wepkey1), KTR90_TAKE(wepkey2), KTR90_TAKE(wepkey3), KTR90_TAKE(wepkey4);
+    KTR90_TAKE(wep_ascii), KTR90_TAKE(wep_hex), KTR90_TAKE(ip_dhcp), KTR90_TAKE(ip_ip);
+    KTR90_TAKE(Timer);
+#undef KTR90_TAKE
+}
+
+void TForm1::wireHandlers()
+{
+    for (SkinImage *button : {b_setup, b_help, b_web, b_exit, b_back, b_close, b_min})
+        connect(button, &SkinImage::mouseMoved, this, [this, button] { b_setupMouseMove(button); });
+    connect(welcome, &SkinImage::mouseMoved, this, &TForm1::welcomeMouseMove);
+
+    connect(b_setup, &SkinImage::clicked, this, &TForm1::b_setupClick);
+    connect(b_back, &SkinImage::clicked, this, &TForm1::b_backClick);
+    connect(b_exit, &SkinImage::clicked, this, &TForm1::b_exitClick);
+    connect(b_help, &SkinImage::clicked, this, &TForm1::b_helpClick);
+    connect(b_web, &SkinImage::clicked, this, &TForm1::b_webClick);
+    connect(errormsg, &SkinImage::clicked, this, &TForm1::errormsgClick);
+    connect(b_close, &SkinImage::pressed, this, &TForm1::b_closeMouseDown);
+    connect(b_close, &SkinImage::released, this, &TForm1::b_closeMouseUp);
+    connect(b_min, &SkinImage::pressed, this, &TForm1::b_minMouseDown);
+    connect(b_min, &SkinImage::released, this, &TForm1::b_minMouseUp);
+
+    connect(Timer, &QTimer::timeout, this, &TForm1::TimerTimer);
+    connect(YOX_UDPSocket1, &UdpSocketControl::OnRecv, this, &TForm1::YOX_UDPSocket1Recv);
+    connect(ap_list, &QListWidget::itemClicked, this, &TForm1::ap_listClick);
+    connect(e_ip, &SkinEdit::exited, this, &TForm1::e_ipExit);
+    connect(e_dhcp, &SkinEdit::exited, this, &TForm1::e_ipExit);
+    connect(e_mask, &SkinEdit::exited, this, &TForm1::e_maskExit);
+    connect(e_gateway, &SkinEdit::exited, this, &TForm1::e_gatewayExit);
+    connect(s_wep, &SkinComboBox::closeUp, this, &TForm1::s_wepCloseUp);
+    connect(ip_dhcp, &QRadioButton::clicked, this, &TForm1::ip_dhcpClick);
+    connect(ip_ip, &QRadioButton::clicked, this, &TForm1::ip_ipClick);
+}
+
+QObject *TForm1::findControl(const QString &name) const
+{
+    return ktr90::findControl(this, name);
+}
+
+void TForm1::AdjustToScreen(QWidget *control, int designLeft, int designTop, int c)
+{
+    control->move(designLeft, designTop);
+    if (m_ppi % kDesignPpi != 0)
+        control->move(designLeft * m_ppi / kDesignPpi - c, designTop * m_ppi / kDesignPpi - 5);
+}
+
+void TForm1::AdjustToScreen(QWidget *control, int designTop)
+{
+    control->move(control->x(), designTop);
+    if (m_ppi % kDesignPpi != 0)
+        control->move(control->x(), designTop * m_ppi / kDesignPpi - 5);
+}
+
+QString TForm1::devicePassword() const
+{
+    return l_pw->text();
+}
+
+QString TForm1::deviceAddress() const
+{
+    return l_ip->text();
+}
+
+void TForm1::EnterIdentityPage() {}
+
+void TForm1::b_setupClick()
+{
+    if (hintOf(welcome) == QLatin1String("0")) {
+        welcome->setPictureFrom(step);
+        setHint(welcome, QStringLiteral("1"));
+        b_help->hide();
+        b_web->hide();
+        b_setup->setPictureFrom(b_next);
+        setHint(b_setup, QStringLiteral("b_next_off"));
+        AdjustToScreen(b_setup, 299);
+    }
+}
+
+void TForm1::b_backClick() {}
+
+void TForm1::b_exitClick()
+{
+    close();
+}
+
+void TForm1::b_helpClick() {}
+
+void TForm1::b_webClick() {}
+
+void TForm1::errormsgClick() {}
+
+void TForm1::b_setupMouseMove(SkinImage *Sender)
+{
+    ResetButtonFaces(Sender);
+    const QString hint = hintOf(Sender);
+    if (hint.contains(QLatin1String("_on")))
+        return;
+    const qsizetype off = hint.indexOf(QLatin1String("_off"));
+    const QString face = off < 0 ? QString() : hint.left(off);
+    auto *lit = qobject_cast<SkinImage *>(findControl(face + QLatin1String("_on")));
+    if (!lit)
+        return;
+    Sender->setPictureFrom(lit);
+    setHint(Sender, face + QLatin1String("_on"));
+}
+
+void TForm1::welcomeMouseMove()
+{
+    ResetButtonFaces(welcome);
+}
+
+void TForm1::ResetButtonFaces(QWidget *leaveOut)
+{
+    // A button's own visibility counts, not whether the window is on screen yet.
+    for (SkinImage *button : {b_setup, b_help, b_web, b_exit, b_back, b_min, b_close}) {
+        if (button->isHidden() || button == leaveOut)
+            continue;
+        const QString hint = hintOf(button);
+        const qsizetype on = hint.indexOf(QLatin1String("_on"));
+        if (on < 0)
+            continue;
+        const QString face = hint.left(on);
+        auto *plain = qobject_cast<SkinImage *>(findControl(face + QLatin1String("_off")));
+        if (!plain)
+            return;
+        button->setPictureFrom(plain);
+        setHint(button, face + QLatin1String("_off"));
+    }
+}
+
+void TForm1::b_closeMouseDown()
+{
+    b_close->setPictureFrom(b_close_x);
+}
+
+void TForm1::b_closeMouseUp()
+{
+    close();
+}
+
+void TForm1::b_minMouseDown()
+{
+    b_min->setPictureFrom(b_min_x);
+}
+
+void TForm1::b_minMouseUp()
+{
+    m_platform.minimizeApplication();
+    // Not pressed-looking when restored; the Hint keeps its lit face until the next move
+    // over the page or another button.
+    b_min->setPictureFrom(b_min_off);
+}
+
+void TForm1::TimerTimer() {}
+
+void TForm1::YOX_UDPSocket1Recv(const QByteArray &) {}
+
+void TForm1::ap_listClick() {}
+
+void TForm1::e_ipExit() {}
+
+void TForm1::e_maskExit() {}
+
+void TForm1::e_gatewayExit() {}
+
+void TForm1::s_wepCloseUp() {}
+
+void TForm1::ip_dhcpClick() {}
+
+void TForm1::ip_ipClick() {}
+
+void TForm1::FormCreate()
+{
+    PlainReplyMacs.clear();
+    SkipMacRecord = false;
+    EncipherApply = true;
+
+    for (const ControlSpec &spec : kControls) {
+        if (spec.flags & cf::ShowsHint) {
+            if (auto *w = qobject_cast<QWidget *>(findControl(nameOf(spec))))
+                setShowsHint(w, true);
+        }
+    }
+
+    // Rounded corners: the rectangle of the window's outer size with 20 x 20 corner
+    // ellipses, set once; the window has no border, so outer size is its size.
+    const int w = width();
+    const int h = height();
+    const int d = 20;
+    QRegion shape(d / 2, 0, w - d, h);
+    shape += QRegion(0, d / 2, w, h - d);
+    shape += QRegion(0, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(w - d, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(0, h - d, d, d, QRegion::Ellipse);
+    shape += QRegion(w - d, h - d, d, d, QRegion::Ellipse);
+    setMask(shape);
+
+    // The skin's Setup slot was fitted on such screens with the button one pixel lower.
+    if (m_ppi % kDesignPpi != 0)
+        b_setup->move(b_setup->x(), b_setup->y() + 1);
+
+    setHint(welcome, QStringLiteral("0"));
+}
+
+void TForm1::FormActivate()
+{
+    YOX_UDPSocket1->lclPort = kDevicePort;
+    YOX_UDPSocket1->rmtPort = kDevicePort;
+    YOX_UDPSocket1->RmtAddr = QString::fromStdString(m_settings.broadcastAddress);
+    YOX_UDPSocket1->LclAddr = QString::fromStdString(m_settings.bindAddress);
+    if (YOX_UDPSocket1->UdpOpen() || m_portFailureShown)
+        return;
+    // Without the port the wizard cannot find a device; say so once, not at every activation.
+    m_portFailureShown = true;
+    m_messages.message(this,
+                       QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
+                                      "without it. If another program uses this port, close it and start the "
+                                      "wizard again.")
+                           .arg(kDevicePort)
+                           .arg(YOX_UDPSocket1->LclAddr, YOX_UDPSocket1->errorString()),
+                       QStringLiteral("KTR90 Utility"), MessageService::Icon::Warning);
+}
+
+void TForm1::FormClose()
+{
+    // The datagram port is part of the program, so there is no control to unregister.
+}
+
+void TForm1::FormDestroy()
+{
+    YOX_UDPSocket1->UdpClose();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+} // namespace ktr90

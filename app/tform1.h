@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/controls.h"
+#include "settings/config.h"
+#include "wizard/tform2.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+
+namespace ktr90 {
+
+class MessageService;
+class Platform;
+class UdpSocketControl;
+
+inline constexpr int kDevicePort = 27155;
+
+// The wizard's one window. Its whole surface is the page picture `welcome`; buttons are
+// pictures that change face under the pointer; fields are borderless edit boxes over the
+// white slots of the page. The controls are public members named as in the window's
+// definition (app/controlstable.h) so the wizard's logic reads like that definition.
+class TForm1 : public QWidget, public PasswordDialogHost
+{
+    Q_OBJECT
+public:
+    TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
+           QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Pictures (pages, buttons, face holders, wait notice, error display).
+    SkinImage *welcome, *step, *no1, *no2, *no3, *no4, *no5, *no6, *exit1;
+    SkinImage *b_setup, *b_help, *b_web, *b_exit, *b_back, *b_next, *b_close, *b_min;
+    SkinImage *checklink, *errormsg, *check01, *check02, *check03;
+    SkinImage *b_setup_on, *b_setup_off, *b_help_off, *b_help_on, *b_web_off, *b_web_on, *b_exit_off, *b_exit_on;
+    SkinImage *b_next_off, *b_next_on, *b_yes_off, *b_yes_on, *b_no_off, *b_no_on, *b_back_off, *b_back_on;
+    SkinImage *b_close_on, *b_min_on, *b_min_off, *b_close_off, *b_min_x, *b_close_x;
+    // Labels.
+    SkinLabel *l_domain, *l_fw, *l_mac, *l_ip, *l_essid, *l_ch, *l_wep, *wep_tmp, *l_dhcp, *l_name, *l_pw;
+    // Fields.
+    SkinEdit *e_ip, *e_essid, *e_ch, *e_pas, *e_ap, *e_mask, *e_gateway;
+    SkinEdit *e_64key1, *e_64key2, *e_64key3, *e_64key4, *e_wep, *e_ess, *e_dhcp;
+    SkinComboBox *s_ch, *s_wep;
+    QListWidget *ap_list;
+    SkinProgressBar *bar;
+    SkinPanel *wepsel, *weptype;
+    QRadioButton *wepkey1, *wepkey2, *wepkey3, *wepkey4, *wep_ascii, *wep_hex, *ip_dhcp, *ip_ip;
+    SkinTimer *Timer;
+    UdpSocketControl *YOX_UDPSocket1;
+    TForm2 *Form2 = nullptr;
+
+    // Protocol state kept by the window for the whole run.
+    QStringList PlainReplyMacs;
+    bool SkipMacRecord = false;
+    bool EncipherApply = true;
+    bool AckReceived = false;
+    QByteArray ReplyText;
+    QList<QByteArray> ReplyRecords;
+
+    int pixelsPerInch() const { return m_ppi; }
+    const Settings &settings() const { return m_settings; }
+
+    // The control named `name` regardless of letter case, or nullptr.
+    QObject *findControl(const QString &name) const;
+
+    // Places `control` at a design position given in 96-ppi values. On screens whose
+    // pixels per inch is a multiple of 96 that is all. On others, the toolkit the window
+    // was laid out with scaled its controls on load but left later placements unscaled,
+    // and the skin's slots were fitted to the result: left := left * ppi / 96 - c and
+    // top := top * ppi / 96 - 5, truncating. c is 0 or 6 depending on the control.
+    void AdjustToScreen(QWidget *control, int designLeft, int designTop, int c);
+    // The same for the top only; the control keeps its left.
+    void AdjustToScreen(QWidget *control, int designTop);
+
+    // PasswordDialogHost
+    QString devicePassword() const override;
+    QString deviceAddress() const override;
+    void EnterIdentityPage() override;
+
+public slots:
+    void b_setupClick();
+    void b_backClick();
+    void b_exitClick();
+    void b_helpClick();
+    void b_webClick();
+    void errormsgClick();
+    void b_setupMouseMove(ktr90::SkinImage *Sender);
+    void welcomeMouseMove();
+    void ResetButtonFaces(QWidget *leaveOut);
+    void b_closeMouseDown();
+    void b_closeMouseUp();
+    void b_minMouseDown();
+    void b_minMouseUp();
+    void TimerTimer();
+    void YOX_UDPSocket1Recv(const QByteArray &datagram);
+    void ap_listClick();
+    void e_ipExit();
+    void e_maskExit();
+    void e_gatewayExit();
+    void s_wepCloseUp();
+    void ip_dhcpClick();
+    void ip_ipClick();
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void wireHandlers();
+
+    MessageService &m_messages;
+    Platform &m_platform;
+    Settings m_settings;
+    int m_ppi;
+    bool m_portFailureShown = false;
+};
+
+} // namespace ktr90

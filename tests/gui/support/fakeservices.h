@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/services.h"
+#include "protocol/port/udpsocket.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ktr90::test {
+
+// Records every box and answers questions from a queue (Yes when the queue is empty).
+class FakeMessageService : public MessageService
+{
+public:
+    struct Box
+    {
+        QString text;
+        QString caption;
+        Icon icon;
+        bool question;
+    };
+
+    void message(QWidget *parent, const QString &text, const QString &caption, Icon icon) override;
+    bool question(QWidget *parent, const QString &text, const QString &caption, Icon icon) override;
+    // Runs `onModal` (if set) with the dialog instead of a nested event loop.
+    void runModal(QDialog *dialog) override;
+
+    QList<Box> boxes;
+    QQueue<bool> answers;
+    std::function<void(QDialog *)> onModal;
+    int modalRuns = 0;
+};
+
+class FakePlatform : public Platform
+{
+public:
+    explicit FakePlatform(int pixelsPerInch = 96) : ppi(pixelsPerInch) {}
+    int pixelsPerInch() const override { return ppi; }
+    void minimizeApplication() override { ++minimizeCalls; }
+
+    int ppi;
+    int minimizeCalls = 0;
+};
+
+// A datagram port that sends nothing anywhere: it records what would have gone out and
+// lets the test deliver datagrams.
+class FakeUdpSocket : public UdpSocketControl
+{
+public:
+    bool UdpOpen() override;
+    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    void UdpClose() override;
+    bool isOpen() const override { return open; }
+    QString errorString() const override { return error; }
+
+    void deliver(const QByteArray &datagram) { emit OnRecv(datagram); }
+
+    bool failOpen = false;
+    bool open = false;
+    int openCalls = 0;
+    int closeCalls = 0;
+    QString error;
+    struct Sent
+    {
+        QString address;
+        std::int32_t port;
+        QByteArray octets;
+    };
+    std::vector<Sent> sent;
+};
+
+} // namespace ktr90::test

@@ -1,0 +1,580 @@
+// The main window as a user meets it: hover faces over the real window, the pressed
+// header buttons, the first Setup click, scaling and the screen adjustment, the rounded
+// shape, the start state, and the datagram port opened on activation.
+
+#include "app/controlstable.h"
+#include "app/hint.h"
+#include "app/tform1.h"
+#include "support/fakeservices.h"
+
+#include <QCursor>
+#include <QFontInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+struct Harness
+{
+    explicit Harness(int ppi = 96, Settings settings = testSettings()) : platform(ppi)
+    {
+        form = std::make_unique<TForm1>(socket, messages, platform, settings);
+    }
+
+    static Settings testSettings()
+    {
+        Settings s;
+        s.broadcastAddress = "127.255.255.255";
+        s.bindAddress = "127.0.0.1";
+        return s;
+    }
+
+    template<typename T = QWidget> T *control(const QString &name) const
+    {
+        auto *c = qobject_cast<T *>(form->findControl(name));
+        if (!c)
+            qFatal("no control %s", qPrintable(name));
+        return c;
+    }
+
+    FakeUdpSocket socket;
+    FakeMessageService messages;
+    FakePlatform platform;
+    std::unique_ptr<TForm1> form;
+};
+
+// Moves the pointer over the window as the desktop would, so the event lands on whatever
+// control Qt's hit testing finds there (hidden and disabled controls included).
+void pointerTo(TForm1 &form, QPoint windowPos)
+{
+    // The desktop reports no move for a move to where the pointer already is.
+    if (form.mapToGlobal(windowPos) == QCursor::pos())
+        windowPos += QPoint(1, 0);
+    QTest::mouseMove(&form, windowPos);
+}
+
+QPoint centreOf(const QWidget *w)
+{
+    return w->geometry().center();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hover_data();
+    void hover();
+    void minimiseLeavesHintLit();
+    void closeOnReleaseOfAnyButton();
+    void exitClickCloses();
+
+    void adjustment_data();
+    void adjustment();
+    void adjustToScreenFormula_data();
+    void adjustToScreenFormula();
+    void region_data();
+    void region();
+    void layoutFollowsTable_data();
+    void layoutFollowsTable();
+    void layering();
+
+    void initialState();
+    void findControlIgnoresCase();
+    void tabOrder();
+    void fonts_data();
+    void fonts();
+
+    void activationOpensPort();
+    void portFailureToldOnce();
+    void destroyClosesPort();
+    void passwordDialogHost();
+};
+
+// Each step is "<action> <control>": move (pointer over the control's centre; "move@"
+// moves to a point 3 pixels further right and down), press / drag (left mouse button on the
+// control, drag = move with the button held), click, hide, show, disable.
+// Each expectation is "<control> <Hint> <picture>".
+void TestMainWindow::hover_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expect");
+
+    QTest::newRow("help lit") << QStringList{"move b_help"}
+                              << QStringList{"b_help b_Help_on b_help_on", "b_setup b_setup_off b_setup_off"};
+    QTest::newRow("help back to plain over the page")
+        << QStringList{"move b_help", "move welcome"} << QStringList{"b_help b_Help_off b_help_off"};
+    QTest::newRow("setup straight to exit")
+        << QStringList{"move b_setup", "move b_exit"}
+        << QStringList{"b_setup b_setup_off b_setup_off", "b_exit b_exit_on b_exit_on"};
+    QTest::newRow("moving within a lit button keeps it lit")
+        << QStringList{"move b_web", "move@ b_web"} << QStringList{"b_web b_web_on b_web_on"};
+    QTest::newRow("lit button stays lit over an edit box")
+        << QStringList{"show e_essid", "move b_setup", "move e_essid"} << QStringList{"b_setup b_setup_on b_setup_on"};
+    QTest::newRow("lit button stays lit over a label")
+        << QStringList{"show l_mac", "move b_exit", "move l_mac"} << QStringList{"b_exit b_exit_on b_exit_on"};
+    QTest::newRow("lit button stays lit over the wait notice")
+        << QStringList{"show checklink", "move b_help", "move checklink"} << QStringList{"b_help b_Help_on b_help_on"};
+    QTest::newRow("disabled button takes no move")
+        << QStringList{"disable b_setup", "move b_setup"} << QStringList{"b_setup b_setup_off b_setup_off"};
+    QTest::newRow("move over a disabled lit button reaches the page and resets it")
+        << QStringList{"move b_setup", "disable b_setup", "move@ b_setup"}
+        << QStringList{"b_setup b_setup_off b_setup_off"};
+    QTest::newRow("move over a disabled button resets another lit one")
+        << QStringList{"move b_web", "disable b_exit", "move b_exit"}
+        << QStringList{"b_web b_web_off b_web_off", "b_exit b_exit_off b_exit_off"};
+    QTest::newRow("hidden button takes no move")
+        << QStringList{"hide b_help", "move b_help"} << QStringList{"b_help b_Help_off b_help_off"};
+    QTest::newRow("button hidden while lit keeps its lit Hint")
+        << QStringList{"move b_help", "hide b_help", "move@ b_help", "move b_setup"}
+        << QStringList{"b_help b_Help_on b_help_on", "b_setup b_setup_on b_setup_on"};
+    QTest::newRow("back lies over exit") << QStringList{"show b_back", "move b_back"}
+                                         << QStringList{"b_back b_back_on b_back_on", "b_exit b_exit_off b_exit_off"};
+    QTest::newRow("header buttons light like the others")
+        << QStringList{"move b_min", "move b_close"}
+        << QStringList{"b_min b_min_off b_min_off", "b_close b_close_on b_close_on"};
+    QTest::newRow("pressed close shows its pressed picture while dragged")
+        << QStringList{"move b_close", "press b_close", "drag b_close", "drag b_close"}
+        << QStringList{"b_close b_close_on b_close_x"};
+    QTest::newRow("close pressed while plain lights on the next move")
+        << QStringList{"press b_close", "drag b_close"} << QStringList{"b_close b_close_on b_close_on"};
+    QTest::newRow("pressed minimise") << QStringList{"move b_min", "press b_min", "drag b_min"}
+                                      << QStringList{"b_min b_min_on b_min_x"};
+    QTest::newRow("setup click gives the plain next face under the pointer")
+        << QStringList{"move b_setup", "click b_setup"} << QStringList{"b_setup b_next_off b_next_off"};
+    QTest::newRow("next face lights on the following move")
+        << QStringList{"move b_setup", "click b_setup", "move@ b_setup"} << QStringList{"b_setup b_next_on b_next_on"};
+}
+
+void TestMainWindow::hover()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expect);
+
+    Harness h;
+    TForm1 &form = *h.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    pointerTo(form, QPoint(30, 420)); // start over the page, away from every button
+
+    QList<QWidget *> held;
+    for (const QString &step : steps) {
+        const QString action = step.section(' ', 0, 0);
+        auto *target = h.control(step.section(' ', 1, 1));
+        if (action == "move")
+            pointerTo(form, centreOf(target));
+        else if (action == "move@")
+            pointerTo(form, centreOf(target) + QPoint(3, 3));
+        else if (action == "press") {
+            QTest::mousePress(target, Qt::LeftButton);
+            held << target;
+        } else if (action == "drag")
+            QTest::mouseMove(target, target->rect().center() + QPoint(1, 0));
+        else if (action == "click")
+            QTest::mouseClick(target, Qt::LeftButton);
+        else if (action == "hide")
+            target->hide();
+        else if (action == "show")
+            target->show();
+        else if (action == "disable")
+            target->setEnabled(false);
+        else
+            QFAIL(qPrintable("unknown step " + step));
+    }
+
+    for (const QString &e : expect) {
+        const QStringList parts = e.split(' ');
+        auto *button = h.control<SkinImage>(parts[0]);
+        QCOMPARE(hintOf(button), parts[1]);
+        QCOMPARE(button->pictureName(), parts[2]);
+    }
+    // Leave no button held for the next row.
+    for (QWidget *w : held)
+        QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+void TestMainWindow::minimiseLeavesHintLit()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    pointerTo(form, QPoint(30, 420));
+
+    pointerTo(form, centreOf(form.b_min));
+    QTest::mousePress(form.b_min, Qt::LeftButton);
+    QTest::mouseRelease(form.b_min, Qt::LeftButton);
+    QCOMPARE(h.platform.minimizeCalls, 1);
+    QCOMPARE(form.b_min->pictureName(), QString("b_min_off"));
+    QCOMPARE(hintOf(form.b_min), QString("b_min_on"));
+
+    // Back over the button: its Hint says lit already, so it does not light.
+    pointerTo(form, centreOf(form.b_min) + QPoint(2, 0));
+    QCOMPARE(form.b_min->pictureName(), QString("b_min_off"));
+    // The page puts the Hint back to plain; then the button lights again.
+    pointerTo(form, QPoint(30, 420));
+    QCOMPARE(hintOf(form.b_min), QString("b_min_off"));
+    pointerTo(form, centreOf(form.b_min));
+    QCOMPARE(form.b_min->pictureName(), QString("b_min_on"));
+}
+
+void TestMainWindow::closeOnReleaseOfAnyButton()
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        Harness h;
+        TForm1 &form = *h.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mousePress(form.b_close, button);
+        QVERIFY(form.isVisible());
+        // Released away from the button: still a close.
+        QTest::mouseRelease(form.b_close, button, {}, QPoint(-40, 60));
+        QVERIFY2(!form.isVisible(), qPrintable(QString::number(button)));
+    }
+}
+
+void TestMainWindow::exitClickCloses()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    // Whatever face Exit wears.
+    h.form->b_exit->setPictureFrom(h.form->b_no_off);
+    setHint(h.form->b_exit, "b_no_off");
+    QTest::mouseClick(h.form->b_exit, Qt::LeftButton);
+    QVERIFY(!h.form->isVisible());
+}
+
+void TestMainWindow::adjustment_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<QRect>("setupAtStart");
+    QTest::addColumn<QPoint>("setupAfterSetup");
+
+    // 120 and 144: loaded scaled, one pixel lower; after Setup top = 299 * ppi / 96 - 5.
+    // 96 and 192: no correction at all, so after Setup the design top stands as it is.
+    QTest::newRow("96") << 96 << QRect(453, 226, 122, 38) << QPoint(453, 299);
+    QTest::newRow("120") << 120 << QRect(566, 283 + 1, 153, 48) << QPoint(566, 368);
+    QTest::newRow("144") << 144 << QRect(680, 339 + 1, 183, 57) << QPoint(680, 443);
+    QTest::newRow("192") << 192 << QRect(906, 452, 244, 76) << QPoint(906, 299);
+}
+
+void TestMainWindow::adjustment()
+{
+    QFETCH(int, ppi);
+    QFETCH(QRect, setupAtStart);
+    QFETCH(QPoint, setupAfterSetup);
+
+    Harness h(ppi);
+    TForm1 &form = *h.form;
+    QCOMPARE(form.b_setup->geometry(), setupAtStart);
+    // Nothing else is corrected at load.
+    QCOMPARE(form.b_help->y(), scaleToPpi(263, ppi));
+
+    QTest::mouseClick(form.b_setup, Qt::LeftButton);
+    QCOMPARE(form.b_setup->pos(), setupAfterSetup);
+    QCOMPARE(hintOf(form.welcome), QString("1"));
+    QCOMPARE(form.welcome->pictureName(), QString("step"));
+    QVERIFY(form.b_help->isHidden());
+    QVERIFY(form.b_web->isHidden());
+    QVERIFY(!form.b_exit->isHidden());
+    // Only the control just placed moves.
+    QCOMPARE(form.b_exit->pos(), QPoint(scaleToPpi(453, ppi), scaleToPpi(335, ppi)));
+}
+
+void TestMainWindow::adjustToScreenFormula_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<QPoint>("expected");
+
+    // Design place (128, 257), the summary's old address label; products first, truncating.
+    QTest::newRow("96") << 96 << 0 << QPoint(128, 257);
+    QTest::newRow("120 labels") << 120 << 0 << QPoint(160, 316);
+    QTest::newRow("120 field") << 120 << 6 << QPoint(154, 316);
+    QTest::newRow("144") << 144 << 6 << QPoint(186, 380);
+    QTest::newRow("110 truncates") << 110 << 0 << QPoint(146, 289); // 146.67 and 294.48 - 5
+    QTest::newRow("192") << 192 << 6 << QPoint(128, 257);
+}
+
+void TestMainWindow::adjustToScreenFormula()
+{
+    QFETCH(int, ppi);
+    QFETCH(int, c);
+    QFETCH(QPoint, expected);
+
+    Harness h(ppi);
+    h.form->AdjustToScreen(h.form->l_ip, 128, 257, c);
+    QCOMPARE(h.form->l_ip->pos(), expected);
+}
+
+void TestMainWindow::region_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("96") << 96 << QSize(580, 436);
+    QTest::newRow("120") << 120 << QSize(725, 545);
+    QTest::newRow("192") << 192 << QSize(1160, 872);
+}
+
+void TestMainWindow::region()
+{
+    QFETCH(int, ppi);
+    QFETCH(QSize, size);
+
+    Harness h(ppi);
+    TForm1 &form = *h.form;
+    QCOMPARE(form.size(), size);
+    QCOMPARE(form.frameGeometry().size(), size); // no border: outer size is the window's
+    const QRegion mask = form.mask();
+    QCOMPARE(mask.boundingRect(), QRect(QPoint(0, 0), size));
+
+    const int w = size.width(), hgt = size.height();
+    for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, hgt - 1), QPoint(w - 1, hgt - 1), QPoint(2, 2)})
+        QVERIFY2(!mask.contains(corner), qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
+    // The corner ellipse is 20 x 20, unscaled: 10 pixels in, the edge is inside again.
+    for (QPoint inside : {QPoint(w / 2, hgt / 2), QPoint(10, 0), QPoint(0, 10), QPoint(w - 11, hgt - 1), QPoint(4, 4)})
+        QVERIFY2(mask.contains(inside), qPrintable(QString("%1,%2").arg(inside.x()).arg(inside.y())));
+}
+
+void TestMainWindow::layoutFollowsTable_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::newRow("96") << 96;
+    QTest::newRow("120") << 120;
+}
+
+void TestMainWindow::layoutFollowsTable()
+{
+    QFETCH(int, ppi);
+    Harness h(ppi);
+    for (const ControlSpec &spec : kControls) {
+        const QString name = QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size()));
+        QObject *object = h.form->findControl(name);
+        if (spec.kind == ControlKind::Socket) {
+            QVERIFY(!object);
+            continue;
+        }
+        QVERIFY2(object, qPrintable(name));
+        auto *w = qobject_cast<QWidget *>(object);
+        if (!w)
+            continue;
+        QCOMPARE(w->objectName(), name);
+        const int extraTop = (name == "b_setup" && ppi % 96) ? 1 : 0;
+        QCOMPARE(w->pos(), QPoint(scaleToPpi(spec.left, ppi), scaleToPpi(spec.top, ppi) + extraTop));
+        if (spec.kind != ControlKind::Label)
+            QCOMPARE(w->size(), QSize(scaleToPpi(spec.width, ppi), scaleToPpi(spec.height, ppi)));
+        QCOMPARE(!w->isHidden(), bool(spec.flags & cf::Visible));
+        if (auto *image = qobject_cast<SkinImage *>(w))
+            QCOMPARE(image->pictureName().toStdString(), std::string(spec.picture));
+    }
+}
+
+void TestMainWindow::layering()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    auto topAt = [&form](QWidget *w) { return form.childAt(w->geometry().center()); };
+
+    // Fields over every picture, even the error display and the wait notice.
+    form.errormsg->show();
+    form.e_ip->show();
+    QCOMPARE(topAt(form.e_ip), form.e_ip);
+    form.checklink->show();
+    form.bar->show();
+    QCOMPARE(topAt(form.bar), form.bar);
+    // Later pictures over earlier ones and over earlier labels.
+    form.check01->show();
+    QCOMPARE(topAt(form.check01), form.check01);
+    form.l_ip->show();
+    QCOMPARE(topAt(form.l_ip), form.errormsg);
+    // Back covers Exit.
+    form.b_back->show();
+    QCOMPARE(topAt(form.b_exit), form.b_back);
+}
+
+void TestMainWindow::initialState()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    QCOMPARE(hintOf(form.welcome), QString("0"));
+    QVERIFY(form.PlainReplyMacs.isEmpty());
+    QCOMPARE(form.SkipMacRecord, false);
+    QCOMPARE(form.EncipherApply, true);
+    QCOMPARE(hintOf(form.checklink), QString("0"));
+    QCOMPARE(form.Timer->interval(), 500);
+    QVERIFY(!form.Timer->Enabled());
+    QCOMPARE(form.Timer->Tag, 6);
+    QCOMPARE(form.bar->minimum(), 0);
+    QCOMPARE(form.bar->maximum(), 100);
+    QVERIFY(form.wep_hex->isChecked());
+    QVERIFY(!form.ip_dhcp->isChecked());
+    QVERIFY(!form.ip_ip->isChecked());
+    QCOMPARE(form.s_wep->count(), 4);
+    QCOMPARE(form.s_wep->itemText(3), QString("256Bits"));
+    QCOMPARE(form.e_64key1->maxLength(), 10);
+    QVERIFY(form.e_64key1->passwordChar());
+    QVERIFY(form.e_64key1->upperCase());
+    QVERIFY(form.e_ess->isReadOnly());
+    QCOMPARE(form.e_dhcp->text(), QString("DHCP"));
+    QVERIFY(!form.l_dhcp->isEnabled());
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(form.Form2);
+    QVERIFY(form.Form2->isHidden());
+    QVERIFY(form.mask().contains(QPoint(290, 218)));
+
+    // The controls that show their Hint keep it up for 40 seconds; the others show none.
+    for (QWidget *w : std::initializer_list<QWidget *>{form.l_essid, form.e_ess, form.e_64key1, form.e_64key2,
+                                                       form.e_64key3, form.e_64key4}) {
+        QCOMPARE(w->toolTipDuration(), 40000);
+        setHint(w, "FULL TEXT");
+        QCOMPARE(w->toolTip(), QString("FULL TEXT"));
+    }
+    setHint(form.b_setup, "b_setup_on");
+    QVERIFY(form.b_setup->toolTip().isEmpty());
+}
+
+void TestMainWindow::findControlIgnoresCase()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    QCOMPARE(form.findControl("b_help_on"), form.b_help_on);
+    QCOMPARE(form.findControl("b_Help_on"), form.b_help_on);
+    QCOMPARE(form.findControl("B_HELP_OFF"), form.b_help_off);
+    QCOMPARE(form.findControl("timer"), form.Timer);
+    QCOMPARE(form.findControl("WEPKEY3"), form.wepkey3); // inside a panel
+    QCOMPARE(form.findControl("b_help_o"), nullptr);
+    QCOMPARE(form.findControl("_on"), nullptr);
+    QCOMPARE(form.findControl(""), nullptr);
+}
+
+void TestMainWindow::tabOrder()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+
+    auto chainFrom = [](QWidget *first, const QStringList &names) {
+        QStringList seen;
+        QWidget *w = first;
+        do {
+            if (names.contains(w->objectName()) && !seen.contains(w->objectName()))
+                seen << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != first);
+        return seen;
+    };
+
+    const QStringList windowChain{"e_ip",      "e_essid", "e_ch",     "e_pas",    "s_ch",     "e_ap",     "e_mask",
+                                  "e_gateway", "s_wep",   "e_64key1", "e_64key2", "e_64key3", "e_64key4", "ap_list",
+                                  "e_wep",     "e_ess",   "ip_dhcp",  "ip_ip",    "e_dhcp"};
+    QCOMPARE(chainFrom(form.e_ip, windowChain), windowChain);
+    const QStringList panelChain{"wepkey1", "wepkey2", "wepkey4", "wepkey3"};
+    QCOMPARE(chainFrom(form.wepkey1, panelChain), panelChain);
+}
+
+void TestMainWindow::fonts_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("F1 edit 96") << 96 << "e_essid"
+                                << "Liberation Sans Narrow" << 12;
+    QTest::newRow("F1 label 120") << 120 << "l_mac"
+                                  << "Liberation Sans Narrow" << 15;
+    QTest::newRow("F2 radio") << 96 << "wep_ascii"
+                              << "Liberation Sans Narrow" << 9;
+    QTest::newRow("F3 radio 144") << 144 << "wepkey1"
+                                  << "Liberation Sans" << 18;
+    QTest::newRow("default label") << 96 << "l_pw"
+                                   << "Liberation Sans" << 11;
+    QTest::newRow("default list 192") << 192 << "ap_list"
+                                      << "Liberation Sans" << 22;
+}
+
+void TestMainWindow::fonts()
+{
+    QFETCH(int, ppi);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+
+    Harness h(ppi);
+    auto *w = h.control(control);
+    QFontInfo info(w->font());
+    QCOMPARE(info.family(), family);
+    QCOMPARE(info.pixelSize(), pixels);
+    if (control == "wep_ascii")
+        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+void TestMainWindow::activationOpensPort()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    QCOMPARE(h.socket.openCalls, 0); // not before the window is active
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(h.socket.openCalls, 1);
+    QVERIFY(h.socket.open);
+    QCOMPARE(h.socket.lclPort, 27155);
+    QCOMPARE(h.socket.rmtPort, 27155);
+    QCOMPARE(h.socket.RmtAddr, QString("127.255.255.255"));
+    QCOMPARE(h.socket.LclAddr, QString("127.0.0.1"));
+    QVERIFY(h.messages.boxes.isEmpty());
+
+    // Every activation configures again.
+    h.socket.RmtAddr.clear();
+    form.FormActivate();
+    QCOMPARE(h.socket.RmtAddr, QString("127.255.255.255"));
+}
+
+void TestMainWindow::portFailureToldOnce()
+{
+    Harness h;
+    h.socket.failOpen = true;
+    h.form->FormActivate();
+    h.form->FormActivate();
+    QCOMPARE(h.socket.openCalls, 2);
+    QCOMPARE(h.messages.boxes.size(), 1);
+    const auto &box = h.messages.boxes.first();
+    QVERIFY(box.text.contains("27155"));
+    QVERIFY(box.text.contains("127.0.0.1"));
+    QVERIFY(box.text.contains(h.socket.error));
+    QCOMPARE(box.icon, MessageService::Icon::Warning);
+    QVERIFY(!box.question);
+}
+
+void TestMainWindow::destroyClosesPort()
+{
+    Harness h;
+    h.form->FormActivate();
+    QCOMPARE(h.socket.closeCalls, 0);
+    h.form->close(); // closing alone keeps the port until the window goes
+    QCOMPARE(h.socket.closeCalls, 0);
+    h.form.reset();
+    QCOMPARE(h.socket.closeCalls, 1);
+    QVERIFY(!h.socket.open);
+}
+
+void TestMainWindow::passwordDialogHost()
+{
+    Harness h;
+    TForm1 &form = *h.form;
+    form.l_pw->setText("secret");
+    form.l_ip->setText("192.168.100.200");
+    PasswordDialogHost &host = form;
+    QCOMPARE(host.devicePassword(), QString("secret"));
+    QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
