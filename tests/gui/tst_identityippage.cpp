@@ -1,0 +1,467 @@
+#include "app/hint.h"
+#include "settings/pages/identityippage.h"
+#include "support/pagefakes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace ktr90;
+using ktr90::test::ScriptedMessages;
+
+namespace {
+
+const QString kIpMessage = QStringLiteral("Wrong IP address value!");
+const QString kMaskMessage = QStringLiteral("Wrong NetMask IP address value!");
+const QString kGatewayMessage = QStringLiteral("Wrong GateWay IP address value!");
+const QString kEssidMessage = QStringLiteral("Wrong ESSID value!");
+
+// The two settings pages' controls in one shown, active window; `other` is a field that
+// takes the focus without being checked.
+struct Pages
+{
+    QWidget window;
+    QLineEdit *other = new QLineEdit(&window);
+    QLineEdit *e_essid = new QLineEdit(&window);
+    QLineEdit *e_ess = new QLineEdit(QStringLiteral("ESSID"), &window);
+    QLineEdit *e_ip = new QLineEdit(&window);
+    QLineEdit *e_mask = new QLineEdit(&window);
+    QLineEdit *e_gateway = new QLineEdit(&window);
+    QLineEdit *e_dhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
+    QRadioButton *ip_ip = new QRadioButton(&window);
+    QRadioButton *ip_dhcp = new QRadioButton(&window);
+    ScriptedMessages messages;
+    IdentityIpPage page{e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, messages, &window};
+
+    Pages()
+    {
+        const QList<QWidget *> controls{other, e_essid, e_ess, e_ip, e_mask, e_gateway, e_dhcp, ip_ip, ip_dhcp};
+        for (int i = 0; i < controls.size(); ++i)
+            controls[i]->setGeometry(10, 10 + 24 * i, 120, 20);
+        // Caption-less radio buttons of the window's size: a click hits the indicator.
+        ip_ip->resize(15, 12);
+        ip_dhcp->resize(15, 12);
+        window.resize(140, 20 + 24 * int(controls.size()));
+        QWidget::setTabOrder(e_ip, e_mask);
+        QWidget::setTabOrder(e_mask, e_gateway);
+        QWidget::setTabOrder(e_gateway, other);
+        QWidget::setTabOrder(e_dhcp, other);
+        page.checkAddressOnLeaving(e_dhcp);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qFatal("the test window did not become active");
+        other->setFocus();
+    }
+
+    QLineEdit *field(const QString &name)
+    {
+        return name == u"e_mask" ? e_mask : name == u"e_gateway" ? e_gateway : e_ip;
+    }
+    // Lets queued work (the checks that follow a focus change) run.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+QString messageFor(const QString &field)
+{
+    return field == u"e_mask" ? kMaskMessage : field == u"e_gateway" ? kGatewayMessage : kIpMessage;
+}
+
+} // namespace
+
+class TestIdentityIpPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checkIpField_data();
+    void checkIpField();
+    void checkIpPage_data();
+    void checkIpPage();
+    void dhcpChoiceEnablesFields();
+    void disabledFieldSendsFocusToManualChoice();
+    void leavingAFieldChecksIt_data();
+    void leavingAFieldChecksIt();
+    void noLoopOfBoxesBetweenTwoBadFields();
+    void focusMovesDuringABoxAreNotExits_data();
+    void focusMovesDuringABoxAreNotExits();
+    void windowDeactivationIsNotAnExit();
+    void noExitCheckWhileAModalDialogIsOpen();
+    void pageCheckWhileFocusInAnotherBadField();
+    void leavingDhcpSummaryChecksAddress();
+    void checkIdentityPage_data();
+    void checkIdentityPage();
+};
+
+void TestIdentityIpPage::checkIpField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    const struct
+    {
+        const char *text;
+        bool passes;
+    } cases[] = {
+        {"192.168.1.10", true},
+        {"192.168.1", false},      // three fields
+        {"1.2.3.4.5", false},      // five fields
+        {"1.2.3.4.", false},       // trailing dot
+        {"1..2.3", false},         // empty field
+        {"", false},               // nothing typed
+        {"256.0.0.0", false},      // above 255
+        {"255.255.255.255", true}, // any four octets, in every field
+        {"0.0.0.0", true},
+        {"+1.2.3.4", false}, // no sign
+        {"-0.1.2.3", false},
+        {" -1.2.3.4", false}, // not even after blanks
+        {" 7.1.2.3", true},   // leading blanks are allowed
+        {"7 .1.2.3", false},  // trailing ones are not
+        {"0x0A.0.0.1", true}, // hex prefixes
+        {"$FF.0.0.0", true},
+        {"X1f.x0.0X1.$a", true},
+        {"$100.0.0.0", false}, // 256
+        {"0x.1.1.1", false},   // prefix without digits
+        {"010.001.1.1", true}, // leading zeros are decimal
+        {"1.2.3.a", false},
+    };
+    for (const char *field : {"e_ip", "e_mask", "e_gateway"})
+        for (const auto &c : cases)
+            QTest::addRow("%s \"%s\"", field, c.text)
+                << QString::fromLatin1(field) << QString::fromLatin1(c.text) << c.passes;
+}
+
+void TestIdentityIpPage::checkIpField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    Pages p;
+    QLineEdit *edit = p.field(field);
+    edit->setText(text);
+
+    QCOMPARE(p.page.CheckIpField(edit), passes);
+
+    QCOMPARE(edit->text(), text); // never corrected, never defaulted
+    if (passes) {
+        QVERIFY(p.messages.boxes.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), p.other);
+        return;
+    }
+    QCOMPARE(p.messages.boxes.size(), 1);
+    QCOMPARE(p.messages.boxes[0].text, messageFor(field));
+    QCOMPARE(p.messages.boxes[0].caption, QStringLiteral("Warning"));
+    QCOMPARE(p.messages.boxes[0].icon, MessageService::Icon::Warning);
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestIdentityIpPage::checkIpPage_data()
+{
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QStringList>("typed");    // address, mask, gateway
+    QTest::addColumn<QStringList>("after");    // their texts afterwards
+    QTest::addColumn<QString>("message");      // empty: passes
+    QTest::addColumn<QString>("focusedAfter"); // object name
+
+    const QStringList defaults{"192.168.1.251", "255.255.255.0", "0.0.0.0"};
+    QTest::newRow("all empty: defaults") << false << QStringList{"", "", ""} << defaults << QString() << "other";
+    QTest::newRow("all valid") << false << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"}
+                               << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"} << QString() << "other";
+    QTest::newRow("empty address, bad mask")
+        << false << QStringList{"", "255.255.255", ""} << QStringList{"192.168.1.251", "255.255.255", ""}
+        << kMaskMessage << "e_mask";
+    QTest::newRow("bad address: later fields not defaulted")
+        << false << QStringList{"1.2.3", "", ""} << QStringList{"1.2.3", "", ""} << kIpMessage << "e_ip";
+    QTest::newRow("bad gateway after defaults")
+        << false << QStringList{"", "", "1.1.1.256"} << QStringList{"192.168.1.251", "255.255.255.0", "1.1.1.256"}
+        << kGatewayMessage << "e_gateway";
+    QTest::newRow("address checked before a bad mask")
+        << false << QStringList{"x", "y", "z"} << QStringList{"x", "y", "z"} << kIpMessage << "e_ip";
+    QTest::newRow("dhcp: empty fields still defaulted")
+        << true << QStringList{"", "", ""} << defaults << QString() << "other";
+    QTest::newRow("dhcp: bad mask still refused, focus to manual choice")
+        << true << QStringList{"", "255.255.255.0.", ""} << QStringList{"192.168.1.251", "255.255.255.0.", ""}
+        << kMaskMessage << "ip_ip";
+}
+
+void TestIdentityIpPage::checkIpPage()
+{
+    QFETCH(bool, dhcp);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, after);
+    QFETCH(QString, message);
+    QFETCH(QString, focusedAfter);
+    Pages p;
+    p.other->setObjectName("other");
+    p.e_ip->setObjectName("e_ip");
+    p.e_mask->setObjectName("e_mask");
+    p.e_gateway->setObjectName("e_gateway");
+    p.ip_ip->setObjectName("ip_ip");
+    (dhcp ? p.ip_dhcp : p.ip_ip)->setChecked(true);
+    p.e_ip->setText(typed[0]);
+    p.e_mask->setText(typed[1]);
+    p.e_gateway->setText(typed[2]);
+
+    QCOMPARE(p.page.CheckIpPage(), message.isEmpty());
+    Pages::settle();
+
+    QCOMPARE((QStringList{p.e_ip->text(), p.e_mask->text(), p.e_gateway->text()}), after);
+    QCOMPARE(p.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusedAfter);
+    QCOMPARE(p.e_ip->isEnabled(), !dhcp);
+}
+
+void TestIdentityIpPage::dhcpChoiceEnablesFields()
+{
+    Pages p;
+    const auto enabled = [&p] {
+        return QList<bool>{p.e_ip->isEnabled(), p.e_mask->isEnabled(), p.e_gateway->isEnabled()};
+    };
+    p.e_ip->setText("1.2.3.4");
+    // Checking from code is a click.
+    p.ip_dhcp->setChecked(true);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    QTest::mouseClick(p.ip_ip, Qt::LeftButton);
+    QVERIFY(p.ip_ip->isChecked());
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    QTest::mouseClick(p.ip_dhcp, Qt::LeftButton);
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    QCOMPARE(p.e_ip->text(), QStringLiteral("1.2.3.4"));
+
+    // The wizard re-applies the rule when it shows the page.
+    p.e_ip->setEnabled(true);
+    p.page.applyDhcpEnabling();
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    p.ip_ip->setChecked(true);
+    p.e_mask->setEnabled(false);
+    p.page.applyDhcpEnabling();
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+}
+
+void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
+{
+    Pages p;
+    p.ip_dhcp->setChecked(true);
+    p.e_ip->setText("10.0.0.300");
+
+    QVERIFY(!p.page.CheckIpPage());
+    QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
+    QCOMPARE(QApplication::focusWidget(), p.ip_ip);
+
+    // The user switches to manual with the keyboard, corrects, and switches back.
+    QTest::keyClick(p.ip_ip, Qt::Key_Space);
+    QVERIFY(p.ip_ip->isChecked());
+    QVERIFY(p.e_ip->isEnabled());
+    p.e_ip->setFocus();
+    p.e_ip->clear();
+    QTest::keyClicks(p.e_ip, "10.0.0.30");
+    QTest::mouseClick(p.ip_dhcp, Qt::LeftButton);
+    Pages::settle();
+    QVERIFY(!p.e_ip->isEnabled());
+    QVERIFY(p.page.CheckIpPage());
+    QCOMPARE(p.messages.boxes.size(), 1);
+}
+
+void TestIdentityIpPage::leavingAFieldChecksIt_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty address") << "e_ip"
+                                   << "" << kIpMessage;
+    QTest::newRow("empty mask") << "e_mask"
+                                << "" << kMaskMessage;
+    QTest::newRow("empty gateway") << "e_gateway"
+                                   << "" << kGatewayMessage;
+    QTest::newRow("bad mask") << "e_mask"
+                              << "255.255.255.0 " << kMaskMessage;
+    QTest::newRow("valid address") << "e_ip"
+                                   << "192.168.1.2" << QString();
+    QTest::newRow("valid gateway") << "e_gateway"
+                                   << "0.0.0.0" << QString();
+}
+
+void TestIdentityIpPage::leavingAFieldChecksIt()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Pages p;
+    for (QLineEdit *e : {p.e_ip, p.e_mask, p.e_gateway})
+        e->setText("1.1.1.1");
+    QLineEdit *edit = p.field(field);
+    edit->setText(text);
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Pages::settle();
+
+    QCOMPARE(p.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(edit->text(), text); // no default when leaving a field
+    if (message.isEmpty())
+        QVERIFY(QApplication::focusWidget() != edit);
+    else
+        QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestIdentityIpPage::noLoopOfBoxesBetweenTwoBadFields()
+{
+    // Putting the focus back into the address field takes it out of the bad mask field;
+    // that must not count as the user leaving the mask, or the two would take turns.
+    Pages p;
+    p.e_mask->setText("300.0.0.0");
+    p.e_ip->setFocus();
+    QTest::keyClick(p.e_ip, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+    Pages::settle();
+
+    QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
+    QCOMPARE(QApplication::focusWidget(), p.e_ip);
+
+    // The user then leaves the address field correctly: the mask is reported once.
+    QTest::keyClicks(p.e_ip, "10.1.1.1");
+    QTest::keyClick(p.e_ip, Qt::Key_Tab);
+    Pages::settle();
+    QTest::keyClick(p.e_mask, Qt::Key_Tab);
+    Pages::settle();
+    QCOMPARE(p.messages.texts(), (QStringList{kIpMessage, kMaskMessage}));
+    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+}
+
+void TestIdentityIpPage::focusMovesDuringABoxAreNotExits_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::newRow("box activates") << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("focus moved by code") << int(Qt::OtherFocusReason);
+    QTest::newRow("tab inside the box's window") << int(Qt::TabFocusReason);
+}
+
+void TestIdentityIpPage::focusMovesDuringABoxAreNotExits()
+{
+    QFETCH(int, reason);
+    Pages p;
+    p.e_mask->setText("bad");
+    p.e_gateway->setText("bad");
+    // While the address box is open the focus wanders through the other bad fields.
+    p.messages.onBox = [&p, reason](const ScriptedMessages::Box &) {
+        p.e_mask->setFocus(Qt::FocusReason(reason));
+        p.e_gateway->setFocus(Qt::FocusReason(reason));
+        QCoreApplication::processEvents();
+    };
+    p.e_ip->setFocus();
+    QTest::keyClick(p.e_ip, Qt::Key_Tab);
+    Pages::settle();
+
+    QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
+    QCOMPARE(QApplication::focusWidget(), p.e_ip);
+}
+
+void TestIdentityIpPage::windowDeactivationIsNotAnExit()
+{
+    Pages p;
+    p.e_ip->setFocus();
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(p.e_ip, &out);
+        Pages::settle();
+    }
+    QVERIFY(p.messages.boxes.isEmpty());
+}
+
+void TestIdentityIpPage::noExitCheckWhileAModalDialogIsOpen()
+{
+    Pages p;
+    p.e_ip->setFocus();
+    p.other->setFocus(Qt::MouseFocusReason);
+    QDialog modal(&p.window);
+    modal.setModal(true);
+    modal.show();
+    Pages::settle();
+    QVERIFY(p.messages.boxes.isEmpty());
+}
+
+void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
+{
+    // Next is an image and takes no focus, so the cursor may still sit in a bad gateway
+    // when the page check reports the mask; only the mask may be reported.
+    Pages p;
+    p.e_mask->setText("255.255.0");
+    p.e_gateway->setText("bad");
+    p.e_gateway->setFocus();
+    QVERIFY(!p.page.CheckIpPage());
+    Pages::settle();
+    QCOMPARE(p.messages.texts(), QStringList{kMaskMessage});
+    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+}
+
+void TestIdentityIpPage::leavingDhcpSummaryChecksAddress()
+{
+    Pages p;
+    p.e_ip->setText("1.2.3");
+    p.e_dhcp->setFocus();
+    QTest::keyClick(p.e_dhcp, Qt::Key_Tab);
+    Pages::settle();
+    QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
+
+    p.messages.boxes.clear();
+    p.e_ip->setText("1.2.3.4");
+    p.e_dhcp->setFocus();
+    QTest::keyClick(p.e_dhcp, Qt::Key_Tab);
+    Pages::settle();
+    QVERIFY(p.messages.boxes.isEmpty());
+}
+
+void TestIdentityIpPage::checkIdentityPage_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("essid");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("summary"); // e_ess afterwards
+    QTest::addColumn<QString>("hint");    // e_ess's hint afterwards
+
+    QTest::newRow("empty, Next") << true << "" << false << "ESSID"
+                                 << "";
+    QTest::newRow("empty, Back") << false << "" << false << "ESSID"
+                                 << "";
+    QTest::newRow("one blank") << true << " " << true << " "
+                               << " ";
+    QTest::newRow("15 characters whole") << true << "abcdefghijklmno" << true << "abcdefghijklmno"
+                                         << "abcdefghijklmno";
+    QTest::newRow("16 characters cut") << true << "abcdefghijklmnop" << true << "abcdefghijkl..."
+                                       << "abcdefghijklmnop";
+    QTest::newRow("32 characters cut") << true << QString(32, u'Z') << true << QString(12, u'Z') + "..."
+                                       << QString(32, u'Z');
+    QTest::newRow("Back leaves the summary alone") << false << "abcdefghijklmnop" << true << "ESSID"
+                                                   << "";
+}
+
+void TestIdentityIpPage::checkIdentityPage()
+{
+    QFETCH(bool, forward);
+    QFETCH(QString, essid);
+    QFETCH(bool, passes);
+    QFETCH(QString, summary);
+    QFETCH(QString, hint);
+    Pages p;
+    p.e_essid->setText(essid);
+
+    QCOMPARE(p.page.CheckIdentityPage(forward), passes);
+
+    QCOMPARE(p.e_ess->text(), summary);
+    QCOMPARE(hintOf(p.e_ess), hint);
+    QCOMPARE(p.messages.texts(), passes ? QStringList() : QStringList{kEssidMessage});
+    QCOMPARE(QApplication::focusWidget(), passes ? p.other : p.e_essid);
+    if (!passes)
+        QCOMPARE(p.messages.boxes[0].caption, QStringLiteral("Warning"));
+}
+
+QTEST_MAIN(TestIdentityIpPage)
+#include "tst_identityippage.moc"

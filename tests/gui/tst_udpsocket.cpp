@@ -1,0 +1,186 @@
+// The datagram port on loopback only: every datagram here goes to 127.255.255.255 or
+// 127.0.0.1 on a port the system just handed out, so nothing leaves the machine.
+#include "protocol/port/tyox_udpsocket.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+#include <vector>
+
+using ktr90::TYOX_UDPSocket;
+
+namespace {
+
+constexpr auto kLoopbackBroadcast = "127.255.255.255";
+
+// A port nobody holds right now.
+int freePort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+std::unique_ptr<TYOX_UDPSocket> openPort(int port, const QString &local = QString())
+{
+    auto socket = std::make_unique<TYOX_UDPSocket>();
+    socket->LclAddr = local;
+    socket->lclPort = port;
+    socket->rmtPort = port;
+    socket->RmtAddr = QString::fromLatin1(kLoopbackBroadcast);
+    return socket;
+}
+
+} // namespace
+
+class TestUdpSocket : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sharedPortBothReceiveBroadcastsIncludingOwn();
+    void sendPacksLowOctetsOfWords();
+    void burstArrivesAsOneSignalPerDatagram();
+    void reopenKeepsReceiving();
+    void portHeldExclusivelyFailsWithReason();
+    void badAddressesAreRefused();
+    void closeFromInsideOnRecvIsSafe();
+};
+
+void TestUdpSocket::sharedPortBothReceiveBroadcastsIncludingOwn()
+{
+    const int port = freePort();
+    auto a = openPort(port);
+    auto b = openPort(port);
+    QVERIFY2(a->UdpOpen(), qPrintable(a->errorString()));
+    QVERIFY2(b->UdpOpen(), qPrintable(b->errorString()));
+    QSignalSpy spyA(a.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spyB(b.get(), &TYOX_UDPSocket::OnRecv);
+
+    const std::vector<std::uint8_t> octets = {'q', 'v', 'r', 's', 'e', 'a', 'r', 'c', 'h'};
+    QCOMPARE(a->sendOctets(octets), std::int16_t(9));
+
+    QTRY_COMPARE(spyA.count(), 1);
+    QTRY_COMPARE(spyB.count(), 1);
+    QCOMPARE(spyA.at(0).at(0).toByteArray(), QByteArray("qvrsearch"));
+    QCOMPARE(spyB.at(0).at(0).toByteArray(), QByteArray("qvrsearch"));
+}
+
+void TestUdpSocket::sendPacksLowOctetsOfWords()
+{
+    const int port = freePort();
+    auto a = openPort(port);
+    QVERIFY(a->UdpOpen());
+    QSignalSpy spy(a.get(), &TYOX_UDPSocket::OnRecv);
+
+    // High octets must be dropped, not folded in: 0x1FF is sent as 0xFF, -1 as 0xFF.
+    const std::int16_t words[] = {0x0071, 0x01FF, -1, 0x0000, 0x7F80};
+    QCOMPARE(a->UdpSend(words, 5), std::int16_t(5));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("\x71\xFF\xFF\x00\x80", 5));
+
+    // Only the first `len` elements go out; a zero count sends an empty datagram.
+    QCOMPARE(a->UdpSend(words, 2), std::int16_t(2));
+    QCOMPARE(a->UdpSend(words, 0), std::int16_t(0));
+    QTRY_COMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("\x71\xFF", 2));
+    QCOMPARE(spy.at(2).at(0).toByteArray(), QByteArray());
+}
+
+void TestUdpSocket::burstArrivesAsOneSignalPerDatagram()
+{
+    const int port = freePort();
+    auto receiver = openPort(port);
+    QVERIFY(receiver->UdpOpen());
+    QSignalSpy spy(receiver.get(), &TYOX_UDPSocket::OnRecv);
+
+    // Sent without returning to the event loop, so the receiver finds them all queued at
+    // once and must drain the queue in one go.
+    QUdpSocket sender;
+    constexpr int kBurst = 1000;
+    for (int i = 0; i < kBurst; ++i) {
+        QByteArray payload(384, char(i & 0xFF));
+        payload[0] = char(i >> 8);
+        QCOMPARE(sender.writeDatagram(payload, QHostAddress(kLoopbackBroadcast), quint16(port)), qint64(384));
+    }
+    QTRY_COMPARE(spy.count(), kBurst);
+    for (int i = 0; i < kBurst; ++i) {
+        const QByteArray d = spy.at(i).at(0).toByteArray();
+        QCOMPARE(d.size(), 384);
+        QCOMPARE((int(uchar(d[0])) << 8) | int(uchar(d[1])), i);
+    }
+    QVERIFY(receiver->receiveBufferSize() >= 400 * kBurst);
+}
+
+void TestUdpSocket::reopenKeepsReceiving()
+{
+    const int port = freePort();
+    auto a = openPort(port);
+    QVERIFY(a->UdpOpen());
+    QSignalSpy spy(a.get(), &TYOX_UDPSocket::OnRecv);
+
+    QUdpSocket sender;
+    sender.writeDatagram(QByteArray("first"), QHostAddress::LocalHost, quint16(port));
+    // The window reopens on every activation; the datagram already queued must survive it.
+    QVERIFY(a->UdpOpen());
+    QVERIFY(a->UdpOpen());
+    QTRY_COMPARE(spy.count(), 1);
+    sender.writeDatagram(QByteArray("second"), QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("second"));
+
+    a->UdpClose();
+    QVERIFY(!a->isOpen());
+    QVERIFY(a->UdpOpen());
+    sender.writeDatagram(QByteArray("third"), QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE(spy.count(), 3);
+}
+
+void TestUdpSocket::portHeldExclusivelyFailsWithReason()
+{
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+    auto a = openPort(holder.localPort());
+    QVERIFY(!a->UdpOpen());
+    QVERIFY(!a->isOpen());
+    QVERIFY2(a->errorString().contains(QString::number(holder.localPort())), qPrintable(a->errorString()));
+    const std::int16_t word = 1;
+    QCOMPARE(a->UdpSend(&word, 1), std::int16_t(-1));
+}
+
+void TestUdpSocket::badAddressesAreRefused()
+{
+    const int port = freePort();
+    auto a = openPort(port, QStringLiteral("300.1.1.1"));
+    QVERIFY(!a->UdpOpen());
+    QVERIFY(a->errorString().contains(QStringLiteral("300.1.1.1")));
+
+    a->LclAddr = QStringLiteral("127.0.0.1");
+    QVERIFY(a->UdpOpen());
+    a->RmtAddr = QStringLiteral("not-an-address");
+    const std::int16_t word = 1;
+    QCOMPARE(a->UdpSend(&word, 1), std::int16_t(-1));
+    QVERIFY(a->errorString().contains(QStringLiteral("not-an-address")));
+}
+
+void TestUdpSocket::closeFromInsideOnRecvIsSafe()
+{
+    const int port = freePort();
+    auto a = openPort(port);
+    QVERIFY(a->UdpOpen());
+    int received = 0;
+    connect(a.get(), &TYOX_UDPSocket::OnRecv, this, [&] {
+        ++received;
+        a->UdpClose();
+    });
+    QUdpSocket sender;
+    for (int i = 0; i < 3; ++i)
+        sender.writeDatagram(QByteArray("x"), QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE(received, 1);
+    QTest::qWait(0);
+    QCOMPARE(received, 1);
+}
+
+QTEST_GUILESS_MAIN(TestUdpSocket)
+#include "tst_udpsocket.moc"
