@@ -1,0 +1,386 @@
+// Every page as the user sees it, rendered to PNG under $KTR90_ARTIFACTS/pages/, and the
+// check that each visible field, list and value label lies on a white slot of its page
+// picture. A control off its slot is reported with the shift that would put it on white.
+
+#include "app/hint.h"
+#include "app/tform1.h"
+#include "support/fakeservices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+QString artifactsDir()
+{
+    const QString base = qEnvironmentVariable("KTR90_ARTIFACTS", QDir::tempPath() + "/ktr90-artifacts");
+    QDir().mkpath(base + "/pages");
+    return base + "/pages";
+}
+
+bool skinPresent()
+{
+    return QFile::exists(":/skin/welcome.jpg");
+}
+
+void face(SkinImage *button, SkinImage *plain)
+{
+    button->setPictureFrom(plain);
+    setHint(button, plain->objectName());
+    button->show();
+}
+
+// The right-hand column as the wizard leaves it on the pages after the welcome page:
+// the action button (hidden when `actionFace` is null) and either Exit or Back below it.
+void column(TForm1 &f, SkinImage *actionFace, SkinImage *second, SkinImage *secondFace)
+{
+    f.b_help->hide();
+    f.b_web->hide();
+    f.b_setup->move(453, 299);
+    if (actionFace)
+        face(f.b_setup, actionFace);
+    else
+        f.b_setup->hide();
+    (second == f.b_back ? f.b_exit : f.b_back)->hide();
+    face(second, secondFace);
+}
+
+void listLabels(TForm1 &f)
+{
+    const std::pair<SkinLabel *, const char *> values[] = {{f.l_domain, "Japan(All)"},
+                                                           {f.l_fw, "1.1"},
+                                                           {f.l_mac, "00-0A-1B-2C-3D-4E"},
+                                                           {f.l_ip, "192.168.100.200"},
+                                                           {f.l_essid, "KTR90-Office"},
+                                                           {f.l_ch, "11"},
+                                                           {f.l_wep, "128Bits"}};
+    for (auto [label, text] : values) {
+        label->setText(text);
+        label->show();
+    }
+}
+
+void channels(TForm1 &f)
+{
+    for (int ch = 1; ch <= 14; ++ch)
+        f.s_ch->addItem(QString::number(ch));
+    f.s_ch->setCurrentIndex(10);
+}
+
+void summary(TForm1 &f, bool dhcp)
+{
+    f.welcome->setPictureFrom(f.no6);
+    setHint(f.welcome, "7");
+    listLabels(f);
+    f.l_domain->hide();
+    f.l_fw->hide();
+    f.l_mac->hide();
+    if (dhcp) {
+        f.l_ip->hide();
+        f.l_dhcp->show();
+        f.e_dhcp->show();
+    } else {
+        f.l_ip->move(128, 257);
+        f.e_ip->setText("192.168.100.201");
+        f.e_ip->setReadOnly(true);
+        f.e_ip->move(336, 257);
+        f.e_ip->show();
+    }
+    f.l_essid->move(128, 273);
+    f.l_ch->move(128, 290);
+    f.l_wep->move(128, 307);
+    for (QWidget *w : {static_cast<QWidget *>(f.l_ip), static_cast<QWidget *>(f.l_essid),
+                       static_cast<QWidget *>(f.l_ch), static_cast<QWidget *>(f.l_wep)})
+        w->setEnabled(false);
+    f.e_ess->setText("KTR90-Lobby");
+    f.e_ch->setText("6");
+    f.e_wep->setText("64Bits");
+    for (QWidget *w : {f.e_ess, f.e_ch, f.e_wep})
+        w->show();
+    column(f, f.b_yes_off, f.b_back, f.b_no_off);
+}
+
+struct Page
+{
+    const char *file;
+    std::function<void(TForm1 &)> setUp;
+};
+
+const std::vector<Page> &pages()
+{
+    static const std::vector<Page> all = {
+        {"0-welcome", [](TForm1 &) {}},
+        {"1-connection",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.step);
+             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
+         }},
+        {"2-list",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.no1);
+             f.ap_list->addItems({"00-0A-1B-2C-3D-4E", "00-0A-1B-2C-3D-4F"});
+             f.ap_list->setCurrentRow(1);
+             f.ap_list->show();
+             listLabels(f);
+             column(f, f.b_yes_off, f.b_exit, f.b_no_off);
+         }},
+        {"3-identity",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.no2);
+             f.e_essid->setText("KTR90-Office");
+             channels(f);
+             f.e_ap->setText("AP-FRONTDESK");
+             for (QWidget *w :
+                  {static_cast<QWidget *>(f.e_essid), static_cast<QWidget *>(f.s_ch), static_cast<QWidget *>(f.e_ap)})
+                 w->show();
+             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         }},
+        {"4-ip",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.no3);
+             f.e_ip->setText("192.168.100.200");
+             f.e_mask->setText("255.255.255.0");
+             f.e_gateway->setText("192.168.100.1");
+             f.ip_ip->setChecked(true);
+             for (QWidget *w : {static_cast<QWidget *>(f.e_ip), static_cast<QWidget *>(f.e_mask),
+                                static_cast<QWidget *>(f.e_gateway), static_cast<QWidget *>(f.ip_dhcp),
+                                static_cast<QWidget *>(f.ip_ip)})
+                 w->show();
+             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         }},
+        {"5-wep",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.no4);
+             f.s_wep->setCurrentIndex(2);
+             f.e_pas->setText("front desk phrase");
+             f.s_wep->show();
+             f.e_pas->show();
+             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         }},
+        {"6-key",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.no5);
+             f.e_64key1->setMaxLength(26);
+             f.e_64key1->setText("0A1B2C3D4E5F60718293A4B5C6");
+             f.e_64key1->show();
+             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         }},
+        {"7-summary", [](TForm1 &f) { summary(f, false); }},
+        {"7-summary-dhcp", [](TForm1 &f) { summary(f, true); }},
+        {"8-final",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.exit1);
+             column(f, nullptr, f.b_exit, f.b_exit_off);
+         }},
+        {"wait-notice",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.step);
+             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
+             f.checklink->show();
+             f.check02->show();
+             f.bar->setValue(40);
+             f.bar->show();
+             for (QWidget *w : {f.b_setup, f.b_exit, f.b_min, f.b_close})
+                 w->setEnabled(false);
+         }},
+        {"error-display",
+         [](TForm1 &f) {
+             f.welcome->setPictureFrom(f.step);
+             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
+             f.errormsg->show();
+             f.b_min->hide();
+             f.b_setup->setEnabled(false);
+             f.b_exit->setEnabled(false);
+         }},
+    };
+    return all;
+}
+
+bool isWhite(QRgb p)
+{
+    return qRed(p) >= 225 && qGreen(p) >= 225 && qBlue(p) >= 225;
+}
+
+double whiteShare(const QImage &page, const QRect &r)
+{
+    int white = 0, total = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            ++total;
+            if (page.rect().contains(x, y) && isWhite(page.pixel(x, y)))
+                ++white;
+        }
+    }
+    return total ? double(white) / total : 0.0;
+}
+
+// Where the control's content lies: the whole box for fields and lists, the text for labels.
+QRect footprint(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        const QFontMetrics fm(label->font());
+        return QRect(label->pos(), QSize(fm.horizontalAdvance(label->text()), fm.height()));
+    }
+    return w->geometry();
+}
+
+constexpr double kOnWhite = 0.97;
+
+} // namespace
+
+class TestSkinRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pages_data();
+    void pages();
+    void pictureSizes_data();
+    void pictureSizes();
+    void faces();
+};
+
+void TestSkinRender::pages_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(::pages().size()); ++i)
+        QTest::newRow(::pages()[size_t(i)].file) << i;
+}
+
+void TestSkinRender::pages()
+{
+    QFETCH(int, index);
+    if (!skinPresent())
+        QSKIP("the skin's pictures are not built in");
+    const Page &page = ::pages()[size_t(index)];
+
+    FakeUdpSocket socket;
+    FakeMessageService messages;
+    FakePlatform platform(96);
+    TForm1 form(socket, messages, platform, Settings{});
+    page.setUp(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QString png = artifactsDir() + "/" + page.file + ".png";
+    QVERIFY(form.grab().save(png));
+
+    const QImage picture =
+        form.welcome->picture().toImage().scaled(form.welcome->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QStringList off;
+    const auto children = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        const bool field =
+            qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QListWidget *>(w);
+        const bool valueLabel = qobject_cast<SkinLabel *>(w) && w->objectName().startsWith("l_");
+        if (w->isHidden() || !(field || valueLabel))
+            continue;
+        const QRect r = footprint(w);
+        const double share = whiteShare(picture, r);
+        if (share >= kOnWhite)
+            continue;
+        // Find the nearest shift that would put it on white, to say by how much it is off.
+        QPoint best;
+        double bestShare = share;
+        for (int radius = 1; radius <= 24 && bestShare < kOnWhite; ++radius) {
+            for (int dy = -radius; dy <= radius; ++dy) {
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    if (qMax(qAbs(dx), qAbs(dy)) != radius)
+                        continue;
+                    const double s = whiteShare(picture, r.translated(dx, dy));
+                    if (s > bestShare) {
+                        bestShare = s;
+                        best = QPoint(dx, dy);
+                    }
+                }
+            }
+        }
+        off << QString("%1 at (%2,%3) %4x%5 is %6% on white; best shift (%7,%8) gives %9%")
+                   .arg(w->objectName())
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height())
+                   .arg(qRound(share * 100))
+                   .arg(best.x())
+                   .arg(best.y())
+                   .arg(qRound(bestShare * 100));
+    }
+    QVERIFY2(off.isEmpty(), qPrintable(QString(page.file) + ":\n  " + off.join("\n  ")));
+}
+
+void TestSkinRender::pictureSizes_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("pages") << QStringList{"welcome", "step", "no1", "no2", "no3", "no4", "no5", "no6", "exit1"}
+                           << QSize(580, 435);
+    QTest::newRow("wait notice") << QStringList{"checklink"} << QSize(421, 122);
+    QTest::newRow("error display") << QStringList{"errormsg"} << QSize(421, 427);
+    QTest::newRow("hourglass") << QStringList{"check01", "check02", "check03"} << QSize(88, 88);
+    QTest::newRow("button faces") << QStringList{"b_setup_on", "b_setup_off", "b_help_off", "b_help_on",
+                                                 "b_web_off",  "b_web_on",    "b_exit_off", "b_exit_on",
+                                                 "b_next_off", "b_next_on",   "b_yes_off",  "b_yes_on",
+                                                 "b_no_off",   "b_no_on",     "b_back_off", "b_back_on"}
+                                  << QSize(122, 35);
+    QTest::newRow("header faces") << QStringList{"b_close_on",  "b_min_on", "b_min_off",
+                                                 "b_close_off", "b_min_x",  "b_close_x"}
+                                  << QSize(22, 19);
+}
+
+void TestSkinRender::pictureSizes()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QSize, size);
+    if (!skinPresent())
+        QSKIP("the skin's pictures are not built in");
+    for (const QString &name : names) {
+        const QPixmap p(":/skin/" + name + ".jpg");
+        QVERIFY2(!p.isNull(), qPrintable(name));
+        QCOMPARE(p.size(), size);
+    }
+    QVERIFY(!QPixmap(":/skin/icon.png").isNull());
+}
+
+// One sheet with every face, plain beside lit (and pressed), to look at.
+void TestSkinRender::faces()
+{
+    if (!skinPresent())
+        QSKIP("the skin's pictures are not built in");
+    const QStringList wide{"b_setup", "b_help", "b_web", "b_exit", "b_next", "b_yes", "b_no", "b_back"};
+    const QStringList small{"b_min", "b_close"};
+    const int rowHeight = 45;
+    QImage sheet(3 * 140 + 100, int(wide.size() + small.size()) * rowHeight + 10, QImage::Format_RGB32);
+    sheet.fill(QColor(60, 60, 60));
+    QPainter painter(&sheet);
+    painter.setPen(Qt::white);
+    int y = 5;
+    auto row = [&](const QString &face, const QStringList &suffixes) {
+        painter.drawText(5, y + 20, face);
+        int x = 100;
+        for (const QString &suffix : suffixes) {
+            const QPixmap p(":/skin/" + face + suffix + ".jpg");
+            QVERIFY2(!p.isNull(), qPrintable(face + suffix));
+            painter.drawPixmap(x, y, p);
+            x += 140;
+        }
+        y += rowHeight;
+    };
+    for (const QString &f : wide)
+        row(f, {"_off", "_on"});
+    for (const QString &f : small)
+        row(f, {"_off", "_on", "_x"});
+    painter.end();
+    QVERIFY(sheet.save(artifactsDir() + "/faces.png"));
+}
+
+QTEST_MAIN(TestSkinRender)
+#include "tst_skin_render.moc"

@@ -1,0 +1,70 @@
+#include "wizard/dialogstyle.h"
+
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProxyStyle>
+
+namespace ktr90 {
+
+namespace {
+
+void registerStandIns()
+{
+    static const bool registered = [] {
+        QFont::insertSubstitutions(kDialogFontFamily, {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        return true;
+    }();
+    (void)registered;
+}
+
+class AsteriskStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void maskWithAsterisks(QLineEdit *edit)
+{
+    auto *style = new AsteriskStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
+}
+
+QFont dialogFont(const QString &family, int pixelSize, bool bold)
+{
+    registerStandIns();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPixmap dialogBanner()
+{
+    QPixmap banner(QStringLiteral(":/skin/banner.jpg"));
+    if (!banner.isNull())
+        return banner;
+    banner = QPixmap(320, 60);
+    QPainter painter(&banner);
+    QLinearGradient gradient(0, 0, 320, 0);
+    gradient.setColorAt(0.0, QColor(16, 40, 120));
+    gradient.setColorAt(1.0, QColor(103, 132, 220));
+    painter.fillRect(banner.rect(), gradient);
+    painter.setPen(QColor(255, 255, 255, 220));
+    painter.setFont(dialogFont(kDialogFontFamily, 18, true));
+    painter.drawText(banner.rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("KTR90 ver. 2.2"));
+    return banner;
+}
+
+} // namespace ktr90

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QLineEdit;
+
+namespace ktr90 {
+
+// The dialogs are drawn in the fonts the wizard was designed with. Where such a family
+// is not installed the nearest free one of the same metrics stands in for it, so the
+// family names below stay the design's own.
+inline const QString kDialogFontFamily = QStringLiteral("MS Sans Serif");
+
+// A font of `family` at a height in pixels, with the stand-in families registered.
+QFont dialogFont(const QString &family, int pixelSize, bool bold = false);
+
+// Masks `edit` with "*" for every character, whatever the desktop style draws instead.
+void maskWithAsterisks(QLineEdit *edit);
+
+// The dialogs' banner (320 x 60). Until the skin provides its picture, a blue gradient of
+// the same size keeps the dialog's proportions.
+QPixmap dialogBanner();
+
+} // namespace ktr90
