@@ -11,6 +11,7 @@
 #include "wizard/stepmachine.h"
 #include "wizard/waittimer.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -22,6 +23,13 @@
 
 #include <algorithm>
 #include <vector>
+
+// The skin's pictures are compiled into the static UI library; nothing references their
+// registration, so the linker would drop it without this call.
+static void registerSkinPictures()
+{
+    Q_INIT_RESOURCE(skin);
+}
 
 namespace ktr90 {
 
@@ -130,6 +138,7 @@ TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &pla
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), YOX_UDPSocket1(&socket), m_messages(messages),
       m_platform(platform), m_settings(settings), m_ppi(platform.pixelsPerInch()), m_random(&random)
 {
+    registerSkinPictures();
     installFontSubstitutes();
     setObjectName(QStringLiteral("Form1"));
     // No title bar: the task-bar button shows the application's display name, which Qt
@@ -155,6 +164,11 @@ void TForm1::createWizard()
 {
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
+    // Qt's automatic exclusiveness takes in every radio button below the same parent, the
+    // hidden ones in the panels too; the DHCP choice is a group of two of its own.
+    auto *addressing = new QButtonGroup(this);
+    addressing->addButton(ip_ip);
+    addressing->addButton(ip_dhcp);
     identityIpPage = new IdentityIpPage(e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, m_messages, this);
     identityIpPage->checkAddressOnLeaving(e_dhcp);
     wepPage = new WepPage(s_wep, e_pas, wep_tmp, {e_64key1, e_64key2, e_64key3, e_64key4}, m_messages, this);

@@ -86,6 +86,8 @@ void StepMachine::next()
             return;
         }
         f.e_64key1->show();
+        // The field is narrower than a long key: show the key from its start.
+        f.e_64key1->setCursorPosition(0);
         f.welcome->setPictureFrom(f.no5);
         f.setWizardStep(QStringLiteral("6"));
     } else if (step == QLatin1String("6")) {
