@@ -142,7 +142,11 @@ void SkinEdit::setPasswordChar(bool masked)
 void SkinEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    emit exited();
+    // Leaving means the focus went to another control of the window. A message box, a
+    // popup or another program taking the focus away is not leaving: the page checks run
+    // on exit and would otherwise fire while their own message box opens.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit exited();
 }
 
 SkinComboBox::SkinComboBox(QWidget *parent) : QComboBox(parent)

@@ -82,7 +82,7 @@ public:
     bool passwordChar() const { return echoMode() == QLineEdit::Password; }
 
 signals:
-    // The keyboard focus has left the box.
+    // The keyboard focus has moved from the box to another control of the same window.
     void exited();
 
 protected:

@@ -181,6 +181,12 @@ void TForm1::createWizard()
 TForm1::~TForm1()
 {
     FormDestroy();
+    // Tearing the window down moves the focus and hides controls; none of that may reach
+    // the handlers of a window that is half gone.
+    const auto children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+    YOX_UDPSocket1->disconnect(this);
 }
 
 void TForm1::buildControls()

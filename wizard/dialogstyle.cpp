@@ -5,6 +5,17 @@
 #include <QPainter>
 #include <QProxyStyle>
 
+// The skin's pictures live in a static library; nothing else may have pulled them in
+// when a dialog is the first to need one.
+static void initSkinResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(skin);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace ktr90 {
 
 namespace {
@@ -51,6 +62,7 @@ QFont dialogFont(const QString &family, int pixelSize, bool bold)
 
 QPixmap dialogBanner()
 {
+    initSkinResources();
     QPixmap banner(QStringLiteral(":/skin/banner.jpg"));
     if (!banner.isNull())
         return banner;

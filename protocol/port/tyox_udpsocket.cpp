@@ -4,8 +4,14 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <algorithm>
 #include <vector>
 
 namespace ktr90 {
@@ -129,6 +135,63 @@ std::int16_t TYOX_UDPSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
         return -1;
     }
     return static_cast<std::int16_t>(sent);
+}
+
+std::size_t TYOX_UDPSocket::sendBurst(std::span<const Bytes> datagrams)
+{
+    if (!isOpen()) {
+        m_error = QStringLiteral("the UDP port is not open");
+        return 0;
+    }
+    const QHostAddress remote = parseAddress(RmtAddr, false);
+    if (remote.isNull() || rmtPort <= 0 || rmtPort > 65535) {
+        m_error = QStringLiteral("bad remote address %1:%2").arg(RmtAddr).arg(rmtPort);
+        return 0;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(rmtPort));
+    to.sin_addr.s_addr = htonl(remote.toIPv4Address());
+
+    constexpr std::size_t kBatch = 256;
+    std::vector<mmsghdr> messages(std::min(kBatch, datagrams.size()));
+    std::vector<iovec> pieces(messages.size());
+    const int fd = static_cast<int>(m_socket->socketDescriptor());
+    std::size_t sent = 0;
+    int stalls = 0;
+    while (sent < datagrams.size()) {
+        const std::size_t count = std::min(kBatch, datagrams.size() - sent);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Bytes &d = datagrams[sent + i];
+            pieces[i] = {const_cast<std::uint8_t *>(d.data()), d.size()};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &to;
+            messages[i].msg_hdr.msg_namelen = sizeof to;
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int n = ::sendmmsg(fd, messages.data(), static_cast<unsigned>(count), 0);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            stalls = 0;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // The socket does not block; a full send buffer drains within microseconds on a
+        // LAN or loopback, so wait a little for it, but never hang on a dead interface.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) && ++stalls <= 50) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, 10);
+            continue;
+        }
+        m_error = QStringLiteral("sending stopped after %1 of %2 datagrams: %3")
+                      .arg(sent)
+                      .arg(datagrams.size())
+                      .arg(QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO)));
+        break;
+    }
+    return sent;
 }
 
 void TYOX_UDPSocket::UdpClose()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "protocol/bytes.h"
 #include "protocol/port/udpsocket.h"
 
 #include <QString>
+
+#include <span>
 
 class QUdpSocket;
 
@@ -28,6 +31,13 @@ public:
     void UdpClose() override;
     bool isOpen() const override;
     QString errorString() const override { return m_error; }
+
+    // Sends many datagrams to RmtAddr:rmtPort with as few system calls as the kernel
+    // allows (sendmmsg). A simulator answering one discovery for a thousand devices must
+    // get every reply out within a few tens of milliseconds; one call per datagram through
+    // QUdpSocket takes several times as long. Returns how many were sent; on a shortfall
+    // errorString() says why.
+    std::size_t sendBurst(std::span<const Bytes> datagrams);
 
     // The receive buffer the kernel granted (what getsockopt reports), 0 when closed.
     int receiveBufferSize() const;

@@ -4,6 +4,8 @@
 #include "app/controls.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +98,13 @@ void TestControls::editExitedWhenFocusLeaves()
     second->setFocus();
     QTRY_VERIFY(second->hasFocus());
     QCOMPARE(firstExited.count(), 1);
+    QCOMPARE(secondExited.count(), 0);
+
+    // Focus taken by a message box or another program is not leaving the box.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(second, &out);
+    }
     QCOMPARE(secondExited.count(), 0);
 }
 

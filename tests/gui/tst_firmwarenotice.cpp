@@ -23,7 +23,10 @@ void TestFirmwareNotice::texts()
     QCOMPARE(notice.windowTitle(), QStringLiteral("Infomation"));
     QCOMPARE(notice.size(), QSize(320, 233));
     QCOMPARE(notice.Image1->geometry(), QRect(0, 0, 320, 60));
-    QVERIFY(!notice.Image1->pixmap().isNull());
+    // The skin's banner, available without the program having loaded the skin first.
+    const QImage banner(QStringLiteral(":/skin/banner.jpg"));
+    QVERIFY(!banner.isNull());
+    QCOMPARE(notice.Image1->pixmap().toImage().pixel(12, 30), banner.pixel(12, 30));
 
     const struct
     {

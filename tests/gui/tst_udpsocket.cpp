@@ -42,6 +42,7 @@ private slots:
     void sharedPortBothReceiveBroadcastsIncludingOwn();
     void sendPacksLowOctetsOfWords();
     void burstArrivesAsOneSignalPerDatagram();
+    void sendBurstDeliversEveryDatagramInOrder();
     void reopenKeepsReceiving();
     void portHeldExclusivelyFailsWithReason();
     void badAddressesAreRefused();
@@ -111,6 +112,36 @@ void TestUdpSocket::burstArrivesAsOneSignalPerDatagram()
         QCOMPARE((int(uchar(d[0])) << 8) | int(uchar(d[1])), i);
     }
     QVERIFY(receiver->receiveBufferSize() >= 400 * kBurst);
+}
+
+void TestUdpSocket::sendBurstDeliversEveryDatagramInOrder()
+{
+    const int port = freePort();
+    auto sender = openPort(port);
+    auto receiver = openPort(port);
+    QVERIFY(sender->UdpOpen());
+    QVERIFY(receiver->UdpOpen());
+    QSignalSpy spy(receiver.get(), &TYOX_UDPSocket::OnRecv);
+
+    // More than one system call's batch, of differing lengths, an empty one among them.
+    std::vector<ktr90::Bytes> burst;
+    for (int i = 0; i < 1000; ++i) {
+        ktr90::Bytes d(static_cast<std::size_t>(i % 400), static_cast<std::uint8_t>(i));
+        if (!d.empty())
+            d[0] = static_cast<std::uint8_t>(i >> 8);
+        burst.push_back(std::move(d));
+    }
+    QCOMPARE(sender->sendBurst(burst), burst.size());
+    QTRY_COMPARE(spy.count(), 1000);
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray d = spy.at(i).at(0).toByteArray();
+        const auto &want = burst[static_cast<std::size_t>(i)];
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())), d);
+    }
+
+    sender->UdpClose();
+    QCOMPARE(sender->sendBurst(burst), std::size_t(0));
+    QVERIFY(!sender->errorString().isEmpty());
 }
 
 void TestUdpSocket::reopenKeepsReceiving()

@@ -1,0 +1,161 @@
+// ktr90-wizard: the setup wizard's entry point.
+
+#include "app/platform_qt.h"
+#include "app/qtmessageservice.h"
+#include "app/tform1.h"
+#if __has_include("protocol/port/tyox_udpsocket.h")
+#include "protocol/port/tyox_udpsocket.h"
+#define KTR90_HAVE_PORT 1
+#else
+#include "protocol/port/udpsocket.h"
+#endif
+#include "settings/config.h"
+#include "settings/dottedquad.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifndef KTR90_VERSION
+#define KTR90_VERSION "2.2.0"
+#endif
+
+namespace {
+
+#ifdef KTR90_HAVE_PORT
+using DatagramPort = ktr90::TYOX_UDPSocket;
+#else
+// Built without the QUdpSocket port: the window still runs and says the port is missing.
+class DatagramPort : public ktr90::UdpSocketControl
+{
+public:
+    bool UdpOpen() override { return false; }
+    std::int16_t UdpSend(const std::int16_t *, std::int16_t) override { return -1; }
+    void UdpClose() override {}
+    bool isOpen() const override { return false; }
+    QString errorString() const override { return QStringLiteral("this build has no datagram port"); }
+};
+#endif
+
+constexpr auto kProgram = "ktr90-wizard";
+
+struct Options
+{
+    QString config;
+    QString broadcast;
+    QString bind;
+    bool broadcastSet = false;
+    bool bindSet = false;
+};
+
+// Parsed before the application object exists, so --help and --version work without a
+// display.
+int parseCommandLine(int argc, char **argv, Options &options)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Setup wizard for the KTR90 ver. 2.2 wireless access point."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Read the settings from FILE instead of the standard location."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption broadcast(QStringLiteral("broadcast"),
+                                       QStringLiteral("Send requests to ADDR instead of the settings' BroadcastAddress "
+                                                      "(127.255.255.255 keeps everything on this machine)."),
+                                       QStringLiteral("ADDR"));
+    const QCommandLineOption bind(QStringLiteral("bind"),
+                                  QStringLiteral("Listen on ADDR instead of the settings' BindAddress."),
+                                  QStringLiteral("ADDR"));
+    parser.addOptions({help, version, config, broadcast, bind});
+
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
+        return 2;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", kProgram,
+                     qPrintable(parser.positionalArguments().first()), kProgram);
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", kProgram, KTR90_VERSION);
+        return 0;
+    }
+    options.config = parser.value(config);
+    options.broadcastSet = parser.isSet(broadcast);
+    options.broadcast = parser.value(broadcast);
+    options.bindSet = parser.isSet(bind);
+    options.bind = parser.value(bind);
+    return -1;
+}
+
+// An address from the command line replaces the settings' value; a bad one is a problem
+// like a bad value in the file, and the setting stands.
+void overrideAddress(const char *option, const QString &value, std::string &setting, std::vector<std::string> &problems)
+{
+    const auto quad = ktr90::readDottedQuad(value.toStdString());
+    if (!quad) {
+        problems.push_back(std::string("--") + option + ": \"" + value.toStdString() +
+                           "\" is not a dotted-quad IPv4 address; using " + setting);
+        return;
+    }
+    setting = std::to_string((*quad)[0]) + "." + std::to_string((*quad)[1]) + "." + std::to_string((*quad)[2]) + "." +
+              std::to_string((*quad)[3]);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (const int exitCode = parseCommandLine(argc, argv, options); exitCode >= 0)
+        return exitCode;
+
+    // The window scales its 96-ppi design itself, from the screen's logical DPI, as the
+    // toolkit it was laid out with did; the skin's slots and the position corrections
+    // depend on exactly that arithmetic. Qt 6 would scale the whole window again by the
+    // device pixel ratio, so its own scaling is off unless the user asks for it.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kProgram));
+    QApplication::setApplicationVersion(QStringLiteral(KTR90_VERSION));
+    QApplication::setApplicationDisplayName(QStringLiteral("KTR90 Utility"));
+
+    ktr90::SettingsLoad load = ktr90::loadSettings(options.config.toStdString());
+    if (options.broadcastSet)
+        overrideAddress("broadcast", options.broadcast, load.settings.broadcastAddress, load.problems);
+    if (options.bindSet)
+        overrideAddress("bind", options.bind, load.settings.bindAddress, load.problems);
+
+    ktr90::QtMessageService messages;
+    if (!load.problems.empty()) {
+        QString text = QStringLiteral("Some settings could not be used; the defaults stand in for them:\n");
+        for (const std::string &problem : load.problems) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+            text += QStringLiteral("\n") + QString::fromStdString(problem);
+        }
+        messages.message(nullptr, text, QStringLiteral("KTR90 Utility"), ktr90::MessageService::Icon::Warning);
+    }
+
+    ktr90::QtPlatform platform;
+    DatagramPort socket;
+    ktr90::TForm1 form(socket, messages, platform, load.settings);
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# ktr90ctl against ktr90-apsim on one machine, over the loopback broadcast address only.
+#
+# Every process binds 0.0.0.0:27155 with SO_REUSEADDR: a datagram sent to 127.255.255.255
+# then reaches each of them (their own included). A socket bound to 127.0.0.1 would not
+# see it, since Linux hands a broadcast only to sockets bound to the wildcard address or
+# to the broadcast address itself.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+trap e2e_cleanup EXIT
+
+BCAST=127.255.255.255
+# The settings point at loopback too, so a forgotten --broadcast cannot reach the LAN.
+export XDG_CONFIG_HOME=$TMP/config
+CONFIG=$TMP/ktr90.ini
+printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+
+P=$(mac_prefix)
+PLAIN=$P-00-00-01
+CIPHER=$P-00-00-02
+NOACK=$P-00-00-03
+STATE=$TMP/state.json
+cat >"$STATE" <<JSON
+[
+  {"mac": "$PLAIN", "host_name": "old-ap", "firmware": "1.0.3", "domain": "FCC", "channel": 1,
+   "essid": "legacy", "ip": "192.168.1.20", "dhcp": true, "enciphered": false},
+  {"mac": "$CIPHER", "host_name": "office-ap", "firmware": "1.1.2", "domain": "ETSI", "channel": 6,
+   "essid": "office", "ip": "10.0.0.5", "mask": "255.255.0.0", "gateway": "10.0.0.1",
+   "passphrase": "old words", "wep": "64Bits",
+   "keys": ["0102030405", "0102030406", "0102030407", "0102030408"],
+   "password": "S3cret-pw", "enciphered": true}
+]
+JSON
+
+ctl() { "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" "$@"; }
+
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$STATE" >"$TMP/sim.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/sim.log" "listening"
+# A second simulator on the same port: it must get the port too, and it never acknowledges.
+echo "[{\"mac\": \"$NOACK\", \"host_name\": \"quiet-ap\"}]" >"$TMP/noack.json"
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/noack.json" --no-ack \
+    >"$TMP/noack.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/noack.log" "listening"
+
+# --- discover ---------------------------------------------------------------------------
+ctl discover --json --timeout 1 >"$TMP/found.json"
+json_check "$TMP/found.json" "[.[] | select(.mac == \"$PLAIN\")] | length == 1 and .[0].enciphered == false" \
+    "discover lists the plain device once"
+json_check "$TMP/found.json" "[.[] | select(.mac == \"$CIPHER\")] | length == 1 and .[0].enciphered == true" \
+    "discover lists the enciphered device once"
+json_check "$TMP/found.json" \
+    ".[] | select(.mac == \"$CIPHER\") | .ip == \"10.0.0.5\" and .domain == \"ETSI\" and .channel == 6
+       and .wep == \"64Bits\" and .dhcp == false and .host_name == \"office-ap\" and .firmware == \"1.1.2\"" \
+    "the enciphered device's fields"
+if grep -q -e S3cret-pw -e "old words" -e 0102030405 "$TMP/found.json"; then
+    fail "discover --json shows a secret without --show-secrets"
+else
+    pass "no secrets in the listing"
+fi
+ctl discover --timeout 1 >"$TMP/table.txt"
+grep -q "^$PLAIN .* plain\$" "$TMP/table.txt" && pass "table lists the plain device" || fail "table: $(cat "$TMP/table.txt")"
+
+# A session key constant other than the simulator's: the enciphered reply no longer
+# deciphers, so only the device answering in clear is listed.
+OTHER=$TMP/other-constant.ini
+printf '[device]\nSessionKeyConstant = 0011223344556677\n[network]\nBroadcastAddress = %s\n' "$BCAST" >"$OTHER"
+"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" discover --json --timeout 1 >"$TMP/other.json"
+json_check "$TMP/other.json" "([.[] | select(.mac == \"$PLAIN\")] | length == 1)
+       and ([.[] | select(.mac == \"$CIPHER\")] | length == 0)" \
+    "the settings' session key constant is used"
+
+# --- set on the plain device (no password) -------------------------------------------------
+expect_exit 0 "set on the plain device" ctl set --mac "$PLAIN" --essid "lab one" --channel 11 \
+    --ip 10.1.1.9 --mask 255.0.0.0 --gateway 10.1.1.1 --wep 64 --passphrase "new words" --verify
+grep -q "settings applied (plain request)" "$TMP/last.out" && pass "sent in clear" || fail "form: $(cat "$TMP/last.out")"
+ctl wepkeys --bits 64 "new words" >"$TMP/keys64.txt"
+json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .essid == \"lab one\" and .channel == 11
+       and .ip == \"10.1.1.9\" and .mask == \"255.0.0.0\" and .gateway == \"10.1.1.1\" and .dhcp == false
+       and .wep == \"64Bits\" and .passphrase == \"new words\" and .host_name == \"old-ap\"
+       and .keys[\"64\"] == $(jq -R . "$TMP/keys64.txt" | jq -s -c .)" \
+    "the plain device's state holds the new values"
+
+# --- set on the enciphered device (password) ---------------------------------------------
+KEY=0123456789ABCDEF0123456789
+expect_exit 0 "set on the enciphered device with --password-stdin" \
+    bash -c "echo 'S3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG --broadcast $BCAST set \
+        --mac $CIPHER --essid office-2 --channel 13 --dhcp --wep 128 --key ${KEY,,} --password-stdin --verify"
+grep -q "settings applied (enciphered request)" "$TMP/last.out" && pass "sent enciphered" ||
+    fail "form: $(cat "$TMP/last.out")"
+json_check "$STATE" ".[] | select(.mac == \"$CIPHER\") | .essid == \"office-2\" and .channel == 13
+       and .dhcp == true and .wep == \"128Bits\" and .passphrase == \"\"
+       and .keys[\"128\"] == [\"$KEY\", \"$(printf '0%.0s' {1..26})\", \"$(printf '0%.0s' {1..26})\",
+                               \"$(printf '0%.0s' {1..26})\"]
+       and .password == \"S3cret-pw\" and .ip == \"10.0.0.5\"" \
+    "the enciphered device's state holds the new values, its password untouched"
+
+# --- refusals ----------------------------------------------------------------------------
+cp "$STATE" "$TMP/before.json"
+expect_exit 4 "wrong password" bash -c "echo 's3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG \
+    --broadcast $BCAST set --mac $CIPHER --essid nope --password-stdin"
+grep -q "wrong password" "$TMP/last.err" && pass "says wrong password" || fail "message: $(cat "$TMP/last.err")"
+expect_exit 2 "password needed but no terminal" setsid -w "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" \
+    set --mac "$CIPHER" --essid nope </dev/null
+cmp -s "$STATE" "$TMP/before.json" && pass "refused requests changed nothing" || fail "state changed"
+
+expect_exit 3 "unknown MAC" ctl set --mac "$P-FF-FF-FF" --essid x --timeout 1
+expect_exit 1 "no acknowledgement" ctl set --mac "$NOACK" --essid quiet-one
+grep -q "no acknowledgement" "$TMP/last.err" && pass "says no acknowledgement" || fail "$(cat "$TMP/last.err")"
+
+while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    expect_exit 2 "bad value: $what" ctl set --mac "$PLAIN" $args
+done <<'CASES'
+channel out of range|--channel 15
+channel outside the device's domain (FCC)|--channel 13
+not an address|--ip 10.0.0
+dhcp with an address|--dhcp --ip 10.0.0.1
+unknown WEP mode|--wep 40
+key of the wrong length|--wep 128 --key 0102030405
+passphrase with WEP off|--wep off --passphrase x
+unknown option|--colour blue
+CASES
+expect_exit 2 "empty ESSID" ctl set --mac "$PLAIN" --essid ""
+expect_exit 2 "bad broadcast address" "$BIN/ktr90ctl" --config "$CONFIG" --broadcast 127.255.255 discover
+grep -q -- "--broadcast" "$TMP/last.err" && pass "names --broadcast" || fail "$(cat "$TMP/last.err")"
+expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" \
+    --state <(echo '[{"mac": "zz"}]')
+grep -q "device 1: mac" "$TMP/last.err" && pass "names the file's fault" || fail "$(cat "$TMP/last.err")"
+
+# --- fault switches ------------------------------------------------------------------------
+FAULTY=$P-00-00-10
+ZERO=$P-00-00-11
+echo "[{\"mac\": \"$FAULTY\"}, {\"mac\": \"$ZERO\"}]" >"$TMP/faults.json"
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --reply-delay 700 \
+    --reply-jitter 100 --noise 3 --domain-zero "$ZERO" >"$TMP/faults.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/faults.log" "listening"
+ctl discover --json --timeout 0.3 >"$TMP/early.json"
+json_check "$TMP/early.json" "[.[] | select(.mac == \"$FAULTY\")] | length == 0" "a delayed reply misses a short wait"
+ctl discover --json --timeout 1.5 >"$TMP/late.json" 2>"$TMP/late.err"
+json_check "$TMP/late.json" "([.[] | select(.mac == \"$FAULTY\")] | length == 1)
+       and ([.[] | select(.mac == \"$ZERO\")] | length == 0)" \
+    "delayed reply listed, noise ignored, domain code 0 not listed"
+grep -q "from $ZERO: domain code 0" "$TMP/late.err" && pass "the refused reply is noted" || fail "$(cat "$TMP/late.err")"
+kill "${BACKGROUND[-1]}"
+wait "${BACKGROUND[-1]}" 2>/dev/null || true
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --truncate 100 \
+    >"$TMP/cut.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/cut.log" "listening"
+ctl discover --json --timeout 0.5 >"$TMP/cut.json" 2>"$TMP/cut.err"
+grep -q "reply of 100 octets from $FAULTY: it ends before" "$TMP/cut.err" && pass "a cut reply is skipped with a note" ||
+    fail "$(cat "$TMP/cut.err")"
+
+# --- the simulator's log keeps secrets --------------------------------------------------
+if grep -q -e S3cret-pw -e "new words" -e "$KEY" "$TMP/sim.log"; then
+    fail "the simulator log shows a secret"
+else
+    pass "the simulator log shows no secret"
+fi
+grep -q "apply (enciphered) for $CIPHER" "$TMP/sim.log" && pass "the simulator logged the apply" ||
+    fail "$(cat "$TMP/sim.log")"
+
+finish

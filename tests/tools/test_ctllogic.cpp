@@ -1,0 +1,359 @@
+#include "fixtures.h"
+#include "settings/wepkeys.h"
+#include "tools/apsim/simulator.h"
+#include "tools/ctl/ctllogic.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ktr90::ctl {
+namespace {
+
+using ktr90::testing::decodeDevice;
+using ktr90::testing::twoDevices;
+
+std::optional<CommandLine> parse(std::vector<std::string> args, std::string &error)
+{
+    return parseCommandLine(args, error);
+}
+
+TEST(CommandLineTest, CommonOptionsStandBeforeOrAfterTheCommand)
+{
+    std::string error;
+    auto line =
+        parse({"--broadcast", "127.255.255.255", "discover", "--json", "--timeout=0.5", "--bind=127.0.0.1"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->command, "discover");
+    EXPECT_EQ(line->value("--broadcast"), "127.255.255.255");
+    EXPECT_EQ(line->value("--bind"), "127.0.0.1");
+    EXPECT_EQ(line->value("--timeout"), "0.5");
+    EXPECT_TRUE(line->has("--json"));
+
+    line = parse({"wepkeys", "--bits", "64", "--", "--looks-like-an-option"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->positional, std::vector<std::string>{"--looks-like-an-option"});
+
+    line = parse({"--help"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->has("--help"));
+}
+
+TEST(CommandLineTest, MistakesNameWhatIsWrong)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command"},
+        {{"scan"}, "unknown command \"scan\""},
+        {{"--json", "discover"}, "unknown option --json"},
+        {{"discover", "--essid", "x"}, "unknown option --essid for discover"},
+        {{"set", "--mac", "a", "--mac", "b"}, "--mac: given twice"},
+        {{"set", "--essid"}, "--essid: needs a value"},
+        {{"discover", "--json=yes"}, "--json: takes no value"},
+        {{"discover", "extra"}, "unexpected argument \"extra\""},
+        {{"wepkeys", "--bits", "64"}, "PASSPHRASE is missing"},
+        {{"wepkeys", "--bits", "64", "a", "b"}, "unexpected argument \"b\""},
+    };
+    for (const auto &[args, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+std::optional<SetRequest> setRequest(std::vector<std::string> options, std::string &error)
+{
+    std::vector<std::string> args = {"set", "--mac", "00-0A-79-01-02-03"};
+    args.insert(args.end(), options.begin(), options.end());
+    auto line = parseCommandLine(args, error);
+    if (!line)
+        return std::nullopt;
+    return parseSetRequest(*line, error);
+}
+
+TEST(SetRequestTest, BadValuesNameTheirOption)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--essid", ""}, "--essid: must not be empty"},
+        {{"--essid", std::string(33, 'e')}, "--essid: longer than 32"},
+        {{"--host-name", std::string(32, 'h')}, "--host-name: longer than 31"},
+        {{"--channel", "0"}, "--channel"},
+        {{"--channel", "15"}, "--channel"},
+        {{"--channel", "6a"}, "--channel"},
+        {{"--ip", "192.168.1"}, "--ip: not a dotted quad"},
+        {{"--mask", "255.255.255.256"}, "--mask"},
+        {{"--gateway", "-1.0.0.0"}, "--gateway"},
+        {{"--dhcp", "--ip", "10.0.0.1"}, "--ip: not with --dhcp"},
+        {{"--wep", "40"}, "--wep: must be off, 64, 128 or 256"},
+        {{"--wep", "off", "--passphrase", "x"}, "--passphrase: not with --wep off"},
+        {{"--passphrase", "x", "--key", "0102030405"}, "--passphrase: not with --key"},
+        {{"--passphrase", std::string(33, 'p')}, "--passphrase: longer than 32"},
+        {{"--key", "01020304GG"}, "--key: not hexadecimal"},
+    };
+    for (const auto &[options, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(setRequest(options, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+
+    std::string error;
+    for (const char *mac : {"00-0A-79-01-02", "00-0A-79-01-02-0G", "000A79010203", ""}) {
+        auto line = parseCommandLine({"set", "--mac", mac}, error);
+        ASSERT_TRUE(line);
+        EXPECT_FALSE(parseSetRequest(*line, error)) << mac;
+        EXPECT_EQ(error.rfind("--mac:", 0), 0u) << error;
+    }
+    auto line = parseCommandLine({"set", "--essid", "x"}, error);
+    EXPECT_FALSE(parseSetRequest(*line, error));
+    EXPECT_NE(error.find("--mac: required"), std::string::npos);
+}
+
+TEST(SetRequestTest, LimitsAndNormalForms)
+{
+    std::string error;
+    const auto r = setRequest({"--essid", std::string(32, 'e'), "--host-name", std::string(31, 'h'), "--passphrase",
+                               std::string(32, 'p'), "--ip", " 010.0.0.$A", "--channel", "14"},
+                              error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->essid->size(), 32u);
+    EXPECT_EQ(*r->ip, " 010.0.0.$A"); // read as the IP page reads it, sent as typed
+    EXPECT_EQ(r->channel, 14);
+
+    auto line = parseCommandLine({"set", "--mac", "00:0a:79:01:02:03", "--key", "abcdef0123"}, error);
+    const auto lower = parseSetRequest(*line, error);
+    ASSERT_TRUE(lower) << error;
+    EXPECT_EQ(lower->mac, "00-0A-79-01-02-03");
+    EXPECT_EQ(lower->key, "ABCDEF0123");
+}
+
+class SetValuesTest : public ::testing::Test
+{
+protected:
+    // The first fixture device: ETSI, 128-bit WEP from a passphrase, static address.
+    DecodedRecord office = decodeDevice(twoDevices()[0]);
+    // The second: Spain (channels 10 and 11), WEP off, DHCP.
+    DecodedRecord legacy = decodeDevice(twoDevices()[1]);
+
+    std::optional<ApplyValues> build(const DecodedRecord &device, std::vector<std::string> options, std::string &error)
+    {
+        const auto request = setRequest(std::move(options), error);
+        if (!request)
+            return std::nullopt;
+        return buildSetValues(device, *request, error);
+    }
+};
+
+TEST_F(SetValuesTest, NothingAskedKeepsEverything)
+{
+    std::string error;
+    const auto values = build(office, {}, error);
+    ASSERT_TRUE(values) << error;
+    const ApplyValues untouched = applyValuesFromDecoded(office);
+    EXPECT_EQ(values->essid, untouched.essid);
+    EXPECT_EQ(values->channel, untouched.channel);
+    EXPECT_EQ(values->wepMode, untouched.wepMode);
+    EXPECT_EQ(values->keys, untouched.keys);
+    EXPECT_EQ(values->passphrase, untouched.passphrase);
+    EXPECT_EQ(values->dhcp, untouched.dhcp);
+    EXPECT_EQ(values->ip, untouched.ip);
+}
+
+TEST_F(SetValuesTest, ChannelMustBeInTheDevicesDomain)
+{
+    std::string error;
+    EXPECT_TRUE(build(office, {"--channel", "13"}, error)) << error;
+    EXPECT_FALSE(build(office, {"--channel", "14"}, error));
+    EXPECT_NE(error.find("--channel: 14 is not in the device's channel list (ETSI: 1 to 13)"), std::string::npos)
+        << error;
+    const auto spain = build(legacy, {"--channel", "11"}, error);
+    ASSERT_TRUE(spain) << error;
+    EXPECT_EQ(spain->channel, 11);
+    EXPECT_FALSE(build(legacy, {"--channel", "9"}, error));
+    EXPECT_NE(error.find("Spain"), std::string::npos) << error;
+}
+
+TEST_F(SetValuesTest, Addressing)
+{
+    std::string error;
+    auto values = build(legacy, {"--ip", "10.1.2.3"}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_FALSE(values->dhcp);
+    EXPECT_EQ(values->ip, "10.1.2.3");
+    EXPECT_EQ(values->mask, legacy.mask);
+    values = build(office, {"--dhcp"}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_TRUE(values->dhcp);
+    EXPECT_EQ(values->ip, office.ip);
+}
+
+TEST_F(SetValuesTest, WepKeysComeFromThePassphraseOrTheKey)
+{
+    std::string error;
+    auto values = build(office, {"--wep", "64", "--passphrase", "new words"}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->wepMode, 1);
+    EXPECT_EQ(values->passphrase, "new words");
+    EXPECT_EQ(values->keys, *makeWepKeyTexts(1, "new words"));
+
+    // The mode in force (128 bits) when --wep is not given.
+    values = build(office, {"--key", std::string(26, 'b')}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->wepMode, 2);
+    EXPECT_EQ(values->passphrase, "");
+    const std::array<std::string, 4> expected = {std::string(26, 'B'), std::string(26, '0'), std::string(26, '0'),
+                                                 std::string(26, '0')};
+    EXPECT_EQ(values->keys, expected);
+
+    EXPECT_FALSE(build(office, {"--key", std::string(10, 'b')}, error));
+    EXPECT_NE(error.find("--key: a 128Bits key is 26 hex digits, this one has 10"), std::string::npos) << error;
+    EXPECT_FALSE(build(legacy, {"--passphrase", "x"}, error));
+    EXPECT_NE(error.find("--passphrase: WEP is off"), std::string::npos) << error;
+    EXPECT_FALSE(build(office, {"--wep", "256"}, error));
+    EXPECT_NE(error.find("--wep: a new WEP mode needs"), std::string::npos) << error;
+
+    // Same mode again, or off: the keys stay as the device has them.
+    values = build(office, {"--wep", "128"}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->keys, applyValuesFromDecoded(office).keys);
+    values = build(office, {"--wep", "off"}, error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->wepMode, 0);
+}
+
+TEST_F(SetValuesTest, TheDeviceTakesWhatWasAskedAndVerificationAgrees)
+{
+    std::string error;
+    const auto request = setRequest({"--essid", "renamed", "--channel", "3", "--host-name", "h2", "--ip", "010.0.0.7",
+                                     "--wep", "256", "--passphrase", "pp"},
+                                    error);
+    ASSERT_TRUE(request) << error;
+    const auto values = buildSetValues(office, *request, error);
+    ASSERT_TRUE(values) << error;
+    RecordBuilder builder;
+    ASSERT_TRUE(builder.write(*values));
+    apsim::SimDevice device = twoDevices()[0];
+    apsim::applyRecord(device, builder.record());
+    const DecodedRecord now = decodeDevice(device);
+    EXPECT_EQ(now.essid, "renamed");
+    EXPECT_EQ(now.ip, "10.0.0.7");
+    EXPECT_EQ(now.password, "Admin1");
+    EXPECT_EQ(verifyApplied(*request, *values, now), std::vector<std::string>{});
+
+    // A device that kept its old values fails verification, one line per field, and the
+    // lines never show a passphrase or key.
+    const auto problems = verifyApplied(*request, *values, office);
+    ASSERT_EQ(problems.size(), 10u);
+    EXPECT_EQ(problems[0], "essid: asked for \"renamed\", the device reports \"office\"");
+    for (const auto &line : problems) {
+        EXPECT_EQ(line.find("secret words"), std::string::npos) << line;
+        EXPECT_EQ(line.find(values->keys[0]), std::string::npos) << line;
+    }
+}
+
+TEST(WepKeysTest, BitsAndPassphraseChecks)
+{
+    std::string error;
+    EXPECT_FALSE(wepKeysFor("40", "x", error));
+    EXPECT_NE(error.find("--bits"), std::string::npos);
+    EXPECT_FALSE(wepKeysFor("", "x", error));
+    EXPECT_NE(error.find("--bits: required"), std::string::npos);
+    EXPECT_FALSE(wepKeysFor("64", std::string(33, 'p'), error));
+    EXPECT_NE(error.find("PASSPHRASE"), std::string::npos);
+    const auto keys = wepKeysFor("256", "passphrase", error);
+    ASSERT_TRUE(keys);
+    for (const auto &key : *keys) {
+        EXPECT_EQ(key.size(), 58u);
+        EXPECT_EQ(key.find_first_of("abcdef"), std::string::npos) << key;
+    }
+}
+
+class CollectorTest : public ::testing::Test
+{
+protected:
+    const SessionNonce nonce = {1, 2, 3, 4, 5, 6, 7, 8};
+    ktr90::testing::CountingRandom random;
+
+    std::vector<Bytes> answers(std::vector<apsim::SimDevice> devices, apsim::SimOptions options = {})
+    {
+        apsim::Simulator sim(std::move(devices), options, random);
+        const auto request = buildDiscoveryRequest(nonce);
+        return sim.handle(Bytes(request.begin(), request.end())).datagrams;
+    }
+};
+
+TEST_F(CollectorTest, ListsEachDeviceOnceWithItsForm)
+{
+    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
+    auto devices = twoDevices();
+    for (const auto &d : answers(devices))
+        EXPECT_FALSE(collector.add(d));
+    devices[0].essid = "second answer";
+    for (const auto &d : answers(devices))
+        EXPECT_FALSE(collector.add(d));
+    // Our own request and an acknowledgement pass without a note.
+    const auto request = buildDiscoveryRequest(nonce);
+    EXPECT_FALSE(collector.add(request));
+    EXPECT_FALSE(collector.add(kAcknowledgement));
+
+    ASSERT_EQ(collector.devices().size(), 2u);
+    EXPECT_TRUE(collector.devices()[0].enciphered);
+    EXPECT_EQ(collector.devices()[0].decoded.essid, "second answer");
+    EXPECT_FALSE(collector.devices()[1].enciphered);
+    EXPECT_NE(collector.find("00-0A-79-0F-0E-0D"), nullptr);
+    EXPECT_EQ(collector.find("00-0A-79-0F-0E-0E"), nullptr);
+}
+
+TEST_F(CollectorTest, RepliesThatDoNotDecodeAreNoted)
+{
+    auto devices = twoDevices();
+    devices[1].domainZero = true;
+    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
+    const auto replies = answers(devices);
+    EXPECT_FALSE(collector.add(replies[0]));
+    const auto refused = collector.add(replies[1]);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("00-0A-79-0F-0E-0D"), std::string::npos) << *refused;
+    EXPECT_NE(refused->find("domain code 0"), std::string::npos) << *refused;
+
+    apsim::SimOptions cut;
+    cut.truncate = 40;
+    const auto truncated = collector.add(answers(twoDevices(), cut)[0]);
+    ASSERT_TRUE(truncated);
+    EXPECT_NE(truncated->find("enciphered reply of 40 octets"), std::string::npos) << *truncated;
+    EXPECT_EQ(collector.devices().size(), 1u);
+}
+
+TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
+{
+    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
+    for (const auto &d : answers(twoDevices()))
+        collector.add(d);
+
+    const std::string plainJson = devicesJson(collector.devices(), false);
+    EXPECT_EQ(plainJson.find("Admin1"), std::string::npos);
+    EXPECT_EQ(plainJson.find("secret words"), std::string::npos);
+    const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(plainJson)).array();
+    ASSERT_EQ(array.size(), 2);
+    const QJsonObject office = array[0].toObject();
+    EXPECT_EQ(office.keys(), (QStringList{"channel", "dhcp", "domain", "enciphered", "essid", "firmware", "gateway",
+                                          "host_name", "ip", "mac", "mask", "wep"}));
+    EXPECT_EQ(office["mac"].toString(), "00-0A-79-01-02-03");
+    EXPECT_EQ(office["domain"].toString(), "ETSI");
+    EXPECT_EQ(office["channel"].toInt(), 11);
+    EXPECT_EQ(office["wep"].toString(), "128Bits");
+    EXPECT_EQ(office["dhcp"].toBool(true), false);
+    EXPECT_TRUE(office["enciphered"].toBool());
+    EXPECT_TRUE(array[1].toObject()["dhcp"].toBool());
+    EXPECT_FALSE(array[1].toObject()["enciphered"].toBool(true));
+
+    const std::string loud = devicesJson(collector.devices(), true);
+    EXPECT_NE(loud.find("Admin1"), std::string::npos);
+    EXPECT_NE(loud.find("secret words"), std::string::npos);
+    const std::string table = devicesTable(collector.devices(), false);
+    EXPECT_EQ(table.find("Admin1"), std::string::npos);
+    EXPECT_NE(table.find("office-ap"), std::string::npos);
+}
+
+} // namespace
+} // namespace ktr90::ctl

@@ -1,0 +1,160 @@
+#include "fixtures.h"
+#include "tools/apsim/statefile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ktr90::apsim {
+namespace {
+
+TEST(StateFile, RoundTripKeepsEveryField)
+{
+    auto devices = ktr90::testing::twoDevices();
+    devices[1].domain = 0x05; // a code outside the table is kept as a number
+    devices[1].wepMode = 3;
+    devices[1].keys256[115] = 0xFE;
+    devices[1].domainZero = true;
+    devices[0].essid = std::string(33, 'e'); // a full field, no NUL
+    devices[0].hostName = "caf\xE9";         // one octet per character, not UTF-8
+    std::string error;
+    const auto back = parseState(serializeState(devices), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, devices);
+}
+
+TEST(StateFile, ShortFormsOfDomainWepAndKeys)
+{
+    std::string error;
+    const auto devices = parseState(R"json([
+        {"mac": "00-0A-79-00-00-01", "domain": "Japan(All)", "wep": "64Bits",
+         "keys": ["0102030405", "a1a2a3a4a5", "0000000000", "FFFFFFFFFF"]},
+        {"mac": "00-0a-79-00-00-02", "domain": 48, "wep": 2,
+         "keys": {"128": ["00112233445566778899AABBCC", "00000000000000000000000000",
+                          "00000000000000000000000000", "00000000000000000000000000"]}}
+    ])json",
+                                    error);
+    ASSERT_TRUE(devices) << error;
+    ASSERT_EQ(devices->size(), 2u);
+    const SimDevice &a = (*devices)[0];
+    EXPECT_EQ(a.domain, 0x41);
+    EXPECT_EQ(a.wepMode, 1);
+    EXPECT_EQ(a.keys64[5], 0xA1);
+    EXPECT_EQ(a.keys64[19], 0xFF);
+    const SimDevice &b = (*devices)[1];
+    EXPECT_EQ(b.domain, 0x30);
+    EXPECT_EQ(b.wepMode, 2);
+    EXPECT_EQ(b.keys128[12], 0xCC);
+    EXPECT_TRUE(b.enciphered); // the default
+}
+
+struct BadState
+{
+    const char *json;
+    const char *reason; // a piece of the message
+};
+
+class StateFileErrors : public ::testing::TestWithParam<BadState>
+{
+};
+
+TEST_P(StateFileErrors, NameTheDeviceAndTheField)
+{
+    std::string error;
+    EXPECT_FALSE(parseState(GetParam().json, error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StateFileErrors,
+    ::testing::Values(BadState{"[{", "not JSON"}, BadState{"{}", "array of devices"},
+                      BadState{"[1]", "device 1: not an object"}, BadState{"[{}]", "device 1: mac is missing"},
+                      BadState{R"([{"mac": "00-0A-79"}])", "device 1: mac"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01"}, {"mac": "00-0a-79-00-00-01"}])",
+                               "device 2: mac 00-0A-79-00-00-01 appears twice"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "ip": "10.0.0.256"}])", "ip is not a dotted quad"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": "Mars"}])", "domain \"Mars\""},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": 256}])", "domain must be"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "channel": 2.5}])", "channel must be"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "wep": "40Bits"}])", "wep \"40Bits\""},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "keys": ["00", "00", "00", "00"]}])",
+                               "key 1 must be 10 hex digits"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "keys": {"64": ["000000000G", "0000000000",
+                               "0000000000", "0000000000"]}}])",
+                               "key 1 is not hexadecimal"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "keys": {"40": []}}])", "unknown group \"40\""},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "essid": "0123456789012345678901234567890123"}])",
+                               "essid is longer than 33"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "password": "\u20ac"}])", "not one octet"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "dhcp": "yes"}])", "dhcp must be true or false"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "hostname": "x"}])", "unknown field \"hostname\""}));
+
+TEST(StateFile, LoadAndSaveReportThePath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string error;
+    const QString missing = dir.filePath("missing.json");
+    EXPECT_FALSE(loadStateFile(missing, error));
+    EXPECT_EQ(error.rfind(missing.toStdString() + ": ", 0), 0u) << error;
+
+    const QString nowhere = dir.filePath("no-such-dir/state.json");
+    EXPECT_FALSE(saveStateFile(nowhere, ktr90::testing::twoDevices(), error));
+    EXPECT_EQ(error.rfind(nowhere.toStdString() + ": ", 0), 0u) << error;
+
+    const QString path = dir.filePath("state.json");
+    ASSERT_TRUE(saveStateFile(path, ktr90::testing::twoDevices(), error)) << error;
+    const auto loaded = loadStateFile(path, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(*loaded, ktr90::testing::twoDevices());
+    // Nothing is left beside the file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"state.json"});
+}
+
+// A reader (or a simulator restarted after a kill) must find the old state or the new one,
+// never a part of one: the file is replaced whole while another process reads it hard.
+TEST(StateFile, ReadersNeverSeeATornFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    const auto small = makeInitialDevices(1, 0, "");
+    const auto large = makeInitialDevices(100, 2, "pw");
+    std::string error;
+    ASSERT_TRUE(saveStateFile(path, small, error));
+
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        for (int i = 0;; ++i) {
+            std::string childError;
+            if (!saveStateFile(path, i % 2 ? small : large, childError))
+                _exit(3);
+        }
+    }
+    int replaced = 0;
+    std::size_t lastSize = 1;
+    // Read until the file has been swapped under the reader a good number of times.
+    for (int i = 0; i < 100000 && replaced < 10; ++i) {
+        const auto devices = loadStateFile(path, error);
+        ASSERT_TRUE(devices) << "read " << i << ": " << error;
+        ASSERT_TRUE(devices->size() == small.size() || devices->size() == large.size());
+        replaced += devices->size() != lastSize;
+        lastSize = devices->size();
+    }
+    kill(writer, SIGKILL);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+    EXPECT_EQ(replaced, 10) << "the file was rarely replaced under the reader";
+    const auto last = loadStateFile(path, error);
+    ASSERT_TRUE(last) << error;
+}
+
+} // namespace
+} // namespace ktr90::apsim

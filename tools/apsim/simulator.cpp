@@ -1,0 +1,124 @@
+#include "tools/apsim/simulator.h"
+
+#include "protocol/messages.h"
+
+#include <algorithm>
+
+namespace ktr90::apsim {
+
+Simulator::Simulator(std::vector<SimDevice> devices, SimOptions options, RandomSource &random)
+    : m_devices(std::move(devices)), m_options(options), m_random(random), m_bodies(m_devices.size())
+{
+}
+
+const Bytes &Simulator::replyBody(std::size_t index)
+{
+    Bytes &body = m_bodies[index];
+    if (body.empty())
+        body = buildReplyBody(toRecord(m_devices[index]));
+    return body;
+}
+
+Outcome Simulator::handle(ByteSpan datagram)
+{
+    if (auto nonce = parseDiscoveryRequest(datagram))
+        return discovery(*nonce);
+    if (startsWith(datagram, kApplyTag))
+        return apply(datagram);
+    return {};
+}
+
+Outcome Simulator::discovery(const SessionNonce &nonce)
+{
+    Outcome out;
+    out.kind = Outcome::Kind::Discovery;
+    out.datagrams.reserve(m_devices.size() + static_cast<std::size_t>(std::max(m_options.noise, 0)));
+    const SessionKey key = deriveSessionKey(nonce, m_options.constant);
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < m_devices.size(); ++i) {
+        const Bytes &body = replyBody(i);
+        Bytes reply;
+        if (m_devices[i].enciphered) {
+            reply = buildEncipheredReply(body, nonce, key);
+        } else {
+            reply = buildPlainReply(body);
+            ++plain;
+        }
+        if (m_options.truncate && reply.size() > *m_options.truncate)
+            reply.resize(*m_options.truncate);
+        out.datagrams.push_back(std::move(reply));
+    }
+    for (int n = 0; n < m_options.noise; ++n) {
+        std::uint8_t length = 0;
+        m_random.fill({&length, 1});
+        Bytes garbage(static_cast<std::size_t>(length) + 1);
+        m_random.fill(garbage);
+        out.datagrams.push_back(std::move(garbage));
+    }
+    out.log = "discovery: " + std::to_string(m_devices.size()) + " replies (" + std::to_string(plain) + " plain, " +
+              std::to_string(m_devices.size() - plain) + " enciphered)";
+    if (m_options.noise > 0)
+        out.log += ", " + std::to_string(m_options.noise) + " noise";
+    if (m_options.truncate)
+        out.log += ", cut to " + std::to_string(*m_options.truncate) + " octets";
+    return out;
+}
+
+Outcome Simulator::apply(ByteSpan datagram)
+{
+    Outcome out;
+    const auto request = parseApplyRequest(datagram, m_options.constant);
+    if (!request) {
+        out.kind = Outcome::Kind::ApplyMalformed;
+        out.log = "apply: malformed request of " + std::to_string(datagram.size()) + " octets ignored";
+        return out;
+    }
+    std::array<std::uint8_t, 6> mac{};
+    std::copy_n(request->record.begin() + static_cast<long>(fieldSpec(Field::MacAddress).offset), 6, mac.begin());
+    const std::string form = request->enciphered ? "enciphered" : "plain";
+    const auto it = std::find_if(m_devices.begin(), m_devices.end(), [&](const SimDevice &d) { return d.mac == mac; });
+    if (it == m_devices.end()) {
+        out.kind = Outcome::Kind::ApplyNoDevice;
+        out.log = "apply (" + form + ") for " + formatMac(mac) + ": no such device here";
+        return out;
+    }
+    out.deviceIndex = static_cast<std::size_t>(it - m_devices.begin());
+    if (const std::string problem = recordProblem(request->record); !problem.empty()) {
+        out.kind = Outcome::Kind::ApplyRefused;
+        out.log = "apply (" + form + ") for " + formatMac(mac) + " refused: " + problem;
+        return out;
+    }
+    applyRecord(*it, request->record);
+    m_bodies[out.deviceIndex].clear();
+    out.kind = Outcome::Kind::Applied;
+    out.log = "apply (" + form + ") for " + formatMac(mac) + ": " + describeDevice(*it, m_options.showSecrets);
+    if (m_options.noAck) {
+        out.log += " (not acknowledged)";
+    } else {
+        Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
+        ack.insert(ack.end(), mac.begin(), mac.end());
+        out.datagrams.push_back(std::move(ack));
+    }
+    return out;
+}
+
+std::string describeDevice(const SimDevice &d, bool showSecrets)
+{
+    std::string text =
+        "host \"" + d.hostName + "\" essid \"" + d.essid + "\" channel " + std::to_string(d.channel) +
+        (d.dhcp ? " dhcp" : " ip " + formatIpv4(d.ip) + "/" + formatIpv4(d.mask) + " gw " + formatIpv4(d.gateway)) +
+        " wep " + std::string(kWepModeLabels[static_cast<std::size_t>(std::clamp(d.wepMode, 0, 3))]);
+    if (showSecrets) {
+        text += " passphrase \"" + d.passphrase + "\" password \"" + d.password + "\"";
+        if (d.wepMode >= 1 && d.wepMode <= 3) {
+            const int octets = wepKeyOctets(d.wepMode);
+            const std::uint8_t *group = d.wepMode == 1   ? d.keys64.data()
+                                        : d.wepMode == 2 ? d.keys128.data()
+                                                         : d.keys256.data();
+            text += " key1 " + formatHexUpper({group, static_cast<std::size_t>(octets)});
+        }
+    }
+    return text;
+}
+
+} // namespace ktr90::apsim

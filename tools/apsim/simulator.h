@@ -1,0 +1,67 @@
+#pragma once
+
+#include "protocol/bytes.h"
+#include "protocol/session.h"
+#include "tools/apsim/simdevice.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ktr90::apsim {
+
+struct SimOptions
+{
+    SessionKeyConstant constant = kDefaultSessionKeyConstant;
+    bool noAck = false;                  // apply requests are taken over but never acknowledged
+    int noise = 0;                       // garbage datagrams sent along with each discovery burst
+    std::optional<std::size_t> truncate; // cut every discovery reply to this many octets
+    bool showSecrets = false;            // the log may show passwords, passphrases and keys
+};
+
+// What one received datagram leads to.
+struct Outcome
+{
+    enum class Kind {
+        Ignored,        // not a request (a reply, an acknowledgement, our own traffic, noise)
+        Discovery,      // answered by every device
+        Applied,        // a device took the record over
+        ApplyRefused,   // a well-formed request whose record a device would not take
+        ApplyMalformed, // wrong length, tag or length octets
+        ApplyNoDevice,  // no device has the request's MAC
+    };
+    Kind kind = Kind::Ignored;
+    std::vector<Bytes> datagrams; // to broadcast, in order
+    std::size_t deviceIndex = 0;  // Applied / ApplyRefused
+    std::string log;              // one line, no secrets unless showSecrets
+};
+
+// The devices and how they answer; no sockets and no clock, so a test can drive it.
+class Simulator
+{
+public:
+    Simulator(std::vector<SimDevice> devices, SimOptions options, RandomSource &random);
+
+    Outcome handle(ByteSpan datagram);
+
+    const std::vector<SimDevice> &devices() const { return m_devices; }
+    const SimOptions &options() const { return m_options; }
+
+private:
+    Outcome discovery(const SessionNonce &nonce);
+    Outcome apply(ByteSpan datagram);
+    const Bytes &replyBody(std::size_t index);
+
+    std::vector<SimDevice> m_devices;
+    SimOptions m_options;
+    RandomSource &m_random;
+    // Reply bodies change only when a device takes a record over; building all of them
+    // ahead keeps a discovery burst down to enciphering and sending.
+    std::vector<Bytes> m_bodies;
+};
+
+// A short, secret-free account of a device for the log.
+std::string describeDevice(const SimDevice &device, bool showSecrets);
+
+} // namespace ktr90::apsim

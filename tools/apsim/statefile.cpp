@@ -1,0 +1,359 @@
+#include "tools/apsim/statefile.h"
+
+#include "settings/dottedquad.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+namespace ktr90::apsim {
+
+namespace {
+
+struct Bad
+{
+    std::string reason;
+};
+
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QString textOf(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString())
+        throw Bad{std::string(key) + " must be a text"};
+    return v.toString();
+}
+
+// Record texts are single octets per character: Latin-1 keeps every octet value.
+std::string recordText(const QJsonObject &o, const char *key, std::size_t width)
+{
+    const QString text = textOf(o, key);
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF || c.unicode() == 0)
+            throw Bad{std::string(key) + " holds a character that is not one octet"};
+    }
+    if (static_cast<std::size_t>(text.size()) > width)
+        throw Bad{std::string(key) + " is longer than " + std::to_string(width) + " characters"};
+    return text.toLatin1().toStdString();
+}
+
+std::array<std::uint8_t, 4> quad(const QJsonObject &o, const char *key)
+{
+    const QString text = textOf(o, key);
+    const auto value = readDottedQuad(str(text));
+    if (!value)
+        throw Bad{std::string(key) + " is not a dotted quad: \"" + str(text) + "\""};
+    return *value;
+}
+
+int integer(const QJsonObject &o, const char *key, int low, int high)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d != static_cast<int>(d) || d < low || d > high)
+        throw Bad{std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
+                  std::to_string(high)};
+    return static_cast<int>(d);
+}
+
+bool boolean(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isBool())
+        throw Bad{std::string(key) + " must be true or false"};
+    return v.toBool();
+}
+
+std::uint8_t domainCode(const QJsonObject &o)
+{
+    const QJsonValue v = o.value(QLatin1String("domain"));
+    if (v.isString()) {
+        const std::string label = str(v.toString());
+        if (const DomainInfo *info = findDomainByLabel(label))
+            return info->code;
+        throw Bad{"domain \"" + label + "\" is not one of FCC, Canada, ETSI, Spain, France, Japan, Japan(All)"};
+    }
+    return static_cast<std::uint8_t>(integer(o, "domain", 0, 255));
+}
+
+int wepMode(const QJsonObject &o)
+{
+    const QJsonValue v = o.value(QLatin1String("wep"));
+    if (v.isString()) {
+        for (std::size_t i = 0; i < kWepModeLabels.size(); ++i) {
+            if (v.toString() == QLatin1String(kWepModeLabels[i].data(), kWepModeLabels[i].size()))
+                return static_cast<int>(i);
+        }
+        throw Bad{"wep \"" + str(v.toString()) + "\" is not one of Disable, 64Bits, 128Bits, 256Bits"};
+    }
+    return integer(o, "wep", 0, 3);
+}
+
+template<std::size_t N> void readKeyGroup(const QJsonValue &v, int mode, std::array<std::uint8_t, N> &group)
+{
+    const std::string where = "keys for " + std::string(kWepModeLabels[static_cast<std::size_t>(mode)]);
+    if (!v.isArray() || v.toArray().size() != 4)
+        throw Bad{where + " must be an array of 4 hex texts"};
+    const std::size_t octets = N / 4;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const QJsonValue key = v.toArray().at(static_cast<qsizetype>(k));
+        const std::string hex = key.isString() ? str(key.toString()) : std::string();
+        if (hex.size() != 2 * octets)
+            throw Bad{where + ": key " + std::to_string(k + 1) + " must be " + std::to_string(2 * octets) +
+                      " hex digits"};
+        for (std::size_t i = 0; i < octets; ++i) {
+            const int hi = hexDigit(hex[2 * i]);
+            const int lo = hexDigit(hex[2 * i + 1]);
+            if (hi < 0 || lo < 0)
+                throw Bad{where + ": key " + std::to_string(k + 1) + " is not hexadecimal"};
+            group[k * octets + i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        }
+    }
+}
+
+void readKeys(const QJsonValue &v, SimDevice &d)
+{
+    if (v.isArray()) {
+        // Keys for the active size only; with WEP off the device shows its 64-bit keys.
+        switch (d.wepMode) {
+        case 2:
+            readKeyGroup(v, 2, d.keys128);
+            break;
+        case 3:
+            readKeyGroup(v, 3, d.keys256);
+            break;
+        default:
+            readKeyGroup(v, 1, d.keys64);
+            break;
+        }
+        return;
+    }
+    if (!v.isObject())
+        throw Bad{"keys must be an object of groups or an array of 4 hex texts"};
+    const QJsonObject groups = v.toObject();
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        if (it.key() == QLatin1String("64"))
+            readKeyGroup(it.value(), 1, d.keys64);
+        else if (it.key() == QLatin1String("128"))
+            readKeyGroup(it.value(), 2, d.keys128);
+        else if (it.key() == QLatin1String("256"))
+            readKeyGroup(it.value(), 3, d.keys256);
+        else
+            throw Bad{"keys has an unknown group \"" + str(it.key()) + "\" (64, 128 or 256)"};
+    }
+}
+
+SimDevice readDevice(const QJsonObject &o)
+{
+    static const std::set<QString> known = {"mac",    "ip",       "mask",  "gateway",    "host_name",  "firmware",
+                                            "domain", "channel",  "essid", "passphrase", "wep",        "keys",
+                                            "dhcp",   "password", "name",  "enciphered", "domain_zero"};
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!known.count(it.key()))
+            throw Bad{"unknown field \"" + str(it.key()) + "\""};
+    }
+    SimDevice d;
+    if (!o.contains(QLatin1String("mac")))
+        throw Bad{"mac is missing"};
+    const auto mac = parseMac(str(textOf(o, "mac")));
+    if (!mac)
+        throw Bad{"mac is not six hex octets joined by \"-\": \"" + str(textOf(o, "mac")) + "\""};
+    d.mac = *mac;
+    const auto has = [&o](const char *key) { return o.contains(QLatin1String(key)); };
+    if (has("ip"))
+        d.ip = quad(o, "ip");
+    if (has("mask"))
+        d.mask = quad(o, "mask");
+    if (has("gateway"))
+        d.gateway = quad(o, "gateway");
+    if (has("host_name"))
+        d.hostName = recordText(o, "host_name", fieldSpec(Field::HostName).width);
+    if (has("firmware"))
+        d.firmware = recordText(o, "firmware", fieldSpec(Field::FirmwareVersion).width);
+    if (has("domain"))
+        d.domain = domainCode(o);
+    if (has("channel"))
+        d.channel = static_cast<std::uint8_t>(integer(o, "channel", 0, 255));
+    if (has("essid"))
+        d.essid = recordText(o, "essid", fieldSpec(Field::Essid).width);
+    if (has("passphrase"))
+        d.passphrase = recordText(o, "passphrase", fieldSpec(Field::Passphrase).width);
+    if (has("wep"))
+        d.wepMode = wepMode(o);
+    if (has("keys"))
+        readKeys(o.value(QLatin1String("keys")), d);
+    if (has("dhcp"))
+        d.dhcp = boolean(o, "dhcp");
+    if (has("password"))
+        d.password = recordText(o, "password", fieldSpec(Field::Password).width);
+    if (has("name"))
+        d.name = recordText(o, "name", fieldSpec(Field::Name).width);
+    if (has("enciphered"))
+        d.enciphered = boolean(o, "enciphered");
+    if (has("domain_zero"))
+        d.domainZero = boolean(o, "domain_zero");
+    return d;
+}
+
+QString latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ipText(const std::array<std::uint8_t, 4> &octets)
+{
+    return latin1(formatIpv4(octets));
+}
+
+template<std::size_t N> QJsonArray keyTexts(const std::array<std::uint8_t, N> &group)
+{
+    QJsonArray keys;
+    for (std::size_t k = 0; k < 4; ++k)
+        keys.append(latin1(formatHexUpper({group.data() + k * (N / 4), N / 4})));
+    return keys;
+}
+
+QJsonValue domainValue(std::uint8_t code)
+{
+    if (const DomainInfo *info = findDomain(code))
+        return latin1(std::string(info->label));
+    return int(code);
+}
+
+} // namespace
+
+std::optional<std::vector<SimDevice>> parseState(const QByteArray &json, std::string &error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = "not JSON at offset " + std::to_string(parseError.offset) + ": " + str(parseError.errorString());
+        return std::nullopt;
+    }
+    if (!doc.isArray()) {
+        error = "expected an array of devices";
+        return std::nullopt;
+    }
+    std::vector<SimDevice> devices;
+    const QJsonArray array = doc.array();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const std::string where = "device " + std::to_string(i + 1) + ": ";
+        if (!array.at(i).isObject()) {
+            error = where + "not an object";
+            return std::nullopt;
+        }
+        try {
+            devices.push_back(readDevice(array.at(i).toObject()));
+        } catch (const Bad &bad) {
+            error = where + bad.reason;
+            return std::nullopt;
+        }
+        const auto &mac = devices.back().mac;
+        if (std::count_if(devices.begin(), devices.end(), [&](const SimDevice &d) { return d.mac == mac; }) > 1) {
+            error = where + "mac " + formatMac(mac) + " appears twice";
+            return std::nullopt;
+        }
+    }
+    return devices;
+}
+
+QByteArray serializeState(const std::vector<SimDevice> &devices)
+{
+    QJsonArray array;
+    for (const auto &d : devices) {
+        QJsonObject o;
+        o.insert("mac", latin1(formatMac(d.mac)));
+        o.insert("ip", ipText(d.ip));
+        o.insert("mask", ipText(d.mask));
+        o.insert("gateway", ipText(d.gateway));
+        o.insert("host_name", latin1(d.hostName));
+        o.insert("firmware", latin1(d.firmware));
+        o.insert("domain", domainValue(d.domain));
+        o.insert("channel", int(d.channel));
+        o.insert("essid", latin1(d.essid));
+        o.insert("passphrase", latin1(d.passphrase));
+        if (d.wepMode >= 0 && d.wepMode <= 3)
+            o.insert("wep", latin1(std::string(kWepModeLabels[static_cast<std::size_t>(d.wepMode)])));
+        else
+            o.insert("wep", d.wepMode);
+        QJsonObject keys;
+        keys.insert("64", keyTexts(d.keys64));
+        keys.insert("128", keyTexts(d.keys128));
+        keys.insert("256", keyTexts(d.keys256));
+        o.insert("keys", keys);
+        o.insert("dhcp", d.dhcp);
+        o.insert("password", latin1(d.password));
+        o.insert("name", latin1(d.name));
+        o.insert("enciphered", d.enciphered);
+        if (d.domainZero)
+            o.insert("domain_zero", true);
+        array.append(o);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+std::optional<std::vector<SimDevice>> loadStateFile(const QString &path, std::string &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = str(path) + ": " + str(file.errorString());
+        return std::nullopt;
+    }
+    std::string reason;
+    auto devices = parseState(file.readAll(), reason);
+    if (!devices)
+        error = str(path) + ": " + reason;
+    return devices;
+}
+
+bool saveStateFile(const QString &path, const std::vector<SimDevice> &devices, std::string &error)
+{
+    // QSaveFile writes a temporary file beside the target, syncs it to disk and renames
+    // it over the target on commit.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = str(path) + ": " + str(file.errorString());
+        return false;
+    }
+    file.write(serializeState(devices));
+    if (!file.commit()) {
+        error = str(path) + ": " + str(file.errorString());
+        return false;
+    }
+    // The rename itself lives in the directory; sync it too, so that after a crash the
+    // directory names the new file rather than a vanished temporary.
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+} // namespace ktr90::apsim
