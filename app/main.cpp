@@ -11,6 +11,7 @@
 #endif
 #include "settings/config.h"
 #include "settings/dottedquad.h"
+#include "wizard/walk.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,6 +51,8 @@ struct Options
     QString bind;
     bool broadcastSet = false;
     bool bindSet = false;
+    QString walk;
+    QString screenshots;
 };
 
 // Parsed before the application object exists, so --help and --version work without a
@@ -74,7 +77,14 @@ int parseCommandLine(int argc, char **argv, Options &options)
     const QCommandLineOption bind(QStringLiteral("bind"),
                                   QStringLiteral("Listen on ADDR instead of the settings' BindAddress."),
                                   QStringLiteral("ADDR"));
-    parser.addOptions({help, version, config, broadcast, bind});
+    const QCommandLineOption walk(QStringLiteral("walk"),
+                                  QStringLiteral("Walk the wizard from Setup to the final page without a person, "
+                                                 "entering the values FILE gives; exit 0 on the final page."),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"),
+                                         QStringLiteral("With --walk: save a picture of every page passed in DIR."),
+                                         QStringLiteral("DIR"));
+    parser.addOptions({help, version, config, broadcast, bind, walk, screenshots});
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
@@ -100,6 +110,12 @@ int parseCommandLine(int argc, char **argv, Options &options)
     options.broadcast = parser.value(broadcast);
     options.bindSet = parser.isSet(bind);
     options.bind = parser.value(bind);
+    options.walk = parser.value(walk);
+    options.screenshots = parser.value(screenshots);
+    if (!options.screenshots.isEmpty() && options.walk.isEmpty()) {
+        std::fprintf(stderr, "%s: --screenshots needs --walk\n", kProgram);
+        return 2;
+    }
     return -1;
 }
 
@@ -143,7 +159,11 @@ int main(int argc, char **argv)
     if (options.bindSet)
         overrideAddress("bind", options.bind, load.settings.bindAddress, load.problems);
 
-    ktr90::QtMessageService messages;
+    // A walk answers every box itself; a person gets the desktop's boxes.
+    ktr90::QtMessageService desktopMessages;
+    ktr90::WalkMessageService walkMessages;
+    const bool walking = !options.walk.isEmpty();
+    ktr90::MessageService &messages = walking ? static_cast<ktr90::MessageService &>(walkMessages) : desktopMessages;
     if (!load.problems.empty()) {
         QString text = QStringLiteral("Some settings could not be used; the defaults stand in for them:\n");
         for (const std::string &problem : load.problems) {
@@ -157,5 +177,7 @@ int main(int argc, char **argv)
     DatagramPort socket;
     ktr90::TForm1 form(socket, messages, platform, load.settings);
     form.show();
+    if (walking)
+        return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);
     return QApplication::exec();
 }

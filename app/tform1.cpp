@@ -4,7 +4,14 @@
 #include "app/hint.h"
 #include "app/services.h"
 #include "protocol/port/udpsocket.h"
+#include "settings/pages/identityippage.h"
+#include "settings/pages/weppage.h"
+#include "wizard/apply.h"
+#include "wizard/discovery.h"
+#include "wizard/stepmachine.h"
+#include "wizard/waittimer.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -16,6 +23,13 @@
 
 #include <algorithm>
 #include <vector>
+
+// The skin's pictures are compiled into the static UI library; nothing references their
+// registration, so the linker would drop it without this call.
+static void registerSkinPictures()
+{
+    Q_INIT_RESOURCE(skin);
+}
 
 namespace ktr90 {
 
@@ -100,6 +114,13 @@ QString nameOf(const ControlSpec &spec)
     return QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
 }
 
+// The operating system's source holds no state, so one serves every window.
+RandomSource &systemRandom()
+{
+    static SystemRandom random;
+    return random;
+}
+
 QString textOf(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -109,9 +130,16 @@ QString textOf(std::string_view text)
 
 TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
                QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), YOX_UDPSocket1(&socket), m_messages(messages),
-      m_platform(platform), m_settings(settings), m_ppi(platform.pixelsPerInch())
+    : TForm1(socket, messages, platform, settings, systemRandom(), parent)
 {
+}
+
+TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
+               RandomSource &random, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), YOX_UDPSocket1(&socket), m_messages(messages),
+      m_platform(platform), m_settings(settings), m_ppi(platform.pixelsPerInch()), m_random(&random)
+{
+    registerSkinPictures();
     installFontSubstitutes();
     setObjectName(QStringLiteral("Form1"));
     // No title bar: the task-bar button shows the application's display name, which Qt
@@ -125,11 +153,30 @@ TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &pla
         move(screen->availableGeometry().center() - rect().center());
 
     buildControls();
+    createWizard();
     wireHandlers();
     FormCreate();
 
     Form2 = new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
     Form2->hide();
+}
+
+void TForm1::createWizard()
+{
+    // The pages bind themselves to their fields' events (leaving an address field, the
+    // DHCP choice, a pick of the WEP mode).
+    // Qt's automatic exclusiveness takes in every radio button below the same parent, the
+    // hidden ones in the panels too; the DHCP choice is a group of two of its own.
+    auto *addressing = new QButtonGroup(this);
+    addressing->addButton(ip_ip);
+    addressing->addButton(ip_dhcp);
+    identityIpPage = new IdentityIpPage(e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, m_messages, this);
+    identityIpPage->checkAddressOnLeaving(e_dhcp);
+    wepPage = new WepPage(s_wep, e_pas, wep_tmp, {e_64key1, e_64key2, e_64key3, e_64key4}, m_messages, this);
+    m_steps = std::make_unique<StepMachine>(*this);
+    m_wait = std::make_unique<WaitTimer>(*this);
+    m_discovery = std::make_unique<Discovery>(*this);
+    m_apply = std::make_unique<ApplySettings>(*this);
 }
 
 TForm1::~TForm1()
@@ -324,13 +371,7 @@ void TForm1::wireHandlers()
     connect(Timer, &QTimer::timeout, this, &TForm1::TimerTimer);
     connect(YOX_UDPSocket1, &UdpSocketControl::OnRecv, this, &TForm1::YOX_UDPSocket1Recv);
     connect(ap_list, &QListWidget::itemClicked, this, &TForm1::ap_listClick);
-    connect(e_ip, &SkinEdit::exited, this, &TForm1::e_ipExit);
-    connect(e_dhcp, &SkinEdit::exited, this, &TForm1::e_ipExit);
-    connect(e_mask, &SkinEdit::exited, this, &TForm1::e_maskExit);
-    connect(e_gateway, &SkinEdit::exited, this, &TForm1::e_gatewayExit);
-    connect(s_wep, &SkinComboBox::closeUp, this, &TForm1::s_wepCloseUp);
-    connect(ip_dhcp, &QRadioButton::clicked, this, &TForm1::ip_dhcpClick);
-    connect(ip_ip, &QRadioButton::clicked, this, &TForm1::ip_ipClick);
+    // The address fields, the DHCP choice and the WEP mode list are bound by their pages.
 }
 
 QObject *TForm1::findControl(const QString &name) const
@@ -368,22 +409,55 @@ QString TForm1::deviceAddress() const
     return l_ip->text();
 }
 
-void TForm1::EnterIdentityPage() {}
+void TForm1::EnterIdentityPage()
+{
+    m_steps->EnterIdentityPage();
+}
+
+QString TForm1::WizardStep() const
+{
+    return hintOf(welcome);
+}
+
+void TForm1::setWizardStep(const QString &value)
+{
+    setHint(welcome, value);
+}
+
+void TForm1::BeginWait()
+{
+    m_wait->BeginWait();
+}
+
+void TForm1::ShowErrorDisplay()
+{
+    m_wait->ShowErrorDisplay();
+}
+
+QString TForm1::DecodeDeviceRecord(const QByteArray &body)
+{
+    return ktr90::DecodeDeviceRecord(*this, body);
+}
+
+void TForm1::EnterSummaryPage(SummaryCaller caller)
+{
+    m_steps->EnterSummaryPage(caller == SummaryCaller::WepPage);
+}
+
+void TForm1::LeaveSummaryPage()
+{
+    m_steps->LeaveSummaryPage();
+}
 
 void TForm1::b_setupClick()
 {
-    if (hintOf(welcome) == QLatin1String("0")) {
-        welcome->setPictureFrom(step);
-        setHint(welcome, QStringLiteral("1"));
-        b_help->hide();
-        b_web->hide();
-        b_setup->setPictureFrom(b_next);
-        setHint(b_setup, QStringLiteral("b_next_off"));
-        AdjustToScreen(b_setup, 299);
-    }
+    m_steps->next();
 }
 
-void TForm1::b_backClick() {}
+void TForm1::b_backClick()
+{
+    m_steps->back();
+}
 
 void TForm1::b_exitClick()
 {
@@ -394,7 +468,10 @@ void TForm1::b_helpClick() {}
 
 void TForm1::b_webClick() {}
 
-void TForm1::errormsgClick() {}
+void TForm1::errormsgClick()
+{
+    m_wait->errormsgClick();
+}
 
 void TForm1::b_setupMouseMove(SkinImage *Sender)
 {
@@ -458,23 +535,54 @@ void TForm1::b_minMouseUp()
     b_min->setPictureFrom(b_min_off);
 }
 
-void TForm1::TimerTimer() {}
+void TForm1::TimerTimer()
+{
+    m_wait->TimerTimer();
+}
 
-void TForm1::YOX_UDPSocket1Recv(const QByteArray &) {}
+void TForm1::YOX_UDPSocket1Recv(const QByteArray &datagram)
+{
+    const QString current = WizardStep();
+    if (current == QLatin1String("1"))
+        m_discovery->receive(datagram);
+    else if (current == QLatin1String("7"))
+        m_apply->receive(datagram);
+}
 
-void TForm1::ap_listClick() {}
+void TForm1::ap_listClick()
+{
+    m_discovery->ap_listClick();
+}
 
-void TForm1::e_ipExit() {}
+void TForm1::e_ipExit()
+{
+    identityIpPage->e_ipExit();
+}
 
-void TForm1::e_maskExit() {}
+void TForm1::e_maskExit()
+{
+    identityIpPage->e_maskExit();
+}
 
-void TForm1::e_gatewayExit() {}
+void TForm1::e_gatewayExit()
+{
+    identityIpPage->e_gatewayExit();
+}
 
-void TForm1::s_wepCloseUp() {}
+void TForm1::s_wepCloseUp()
+{
+    wepPage->s_wepCloseUp();
+}
 
-void TForm1::ip_dhcpClick() {}
+void TForm1::ip_dhcpClick()
+{
+    identityIpPage->ip_dhcpClick();
+}
 
-void TForm1::ip_ipClick() {}
+void TForm1::ip_ipClick()
+{
+    identityIpPage->ip_ipClick();
+}
 
 void TForm1::FormCreate()
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/controls.h"
+#include "protocol/messages.h"
+#include "protocol/session.h"
 #include "settings/config.h"
 #include "wizard/tform2.h"
 
@@ -8,13 +10,19 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 namespace ktr90 {
 
+class ApplySettings;
+class Discovery;
+class IdentityIpPage;
 class MessageService;
 class Platform;
+class StepMachine;
 class UdpSocketControl;
-
-inline constexpr int kDevicePort = 27155;
+class WaitTimer;
+class WepPage;
 
 // The wizard's one window. Its whole surface is the page picture `welcome`; buttons are
 // pictures that change face under the pointer; fields are borderless edit boxes over the
@@ -26,6 +34,10 @@ class TForm1 : public QWidget, public PasswordDialogHost
 public:
     TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
            QWidget *parent = nullptr);
+    // As above with the source of the session nonces given (tests fix it); the other
+    // constructor draws them from the operating system.
+    TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
+           RandomSource &random, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Pictures (pages, buttons, face holders, wait notice, error display).
@@ -54,8 +66,36 @@ public:
     bool SkipMacRecord = false;
     bool EncipherApply = true;
     bool AckReceived = false;
-    QByteArray ReplyText;
-    QList<QByteArray> ReplyRecords;
+    // The reply bodies of the listed devices, by list position.
+    ReplyStore ReplyRecords;
+    // The nonce of the latest exchange (discovery, or an enciphered apply) and its key.
+    SessionNonce Nonce{};
+    SessionKey Key{};
+
+    // The wizard's parts, each working on this window's controls.
+    IdentityIpPage *identityIpPage = nullptr;
+    WepPage *wepPage = nullptr;
+    StepMachine &steps() { return *m_steps; }
+    WaitTimer &wait() { return *m_wait; }
+    Discovery &discovery() { return *m_discovery; }
+    ApplySettings &applier() { return *m_apply; }
+    MessageService &messages() { return m_messages; }
+    RandomSource &random() { return *m_random; }
+    UdpSocketControl &socket() { return *YOX_UDPSocket1; }
+
+    // The step the wizard is at, "0" to "8": the Hint of `welcome`.
+    QString WizardStep() const;
+    void setWizardStep(const QString &value);
+
+    // Shared operations of the wizard (see the parts for what they do).
+    void BeginWait();
+    void ShowErrorDisplay();
+    // Decodes a reply body into the controls; returns the device list entry, empty when
+    // the record was refused or could not be decoded.
+    QString DecodeDeviceRecord(const QByteArray &body);
+    enum class SummaryCaller { WepPage, KeyPage };
+    void EnterSummaryPage(SummaryCaller caller);
+    void LeaveSummaryPage();
 
     int pixelsPerInch() const { return m_ppi; }
     const Settings &settings() const { return m_settings; }
@@ -113,12 +153,18 @@ protected:
 private:
     void buildControls();
     void wireHandlers();
+    void createWizard();
 
     MessageService &m_messages;
     Platform &m_platform;
     Settings m_settings;
     int m_ppi;
     bool m_portFailureShown = false;
+    RandomSource *m_random = nullptr;
+    std::unique_ptr<StepMachine> m_steps;
+    std::unique_ptr<WaitTimer> m_wait;
+    std::unique_ptr<Discovery> m_discovery;
+    std::unique_ptr<ApplySettings> m_apply;
 };
 
 } // namespace ktr90

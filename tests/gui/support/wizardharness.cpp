@@ -1,0 +1,185 @@
+#include "support/wizardharness.h"
+
+#include "wizard/tform2.h"
+#include "wizard/tform3.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace ktr90::test {
+
+namespace {
+
+void putText(DeviceRecord &rec, Field f, const std::string &text)
+{
+    const FieldSpec &spec = fieldSpec(f);
+    for (std::size_t i = 0; i < spec.width; ++i)
+        rec[spec.offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+}
+
+void putQuad(DeviceRecord &rec, Field f, const std::string &dotted)
+{
+    const QStringList parts = QString::fromStdString(dotted).split('.');
+    for (int i = 0; i < 4; ++i)
+        rec[fieldSpec(f).offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts.at(i).toInt());
+}
+
+void putHex(DeviceRecord &rec, std::size_t offset, const std::string &hex)
+{
+    const QByteArray octets = QByteArray::fromHex(QByteArray::fromStdString(hex));
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        rec[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(octets[i]);
+}
+
+ByteSpan span(const QByteArray &data)
+{
+    return {reinterpret_cast<const std::uint8_t *>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+
+} // namespace
+
+DeviceRecord SimDevice::record() const
+{
+    DeviceRecord rec{};
+    putQuad(rec, Field::IpAddress, ip);
+    putQuad(rec, Field::SubnetMask, mask);
+    putQuad(rec, Field::Gateway, gateway);
+    putText(rec, Field::HostName, hostName);
+    putText(rec, Field::FirmwareVersion, firmware);
+    putHex(rec, fieldSpec(Field::MacAddress).offset, QString::fromStdString(mac).remove('-').toStdString());
+    rec[fieldSpec(Field::Domain).offset] = domain;
+    rec[fieldSpec(Field::Channel).offset] = channel;
+    putText(rec, Field::Essid, essid);
+    putText(rec, Field::Passphrase, passphrase);
+    rec[fieldSpec(Field::WepEnabled).offset] = wepEnabled;
+    rec[fieldSpec(Field::WepKeySize).offset] = wepKeySize;
+    for (std::size_t i = 0; i < 4; ++i) {
+        putHex(rec, fieldSpec(Field::WepKeys64).offset + 5 * i, keys64[i]);
+        putHex(rec, fieldSpec(Field::WepKeys128).offset + 13 * i, keys128[i]);
+    }
+    rec[fieldSpec(Field::UseStaticIp).offset] = useStaticIp;
+    putText(rec, Field::Password, password);
+    return rec;
+}
+
+Bytes SimDevice::body() const
+{
+    Bytes b = buildReplyBody(record());
+    if (truncateTo)
+        b.resize(truncateTo);
+    return b;
+}
+
+WizardHarness::WizardHarness(int ppi) : platform(ppi)
+{
+    Settings settings;
+    settings.broadcastAddress = "127.255.255.255";
+    settings.bindAddress = "127.0.0.1";
+    socket.UdpOpen();
+    socket.RmtAddr = QString::fromStdString(settings.broadcastAddress);
+    socket.rmtPort = kDevicePort;
+    form = std::make_unique<TForm1>(socket, messages, platform, settings, random);
+    messages.onModal = [this](QDialog *dialog) {
+        if (auto *password = qobject_cast<TForm2 *>(dialog)) {
+            ++passwordDialogs;
+            password->FormActivate();
+            if (!passwords.isEmpty())
+                password->Edit2->setText(passwords.dequeue());
+            password->Button1->click();
+        } else if (qobject_cast<TForm3 *>(dialog)) {
+            ++notices;
+        }
+    };
+    form->show();
+}
+
+WizardHarness::~WizardHarness() = default;
+
+void WizardHarness::click(SkinImage *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+}
+
+void WizardHarness::setup()
+{
+    click(form->b_setup);
+}
+
+void WizardHarness::search(const QList<SimDevice> &devices)
+{
+    click(form->b_setup);
+    for (const SimDevice &device : devices)
+        deliver(replyOf(device));
+    finishWait();
+}
+
+int WizardHarness::finishWait()
+{
+    int ticks = 0;
+    while (form->Timer->isActive() && ticks < 20) {
+        form->TimerTimer();
+        ++ticks;
+    }
+    return ticks;
+}
+
+QByteArray WizardHarness::replyOf(const SimDevice &device) const
+{
+    const Bytes body = device.body();
+    Bytes datagram;
+    if (device.answer == SimDevice::Answer::Plain) {
+        datagram = buildPlainReply(body);
+    } else {
+        const SessionNonce nonce = discoveryNonce();
+        datagram = buildEncipheredReply(body, nonce, deriveSessionKey(nonce, kDefaultSessionKeyConstant));
+    }
+    return QByteArray(reinterpret_cast<const char *>(datagram.data()), static_cast<qsizetype>(datagram.size()));
+}
+
+void WizardHarness::selectRow(int row)
+{
+    QListWidget *list = form->ap_list;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void WizardHarness::listToSummary(const QString &password)
+{
+    if (!password.isNull())
+        passwords.enqueue(password);
+    click(form->b_setup); // Yes
+    click(form->b_setup); // identity
+    click(form->b_setup); // IP
+    click(form->b_setup); // WEP
+    if (step() == QLatin1String("6"))
+        click(form->b_setup); // key
+}
+
+QByteArray WizardHarness::lastSent() const
+{
+    return socket.sent.empty() ? QByteArray() : socket.sent.back().octets;
+}
+
+SessionNonce WizardHarness::discoveryNonce() const
+{
+    for (auto it = socket.sent.rbegin(); it != socket.sent.rend(); ++it) {
+        if (auto nonce = parseDiscoveryRequest(span(it->octets)))
+            return *nonce;
+    }
+    return {};
+}
+
+std::optional<ParsedApply> WizardHarness::lastApply() const
+{
+    return parseApplyRequest(span(lastSent()), kDefaultSessionKeyConstant);
+}
+
+QStringList WizardHarness::boxTexts() const
+{
+    QStringList out;
+    for (const auto &box : messages.boxes)
+        out << box.text;
+    return out;
+}
+
+} // namespace ktr90::test
