@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace ktr90 {
@@ -274,6 +275,13 @@ struct TruncationCase
     std::uint8_t enabled, size;
     std::vector<std::pair<Field, std::size_t>> needs;
 };
+
+// Without it GoogleTest prints the case as raw bytes, padding included, which reads
+// uninitialised memory (valgrind reports it).
+std::ostream &operator<<(std::ostream &os, const TruncationCase &c)
+{
+    return os << c.what;
+}
 
 std::vector<std::pair<Field, std::size_t>> needsWith(std::vector<std::pair<Field, std::size_t>> wep)
 {
