@@ -29,6 +29,18 @@ inline bool startsWith(ByteSpan data, std::string_view prefix)
     return true;
 }
 
+// The value of one hexadecimal digit of either case, or -1 for any other character.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Overwrites memory in a way the optimiser may not drop; for keys and cipher state.
 void secureWipe(void *data, std::size_t size);
 

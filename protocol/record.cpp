@@ -16,17 +16,6 @@ void appendHex(std::string &out, std::uint8_t octet)
     out += kHexDigits[octet & 0x0F];
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The key group that holds the keys of WEP mode 1..3.
 Field keyGroupForMode(int mode)
 {
@@ -149,7 +138,7 @@ std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text)
             return std::nullopt;
         unsigned value = 0;
         for (char c : digits) {
-            const int v = hexValue(c);
+            const int v = hexDigitValue(c);
             if (v < 0)
                 return std::nullopt;
             // Only the low 8 bits are kept, so the value may wrap freely.
@@ -407,8 +396,8 @@ std::optional<Bytes> hexPairs(std::string_view text, std::size_t count)
         return std::nullopt;
     Bytes out(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const int hi = hexValue(text[2 * i]);
-        const int lo = hexValue(text[2 * i + 1]);
+        const int hi = hexDigitValue(text[2 * i]);
+        const int lo = hexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         out[i] = static_cast<std::uint8_t>(hi << 4 | lo);

@@ -16,25 +16,14 @@ SessionKey deriveSessionKey(const SessionNonce &nonce, const SessionKeyConstant 
     return key;
 }
 
-static int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<SessionKeyConstant> parseSessionKeyConstant(std::string_view hex)
 {
     if (hex.size() != 16)
         return std::nullopt;
     SessionKeyConstant c{};
     for (std::size_t i = 0; i < 8; ++i) {
-        const int hi = hexValue(hex[2 * i]);
-        const int lo = hexValue(hex[2 * i + 1]);
+        const int hi = hexDigitValue(hex[2 * i]);
+        const int lo = hexDigitValue(hex[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         c[i] = static_cast<std::uint8_t>(hi << 4 | lo);

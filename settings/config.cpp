@@ -1,5 +1,6 @@
 #include "settings/config.h"
 
+#include "protocol/record.h"
 #include "settings/dottedquad.h"
 
 #include <cerrno>
@@ -81,17 +82,6 @@ std::optional<std::string> readValue(std::string_view raw, std::string &error)
     return std::string(raw);
 }
 
-std::string plainDottedQuad(const std::array<std::uint8_t, 4> &octets)
-{
-    std::string out;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i != 0)
-            out += '.';
-        out += std::to_string(octets[i]);
-    }
-    return out;
-}
-
 enum class Section { None, Device, Network, Links };
 
 struct KeyInfo
@@ -126,7 +116,7 @@ const KeyInfo kKeys[] = {
          const auto octets = readDottedQuad(v);
          if (!octets)
              return "expected an IPv4 address such as 255.255.255.255";
-         s.broadcastAddress = plainDottedQuad(*octets);
+         s.broadcastAddress = formatIpv4(*octets);
          return {};
      },
      [](Settings &s) { s.broadcastAddress = Settings{}.broadcastAddress; }},
@@ -135,7 +125,7 @@ const KeyInfo kKeys[] = {
          const auto octets = readDottedQuad(v);
          if (!octets)
              return "expected an IPv4 address such as 0.0.0.0";
-         s.bindAddress = plainDottedQuad(*octets);
+         s.bindAddress = formatIpv4(*octets);
          return {};
      },
      [](Settings &s) { s.bindAddress = Settings{}.bindAddress; }},

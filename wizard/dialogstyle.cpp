@@ -1,5 +1,7 @@
 #include "wizard/dialogstyle.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
@@ -58,6 +60,20 @@ QFont dialogFont(const QString &family, int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, int height)
+{
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(width, height);
+    dialog->setFont(dialogFont(kDialogFontFamily, 11));
+
+    auto *banner = new QLabel(dialog);
+    banner->setGeometry(0, 0, 320, 60);
+    banner->setScaledContents(true);
+    banner->setPixmap(dialogBanner());
+    return banner;
 }
 
 QPixmap dialogBanner()

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QDialog;
+class QLabel;
 class QLineEdit;
 
 namespace ktr90 {
@@ -22,5 +24,10 @@ void maskWithAsterisks(QLineEdit *edit);
 // The dialogs' banner (320 x 60). Until the skin provides its picture, a blue gradient of
 // the same size keeps the dialog's proportions.
 QPixmap dialogBanner();
+
+// Shapes `dialog` as the wizard's small fixed dialogs are: its caption, a title bar with
+// only the close box, a fixed client size, the 11-pixel dialog font, and the banner across
+// the top. Returns the banner's picture control.
+QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, int height);
 
 } // namespace ktr90

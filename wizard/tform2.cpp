@@ -28,15 +28,7 @@ QLabel *placedLabel(QWidget *parent, const QString &text, int x, int y, const QF
 TForm2::TForm2(PasswordDialogHost &host, MessageService &messages, const QString &defaultPassword, QWidget *parent)
     : QDialog(parent), m_host(host), m_messages(messages), m_defaultPassword(defaultPassword)
 {
-    setWindowTitle(kCaptionPrefix);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(dialogFont(kDialogFontFamily, 11));
-
-    Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 320, 60);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(dialogBanner());
+    Image1 = setUpBannerDialog(this, kCaptionPrefix, kClientWidth, kClientHeight);
 
     const QFont text = dialogFont(kDialogFontFamily, 13);
     const QFont bold = dialogFont(kDialogFontFamily, 13, true);

@@ -11,15 +11,7 @@ namespace ktr90 {
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
     // The caption is spelt as the program has always shown it.
-    setWindowTitle(QStringLiteral("Infomation"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(dialogFont(kDialogFontFamily, 11));
-
-    Image1 = new QLabel(this);
-    Image1->setGeometry(0, 0, 320, 60);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(dialogBanner());
+    Image1 = setUpBannerDialog(this, QStringLiteral("Infomation"), kClientWidth, kClientHeight);
 
     const QFont text = dialogFont(kDialogFontFamily, 13);
     auto label = [this, &text](const QString &caption, int x, int y) {

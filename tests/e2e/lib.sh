@@ -74,3 +74,46 @@ finish() {
     fi
     echo "all checks passed"
 }
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# netns_pair NS_A IF_A ADDR_A NS_B IF_B ADDR_B: two network namespaces joined by a veth
+# pair, each end with its address (a /24) and the only route, so 255.255.255.255 sent in
+# one reaches the other and nothing else. The veth pair is made inside the first
+# namespace, so no end ever sits on the host. Skips (exit 77) where that can't be done;
+# netns_cleanup removes both again, with whatever still runs in them.
+NETNS=()
+netns_pair() {
+    [ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
+    command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
+    ip netns add "$1" 2>/dev/null || skip "ip netns is not available here"
+    NETNS+=("$1")
+    ip netns add "$4" || skip "ip netns is not available here"
+    NETNS+=("$4")
+    ip -n "$1" link add "$2" type veth peer name "$5" netns "$4" || skip "cannot create a veth pair"
+    ip -n "$1" addr add "$3/24" dev "$2"
+    ip -n "$4" addr add "$6/24" dev "$5"
+    ip -n "$1" link set lo up
+    ip -n "$4" link set lo up
+    ip -n "$1" link set "$2" up
+    ip -n "$4" link set "$5" up
+    # 255.255.255.255 needs a route to pick an interface; the only one here is the veth.
+    ip -n "$1" route add default dev "$2"
+    ip -n "$4" route add default dev "$5"
+}
+
+netns_cleanup() {
+    local ns pid
+    for ns in "${NETNS[@]}"; do
+        for pid in $(ip netns pids "$ns" 2>/dev/null); do
+            kill "$pid" 2>/dev/null || true
+        done
+    done
+    e2e_cleanup
+    for ns in "${NETNS[@]}"; do
+        ip netns del "$ns" 2>/dev/null || true
+    done
+}

@@ -4,43 +4,12 @@
 # hold nothing but the veth ends (10.99.x.x) and their own loopback.
 set -euo pipefail
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
-command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
-
 source "$(dirname "$0")/lib.sh"
+trap netns_cleanup EXIT
+
 NS_SIM=ktr90sim$$
 NS_CTL=ktr90ctl$$
-cleanup() {
-    local pid
-    for ns in "$NS_SIM" "$NS_CTL"; do
-        for pid in $(ip netns pids "$ns" 2>/dev/null); do
-            kill "$pid" 2>/dev/null || true
-        done
-    done
-    e2e_cleanup
-    ip netns del "$NS_SIM" 2>/dev/null || true
-    ip netns del "$NS_CTL" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-ip netns add "$NS_SIM" 2>/dev/null || skip "ip netns is not available here"
-ip netns add "$NS_CTL" || skip "ip netns is not available here"
-# The veth pair is made inside one namespace, so no end ever sits on the host.
-ip -n "$NS_SIM" link add vsim type veth peer name vctl netns "$NS_CTL" || skip "cannot create a veth pair"
-ip -n "$NS_SIM" addr add 10.99.0.1/24 dev vsim
-ip -n "$NS_CTL" addr add 10.99.0.2/24 dev vctl
-for ns in "$NS_SIM" "$NS_CTL"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$NS_SIM" link set vsim up
-ip -n "$NS_CTL" link set vctl up
-# 255.255.255.255 needs a route to pick an interface; the only one here is the veth.
-ip -n "$NS_SIM" route add default dev vsim
-ip -n "$NS_CTL" route add default dev vctl
+netns_pair "$NS_SIM" vsim 10.99.0.1 "$NS_CTL" vctl 10.99.0.2
 
 # No settings file: the defaults (255.255.255.255, 0.0.0.0) are what this test is about.
 export XDG_CONFIG_HOME=$TMP/config

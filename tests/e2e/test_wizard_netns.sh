@@ -7,45 +7,13 @@
 # then hold every value entered.
 set -euo pipefail
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
-command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
-command -v jq >/dev/null || skip "jq is not installed"
-
 source "$(dirname "$0")/lib.sh"
+trap netns_cleanup EXIT
+command -v jq >/dev/null || skip "jq is not installed"
 [ -x "$BIN/ktr90-wizard" ] || skip "ktr90-wizard is not built"
 NS_SIM=ktr90wsim$$
 NS_WIZ=ktr90wiz$$
-cleanup() {
-    local pid
-    for ns in "$NS_SIM" "$NS_WIZ"; do
-        for pid in $(ip netns pids "$ns" 2>/dev/null); do
-            kill "$pid" 2>/dev/null || true
-        done
-    done
-    e2e_cleanup
-    ip netns del "$NS_SIM" 2>/dev/null || true
-    ip netns del "$NS_WIZ" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-ip netns add "$NS_SIM" 2>/dev/null || skip "ip netns is not available here"
-ip netns add "$NS_WIZ" || skip "ip netns is not available here"
-# The veth pair is made inside one namespace, so no end ever sits on the host.
-ip -n "$NS_SIM" link add vsim type veth peer name vwiz netns "$NS_WIZ" || skip "cannot create a veth pair"
-ip -n "$NS_SIM" addr add 10.98.0.1/24 dev vsim
-ip -n "$NS_WIZ" addr add 10.98.0.2/24 dev vwiz
-for ns in "$NS_SIM" "$NS_WIZ"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$NS_SIM" link set vsim up
-ip -n "$NS_WIZ" link set vwiz up
-# 255.255.255.255 needs a route to pick an interface; the only one here is the veth.
-ip -n "$NS_SIM" route add default dev vsim
-ip -n "$NS_WIZ" route add default dev vwiz
+netns_pair "$NS_SIM" vsim 10.98.0.1 "$NS_WIZ" vwiz 10.98.0.2
 
 # No settings file: the default broadcast address is what this test is about.
 export XDG_CONFIG_HOME=$TMP/config

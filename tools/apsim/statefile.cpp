@@ -30,17 +30,6 @@ std::string str(const QString &s)
     return s.toStdString();
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QString textOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -127,8 +116,8 @@ template<std::size_t N> void readKeyGroup(const QJsonValue &v, int mode, std::ar
             throw Bad{where + ": key " + std::to_string(k + 1) + " must be " + std::to_string(2 * octets) +
                       " hex digits"};
         for (std::size_t i = 0; i < octets; ++i) {
-            const int hi = hexDigit(hex[2 * i]);
-            const int lo = hexDigit(hex[2 * i + 1]);
+            const int hi = hexDigitValue(hex[2 * i]);
+            const int lo = hexDigitValue(hex[2 * i + 1]);
             if (hi < 0 || lo < 0)
                 throw Bad{where + ": key " + std::to_string(k + 1) + " is not hexadecimal"};
             group[k * octets + i] = static_cast<std::uint8_t>(hi << 4 | lo);

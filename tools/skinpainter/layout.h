@@ -125,7 +125,7 @@ inline const std::vector<Page> &pages()
          {{"b_setup", Kind::Button, {453, 299, 122, 38}, "b_yes"},
           {"b_back", Kind::Button, {453, 335, 122, 38}, "b_no"},
           // old column: l_dhcp stands one pixel left of where l_ip is placed. The first
-          // row of each column reaches 4 pixels higher (and e_ip 2 further left): on a
+          // row of each column reaches 4 pixels higher (and the new column 2 further left): on a
           // 120-ppi screen the summary's placements land that much above the design place.
           {"l_ip", Kind::Label, {127, 253, 112, 19}, "192.168.100.250"},
           {"l_essid", Kind::Label, {127, 273, 112, 15}, "OfficeWireless"},
@@ -133,9 +133,9 @@ inline const std::vector<Page> &pages()
           {"l_wep", Kind::Label, {127, 307, 112, 15}, "Disable"},
           // new column: e_ip stands a pixel lower when the key page was skipped
           {"e_ip", Kind::Edit, {334, 253, 99, 20}, "192.168.100.20"},
-          {"e_ess", Kind::Edit, {336, 273, 96, 16}, "Lobby"},
-          {"e_ch", Kind::Edit, {336, 290, 96, 16}, "11"},
-          {"e_wep", Kind::Edit, {336, 307, 96, 16}, "128Bits"}}},
+          {"e_ess", Kind::Edit, {334, 273, 99, 16}, "Lobby"},
+          {"e_ch", Kind::Edit, {334, 290, 99, 16}, "11"},
+          {"e_wep", Kind::Edit, {334, 307, 99, 16}, "128Bits"}}},
         {"exit1", {kExit}},
     };
     return all;
