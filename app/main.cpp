@@ -1,5 +1,6 @@
 // ktr90-wizard: the setup wizard's entry point.
 
+#include "app/helplinks.h"
 #include "app/platform_qt.h"
 #include "app/qtmessageservice.h"
 #include "app/tform1.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -53,6 +55,7 @@ struct Options
     bool bindSet = false;
     QString walk;
     QString screenshots;
+    bool quitAfterStart = false;
 };
 
 // Parsed before the application object exists, so --help and --version work without a
@@ -84,7 +87,11 @@ int parseCommandLine(int argc, char **argv, Options &options)
     const QCommandLineOption screenshots(QStringLiteral("screenshots"),
                                          QStringLiteral("With --walk: save a picture of every page passed in DIR."),
                                          QStringLiteral("DIR"));
-    parser.addOptions({help, version, config, broadcast, bind, walk, screenshots});
+    const QCommandLineOption quitAfterStart(
+        QStringLiteral("quit-after-start"),
+        QStringLiteral("Start up to the welcome page, say where the user guide is looked for, and exit "
+                       "(0 when the welcome page was shown). Checks an installation without a person."));
+    parser.addOptions({help, version, config, broadcast, bind, walk, screenshots, quitAfterStart});
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
@@ -112,6 +119,11 @@ int parseCommandLine(int argc, char **argv, Options &options)
     options.bind = parser.value(bind);
     options.walk = parser.value(walk);
     options.screenshots = parser.value(screenshots);
+    options.quitAfterStart = parser.isSet(quitAfterStart);
+    if (options.quitAfterStart && !options.walk.isEmpty()) {
+        std::fprintf(stderr, "%s: --quit-after-start and --walk exclude each other\n", kProgram);
+        return 2;
+    }
     if (!options.screenshots.isEmpty() && options.walk.isEmpty()) {
         std::fprintf(stderr, "%s: --screenshots needs --walk\n", kProgram);
         return 2;
@@ -179,5 +191,13 @@ int main(int argc, char **argv)
     form.show();
     if (walking)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);
+    if (options.quitAfterStart) {
+        QApplication::processEvents();
+        const bool welcome = form.isVisible() && form.WizardStep() == QLatin1String("0");
+        const QString guide = form.helpLinks().userGuidePath();
+        std::printf("%s: %s; user guide: %s (%s)\n", kProgram, welcome ? "welcome page shown" : "no welcome page",
+                    qPrintable(guide), QFileInfo::exists(guide) ? "found" : "missing");
+        return welcome ? 0 : 1;
+    }
     return QApplication::exec();
 }

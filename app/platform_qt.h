@@ -2,7 +2,16 @@
 
 #include "app/services.h"
 
+#include <QStringList>
+
 namespace ktr90 {
+
+// Whether an application is registered for `mimeType` with the freedesktop.org MIME
+// associations: a default or an added association in a mimeapps.list of `configDirs` or
+// `applicationDirs`, or an entry in an applications folder's mimeinfo.cache, naming a
+// desktop entry that exists in one of `applicationDirs`. (Removed associations are not
+// subtracted: a reader the user hid from one list still opens the document.)
+bool mimeTypeHasHandler(const QString &mimeType, const QStringList &configDirs, const QStringList &applicationDirs);
 
 // The desktop the wizard runs on, through Qt.
 class QtPlatform : public Platform
@@ -12,6 +21,15 @@ public:
     // main), that is the factor the window must scale its 96-ppi design by itself.
     int pixelsPerInch() const override;
     void minimizeApplication() override;
+    // This desktop has no reader keys: every key stands for "an application is registered
+    // for PDF documents", so both keys give the same answer.
+    bool readerKeyOpens(const QString &key) override;
+    // The executable's own folder with a separator; symbolic links are resolved, so a
+    // program started through /usr/bin finds the files kept beside the real executable.
+    QString programFolder() const override;
+    void openDocument(const QString &path) override;
+    void openUrl(const QUrl &url) override;
+    void launchHidden(const QString &program) override;
 };
 
 } // namespace ktr90

@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/controlstable.h"
+#include "app/helplinks.h"
 #include "app/hint.h"
 #include "app/services.h"
 #include "protocol/port/udpsocket.h"
@@ -177,6 +178,8 @@ void TForm1::createWizard()
     m_wait = std::make_unique<WaitTimer>(*this);
     m_discovery = std::make_unique<Discovery>(*this);
     m_apply = std::make_unique<ApplySettings>(*this);
+    m_helpLinks =
+        std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
 }
 
 TForm1::~TForm1()
@@ -464,9 +467,15 @@ void TForm1::b_exitClick()
     close();
 }
 
-void TForm1::b_helpClick() {}
+void TForm1::b_helpClick()
+{
+    m_helpLinks->b_helpClick();
+}
 
-void TForm1::b_webClick() {}
+void TForm1::b_webClick()
+{
+    m_helpLinks->b_webClick();
+}
 
 void TForm1::errormsgClick()
 {

@@ -16,6 +16,7 @@ namespace ktr90 {
 
 class ApplySettings;
 class Discovery;
+class HelpLinks;
 class IdentityIpPage;
 class MessageService;
 class Platform;
@@ -79,6 +80,7 @@ public:
     WaitTimer &wait() { return *m_wait; }
     Discovery &discovery() { return *m_discovery; }
     ApplySettings &applier() { return *m_apply; }
+    HelpLinks &helpLinks() { return *m_helpLinks; }
     MessageService &messages() { return m_messages; }
     RandomSource &random() { return *m_random; }
     UdpSocketControl &socket() { return *YOX_UDPSocket1; }
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<WaitTimer> m_wait;
     std::unique_ptr<Discovery> m_discovery;
     std::unique_ptr<ApplySettings> m_apply;
+    std::unique_ptr<HelpLinks> m_helpLinks;
 };
 
 } // namespace ktr90

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -37,15 +39,34 @@ public:
     int modalRuns = 0;
 };
 
+// A desktop with the reader keys the test names; it records what it was asked to open,
+// launch or minimise, in one list so the order shows.
 class FakePlatform : public Platform
 {
 public:
     explicit FakePlatform(int pixelsPerInch = 96) : ppi(pixelsPerInch) {}
     int pixelsPerInch() const override { return ppi; }
-    void minimizeApplication() override { ++minimizeCalls; }
+    void minimizeApplication() override
+    {
+        ++minimizeCalls;
+        calls << QStringLiteral("minimize");
+    }
+    bool readerKeyOpens(const QString &key) override
+    {
+        keysTried << key;
+        return readerKeys.contains(key);
+    }
+    QString programFolder() const override { return folder; }
+    void openDocument(const QString &path) override { calls << QStringLiteral("openDocument ") + path; }
+    void openUrl(const QUrl &url) override { calls << QStringLiteral("openUrl ") + url.toString(); }
+    void launchHidden(const QString &program) override { calls << QStringLiteral("launchHidden ") + program; }
 
     int ppi;
     int minimizeCalls = 0;
+    QStringList readerKeys;
+    QStringList keysTried;
+    QString folder = QStringLiteral("/opt/ktr90/");
+    QStringList calls;
 };
 
 // A datagram port that sends nothing anywhere: it records what would have gone out and

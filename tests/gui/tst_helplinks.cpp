@@ -1,0 +1,278 @@
+// The welcome page's User Guide and support web site buttons on the real window, with the
+// desktop faked: which reader keys are asked, what is opened or launched and in which
+// order, the question box, and which support addresses are opened at all. Then the parts
+// of the real desktop implementation that decide something: the PDF reader check over the
+// MIME associations and the question box as the desktop shows it.
+
+#include "app/helplinks.h"
+#include "app/platform_qt.h"
+#include "app/qtmessageservice.h"
+#include "app/tform1.h"
+#include "support/fakeservices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+const QString kFirst = QStringLiteral("Software\\Adobe\\Acrobat Reader");
+const QString kSecond = QStringLiteral("Software\\Adobe\\Acrobat\\4.0");
+
+struct Harness
+{
+    explicit Harness(const QString &supportAddress = QStringLiteral("https://support.ktr90.example/"))
+    {
+        Settings settings;
+        settings.broadcastAddress = "127.255.255.255";
+        settings.supportAddress = supportAddress.toStdString();
+        form = std::make_unique<TForm1>(socket, messages, platform, settings);
+    }
+
+    FakeUdpSocket socket;
+    FakeMessageService messages;
+    FakePlatform platform;
+    std::unique_ptr<TForm1> form;
+};
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+class TestHelpLinks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpButton_data();
+    void helpButton();
+    void programFolder_data();
+    void programFolder();
+    void questionBoxText();
+    void webButton_data();
+    void webButton();
+    void pdfHandlerFromMimeAssociations_data();
+    void pdfHandlerFromMimeAssociations();
+    void questionShownWithLineBreaks();
+};
+
+void TestHelpLinks::helpButton_data()
+{
+    QTest::addColumn<QStringList>("keysPresent");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QStringList>("keysTried");
+    QTest::addColumn<bool>("questionShown");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString guide = QStringLiteral("openDocument /opt/ktr90/Users Guide/ktr90v2.2_ug.pdf");
+    QTest::newRow("first key: guide, second key not tried")
+        << QStringList{kFirst, kSecond} << true << QStringList{kFirst} << false << QStringList{guide};
+    QTest::newRow("second key only: guide")
+        << QStringList{kSecond} << true << QStringList{kFirst, kSecond} << false << QStringList{guide};
+    QTest::newRow("neither, No: nothing happens")
+        << QStringList{} << false << QStringList{kFirst, kSecond} << true << QStringList{};
+    QTest::newRow("neither, Yes: minimised, then the installer")
+        << QStringList{} << true << QStringList{kFirst, kSecond} << true
+        << QStringList{QStringLiteral("minimize"), QStringLiteral("launchHidden /opt/ktr90/Acrobat/ar505enu.exe")};
+}
+
+void TestHelpLinks::helpButton()
+{
+    QFETCH(QStringList, keysPresent);
+    QFETCH(bool, answerYes);
+    QFETCH(QStringList, keysTried);
+    QFETCH(bool, questionShown);
+    QFETCH(QStringList, calls);
+
+    Harness h;
+    h.platform.readerKeys = keysPresent;
+    h.messages.answers.enqueue(answerYes);
+    emit h.form->b_help->clicked();
+
+    QCOMPARE(h.platform.keysTried, keysTried);
+    QCOMPARE(h.messages.boxes.size(), questionShown ? 1 : 0);
+    QCOMPARE(h.platform.calls, calls);
+    // Neither outcome moves the wizard off the welcome page.
+    QCOMPARE(h.form->WizardStep(), QStringLiteral("0"));
+    QVERIFY(!h.form->b_help->isHidden());
+}
+
+void TestHelpLinks::programFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("guide");
+    QTest::addColumn<QString>("installer");
+    QTest::newRow("ends in a separator: none added") << "/usr/lib/ktr90/"
+                                                     << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
+                                                     << "/usr/lib/ktr90/Acrobat/ar505enu.exe";
+    QTest::newRow("no separator: one added before the guide only") << "/usr/lib/ktr90"
+                                                                   << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
+                                                                   << "/usr/lib/ktr90Acrobat/ar505enu.exe";
+    QTest::newRow("backslash counts as a separator") << "C:\\KTR90\\"
+                                                     << "C:\\KTR90\\Users Guide/ktr90v2.2_ug.pdf"
+                                                     << "C:\\KTR90\\Acrobat/ar505enu.exe";
+    QTest::newRow("a folder with blanks") << "/home/ann/KTR90 Utility/"
+                                          << "/home/ann/KTR90 Utility/Users Guide/ktr90v2.2_ug.pdf"
+                                          << "/home/ann/KTR90 Utility/Acrobat/ar505enu.exe";
+}
+
+void TestHelpLinks::programFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, guide);
+    QFETCH(QString, installer);
+
+    Harness withReader;
+    withReader.platform.folder = folder;
+    withReader.platform.readerKeys = {kFirst};
+    emit withReader.form->b_help->clicked();
+    QCOMPARE(withReader.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
+
+    Harness without;
+    without.platform.folder = folder;
+    without.messages.answers.enqueue(true);
+    emit without.form->b_help->clicked();
+    QCOMPARE(without.platform.calls.value(1), QStringLiteral("launchHidden ") + installer);
+}
+
+void TestHelpLinks::questionBoxText()
+{
+    Harness h;
+    h.messages.answers.enqueue(false);
+    emit h.form->b_help->clicked();
+    QCOMPARE(h.messages.boxes.size(), 1);
+    const FakeMessageService::Box &box = h.messages.boxes.first();
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QCOMPARE(box.text, QStringLiteral("\r\nThe user guide can only be viewed with Adobe Reader!\r\n\r\n"
+                                      "        Do you want install Acrobat Reader 5.0.5?"));
+    QCOMPARE(box.icon, MessageService::Icon::Warning);
+    QVERIFY(box.question);
+}
+
+void TestHelpLinks::webButton_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+
+    QTest::newRow("https") << "https://support.ktr90.example/"
+                           << "https://support.ktr90.example/";
+    QTest::newRow("http with path, query and fragment") << "http://example.org/help/ktr90?lang=en#faq"
+                                                        << "http://example.org/help/ktr90?lang=en#faq";
+    QTest::newRow("scheme in capitals") << "HTTPS://Example.org/"
+                                        << "https://example.org/";
+    QTest::newRow("ftp") << "ftp://example.org/"
+                         << "";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("no scheme") << "support.ktr90.example"
+                               << "";
+    QTest::newRow("no host") << "https:///path"
+                             << "";
+    QTest::newRow("a program's path") << "/usr/bin/xterm"
+                                      << "";
+    QTest::newRow("blanks that would split a command line") << "https://example.org/ --new-window file:///"
+                                                            << "";
+    QTest::newRow("shell metacharacters") << "https://example.org/;rm -rf ~"
+                                          << "";
+}
+
+void TestHelpLinks::webButton()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+
+    Harness h(address);
+    emit h.form->b_web->clicked();
+    QCOMPARE(h.platform.calls, opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("openUrl ") + opened});
+    QVERIFY(h.messages.boxes.isEmpty());
+    QCOMPARE(h.form->WizardStep(), QStringLiteral("0"));
+}
+
+void TestHelpLinks::pdfHandlerFromMimeAssociations_data()
+{
+    QTest::addColumn<QString>("configList");  // mimeapps.list in the config folder
+    QTest::addColumn<QString>("appsCache");   // mimeinfo.cache in the applications folder
+    QTest::addColumn<QStringList>("entries"); // desktop entries that exist
+    QTest::addColumn<bool>("registered");
+
+    QTest::newRow("nothing at all") << ""
+                                    << "" << QStringList{} << false;
+    QTest::newRow("default application") << "[Default Applications]\napplication/pdf=reader.desktop\n"
+                                         << "" << QStringList{"reader.desktop"} << true;
+    QTest::newRow("added association, second of two")
+        << "[Added Associations]\napplication/pdf=gone.desktop;reader.desktop;\n"
+        << "" << QStringList{"reader.desktop"} << true;
+    QTest::newRow("default names an uninstalled program") << "[Default Applications]\napplication/pdf=gone.desktop\n"
+                                                          << "" << QStringList{} << false;
+    QTest::newRow("only other types")
+        << "[Default Applications]\napplication/pdfx=reader.desktop\ntext/plain=reader.desktop\n"
+        << "[MIME Cache]\nimage/png=reader.desktop;\n"
+        << QStringList{"reader.desktop"} << false;
+    QTest::newRow("pdf key in another section") << "[Removed Associations]\napplication/pdf=reader.desktop\n"
+                                                << "" << QStringList{"reader.desktop"} << false;
+    QTest::newRow("installed programs' cache") << ""
+                                               << "[MIME Cache]\napplication/pdf=org.example.Reader.desktop;\n"
+                                               << QStringList{"org.example.Reader.desktop"} << true;
+    QTest::newRow("vendor prefix in a subfolder") << ""
+                                                  << "[MIME Cache]\napplication/pdf=kde-okular.desktop;\n"
+                                                  << QStringList{"kde/okular.desktop"} << true;
+}
+
+void TestHelpLinks::pdfHandlerFromMimeAssociations()
+{
+    QFETCH(QString, configList);
+    QFETCH(QString, appsCache);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, registered);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString config = root.filePath(QStringLiteral("config"));
+    const QString apps = root.filePath(QStringLiteral("share/applications"));
+    QDir().mkpath(config);
+    QDir().mkpath(apps);
+    if (!configList.isEmpty())
+        writeFile(config + QStringLiteral("/mimeapps.list"), configList.toUtf8());
+    if (!appsCache.isEmpty())
+        writeFile(apps + QStringLiteral("/mimeinfo.cache"), appsCache.toUtf8());
+    for (const QString &entry : entries)
+        writeFile(apps + QLatin1Char('/') + entry, "[Desktop Entry]\nType=Application\nName=Reader\nExec=reader %f\n");
+
+    QCOMPARE(mimeTypeHasHandler(QStringLiteral("application/pdf"), {config}, {apps}), registered);
+}
+
+void TestHelpLinks::questionShownWithLineBreaks()
+{
+    QtMessageService service;
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            qFatal("no message box is open");
+        shown = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!service.question(nullptr, HelpLinks::kQuestionText, HelpLinks::kQuestionCaption,
+                              MessageService::Icon::Warning));
+    QCOMPARE(shown, QStringLiteral("\nThe user guide can only be viewed with Adobe Reader!\n\n"
+                                   "        Do you want install Acrobat Reader 5.0.5?"));
+}
+
+QTEST_MAIN(TestHelpLinks)
+#include "tst_helplinks.moc"
