@@ -16,21 +16,34 @@ SkinImage::SkinImage(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
+const QPixmap &SkinImage::picture() const
+{
+    if (!m_pictureLoaded) {
+        m_pictureLoaded = true;
+        m_picture = QPixmap(QStringLiteral(":/skin/%1.jpg").arg(m_pictureName));
+    }
+    return m_picture;
+}
+
 void SkinImage::setPicture(const QPixmap &picture, const QString &name)
 {
     m_picture = picture;
+    m_pictureLoaded = true;
     m_pictureName = name;
     update();
 }
 
 void SkinImage::loadPicture(const QString &name)
 {
-    setPicture(QPixmap(QStringLiteral(":/skin/%1.jpg").arg(name)), name);
+    m_picture = QPixmap();
+    m_pictureLoaded = false;
+    m_pictureName = name;
+    update();
 }
 
 void SkinImage::setPictureFrom(const SkinImage *other)
 {
-    setPicture(other->m_picture, other->m_pictureName);
+    setPicture(other->picture(), other->m_pictureName);
 }
 
 void SkinImage::setStretch(bool stretch)
@@ -41,14 +54,15 @@ void SkinImage::setStretch(bool stretch)
 
 void SkinImage::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    const QPixmap &shown = picture();
+    if (shown.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_stretch)
-        painter.drawPixmap(rect(), m_picture);
+        painter.drawPixmap(rect(), shown);
     else
-        painter.drawPixmap(0, 0, m_picture);
+        painter.drawPixmap(0, 0, shown);
 }
 
 void SkinImage::mousePressEvent(QMouseEvent *event)

@@ -24,7 +24,9 @@ class SkinImage : public QWidget
 public:
     explicit SkinImage(QWidget *parent = nullptr);
 
-    const QPixmap &picture() const { return m_picture; }
+    // Decoded on first use: most of the skin's pictures are hidden holders of faces and
+    // pages that a run may never show, and decoding them all made start-up slow and big.
+    const QPixmap &picture() const;
     // The skin resource the current picture came from ("b_help_on"), empty when none.
     const QString &pictureName() const { return m_pictureName; }
     void setPicture(const QPixmap &picture, const QString &name);
@@ -49,7 +51,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QPixmap m_picture;
+    mutable QPixmap m_picture;
+    mutable bool m_pictureLoaded = true;
     QString m_pictureName;
     bool m_stretch = false;
     bool m_leftDown = false;

@@ -3,6 +3,7 @@
 #include "app/helplinks.h"
 #include "app/platform_qt.h"
 #include "app/qtmessageservice.h"
+#include "app/startupprobe.h"
 #include "app/tform1.h"
 #if __has_include("protocol/port/tyox_udpsocket.h")
 #include "protocol/port/tyox_udpsocket.h"
@@ -188,6 +189,7 @@ int main(int argc, char **argv)
     ktr90::QtPlatform platform;
     DatagramPort socket;
     ktr90::TForm1 form(socket, messages, platform, load.settings);
+    ktr90::StartupProbe::watchIfAsked(&form);
     form.show();
     if (walking)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);

@@ -626,16 +626,37 @@ void TForm1::FormCreate()
     setHint(welcome, QStringLiteral("0"));
 }
 
-void TForm1::FormActivate()
+void TForm1::SetUpPort()
 {
     YOX_UDPSocket1->lclPort = kDevicePort;
     YOX_UDPSocket1->rmtPort = kDevicePort;
     YOX_UDPSocket1->RmtAddr = QString::fromStdString(m_settings.broadcastAddress);
     YOX_UDPSocket1->LclAddr = QString::fromStdString(m_settings.bindAddress);
+}
+
+void TForm1::FormActivate()
+{
+    SetUpPort();
     if (YOX_UDPSocket1->UdpOpen() || m_portFailureShown)
         return;
     // Without the port the wizard cannot find a device; say so once, not at every activation.
     m_portFailureShown = true;
+    ShowPortFailure();
+}
+
+bool TForm1::PortReady()
+{
+    if (YOX_UDPSocket1->isOpen())
+        return true;
+    SetUpPort();
+    if (YOX_UDPSocket1->UdpOpen())
+        return true;
+    ShowPortFailure();
+    return false;
+}
+
+void TForm1::ShowPortFailure()
+{
     m_messages.message(this,
                        QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
                                       "without it. If another program uses this port, close it and start the "

@@ -91,6 +91,9 @@ public:
 
     // Shared operations of the wizard (see the parts for what they do).
     void BeginWait();
+    // True when the datagram port is open, opening it if need be; otherwise tells the user
+    // why the wizard cannot search, as on activation.
+    bool PortReady();
     void ShowErrorDisplay();
     // Decodes a reply body into the controls; returns the device list entry, empty when
     // the record was refused or could not be decoded.
@@ -156,6 +159,8 @@ private:
     void buildControls();
     void wireHandlers();
     void createWizard();
+    void SetUpPort();
+    void ShowPortFailure();
 
     MessageService &m_messages;
     Platform &m_platform;

@@ -103,12 +103,21 @@ QString DecodeDeviceRecord(TForm1 &f, const QByteArray &body)
     // The domain step empties the channel list before it reads the code, so a refused or
     // cut record leaves no stale channels behind.
     const bool domainStepRun = d.reached(Field::Domain) || (d.stop != DecodeStop::None && d.stoppedAt == Field::Domain);
-    if (domainStepRun)
-        f.s_ch->clear();
+    // Refilling a list that already holds the domain's channels only costs time (a burst of
+    // replies from one region does it for every reply); unselecting leaves the same state.
+    const bool sameChannels = d.reached(Field::Domain) && d.domain &&
+                              f.s_ch->count() == d.domain->lastChannel - d.domain->firstChannel + 1 &&
+                              f.s_ch->itemText(0) == QString::number(d.domain->firstChannel);
+    if (domainStepRun) {
+        if (sameChannels)
+            f.s_ch->setCurrentIndex(-1);
+        else
+            f.s_ch->clear();
+    }
     if (d.reached(Field::Domain)) {
         if (d.domain) {
             f.l_domain->setText(latin1(std::string(d.domain->label)));
-            for (int ch = d.domain->firstChannel; ch <= d.domain->lastChannel; ++ch)
+            for (int ch = d.domain->firstChannel; !sameChannels && ch <= d.domain->lastChannel; ++ch)
                 f.s_ch->addItem(QString::number(ch));
             f.s_ch->setPlaceholderText(QString());
         } else {

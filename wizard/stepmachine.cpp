@@ -51,6 +51,9 @@ void StepMachine::next()
         setHint(f.b_setup, QStringLiteral("b_next_off"));
         f.AdjustToScreen(f.b_setup, 299);
     } else if (step == QLatin1String("1")) {
+        // A search on a port held by another program can only fail; say why instead.
+        if (!f.PortReady())
+            return;
         f.BeginWait();
         for (SkinImage *b : {f.b_min, f.b_close, f.b_exit, f.b_back, f.b_setup})
             b->setEnabled(false);

@@ -153,6 +153,7 @@ private slots:
     void failedApplyThenSuccess();
     void ackThenAnotherDatagram();
     void failedSendStillEnds();
+    void portHeldAtSearch();
     void noOnSummaryThenNewSearch();
     void hourglassAcrossWaits();
     void waitProgress();
@@ -840,25 +841,59 @@ void TestWizard::failedSendStillEnds()
     WizardHarness w;
     TForm1 &f = w.f();
     w.setup();
-    // Every send now returns -1, and the port cannot be had again on activation.
-    w.socket.failOpen = true;
-    w.socket.UdpClose();
+    // The port is open but every send returns -1, as with no interface that can broadcast.
+    w.socket.failSend = true;
     w.click(f.b_setup);
     QVERIFY(w.socket.sent.empty());
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
+    QVERIFY(w.messages.boxes.isEmpty());
 
-    w.socket.failOpen = false;
-    w.socket.UdpOpen();
+    w.socket.failSend = false;
     w.click(f.errormsg);
     w.search({plainDevice()});
     w.listToSummary();
-    w.socket.failOpen = true;
-    w.socket.UdpClose();
+    w.socket.failSend = true;
     w.click(f.b_setup);
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
+}
+
+// A port another program holds: Next says so, as activation did, and starts no search
+// that could only fail; once the port is free the search runs.
+void TestWizard::portHeldAtSearch()
+{
+    WizardHarness w;
+    TForm1 &f = w.f();
+    w.setup();
+    w.socket.failOpen = true;
+    w.socket.UdpClose();
+    const int opens = w.socket.openCalls;
+    w.click(f.b_setup);
+    QCOMPARE(w.socket.openCalls, opens + 1);
+    QCOMPARE(w.messages.boxes.size(), 1);
+    const auto box = w.messages.boxes.last();
+    QVERIFY2(box.text.startsWith("UDP port 27155 on 127.0.0.1 cannot be opened: The bound address is already in use"),
+             qPrintable(box.text));
+    QVERIFY(box.text.contains("If another program uses this port, close it"));
+    QCOMPARE(box.icon, MessageService::Icon::Warning);
+    QVERIFY(w.socket.sent.empty());
+    QVERIFY(!f.Timer->isActive());
+    QVERIFY(!w.errorShown());
+    QVERIFY(f.checklink->isHidden());
+    QCOMPARE(w.step(), QString("1"));
+    for (SkinImage *b : {f.b_setup, f.b_exit, f.b_min, f.b_close})
+        QVERIFY(b->isEnabled());
+
+    // Each try tells again: the user asked for a search each time.
+    w.click(f.b_setup);
+    QCOMPARE(w.messages.boxes.size(), 2);
+
+    w.socket.failOpen = false;
+    w.search({plainDevice()});
+    QCOMPARE(w.step(), QString("2"));
+    QCOMPARE(w.messages.boxes.size(), 2);
 }
 
 void TestWizard::noOnSummaryThenNewSearch()

@@ -89,7 +89,7 @@ TEST(SetRequestTest, BadValuesNameTheirOption)
         {{"--wep", "off", "--passphrase", "x"}, "--passphrase: not with --wep off"},
         {{"--passphrase", "x", "--key", "0102030405"}, "--passphrase: not with --key"},
         {{"--passphrase", std::string(33, 'p')}, "--passphrase: longer than 32"},
-        {{"--key", "01020304GG"}, "--key: not hexadecimal"},
+        {{"--key", "01020304GG"}, "--key: not hexadecimal digits (character 9 of 10)"},
     };
     for (const auto &[options, message] : cases) {
         std::string error;

@@ -56,9 +56,14 @@ const OptionSpec *findOption(const std::vector<OptionSpec> &specs, const std::st
     return nullptr;
 }
 
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
 bool isHex(const std::string &text)
 {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return std::all_of(text.begin(), text.end(), isHexDigit);
 }
 
 std::string upper(std::string text)
@@ -364,7 +369,10 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     if (line.has("--key")) {
         const std::string key = line.value("--key");
         if (key.empty() || !isHex(key))
-            return fail("--key: not hexadecimal digits: " + quoted(key));
+            // A key is a secret even when mistyped: say where it is wrong, not what it is.
+            return fail("--key: not hexadecimal digits (character " +
+                        std::to_string(std::find_if_not(key.begin(), key.end(), isHexDigit) - key.begin() + 1) +
+                        " of " + std::to_string(key.size()) + ")");
         r.key = upper(key);
     }
     r.passwordStdin = line.has("--password-stdin");

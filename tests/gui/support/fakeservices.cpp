@@ -33,8 +33,10 @@ bool FakeUdpSocket::UdpOpen()
 
 std::int16_t FakeUdpSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
 {
-    if (!open)
+    if (!open || failSend) {
+        error = QStringLiteral("Network is unreachable");
         return -1;
+    }
     QByteArray octets;
     for (std::int16_t i = 0; i < len; ++i)
         octets.append(static_cast<char>(buf[i] & 0xFF));

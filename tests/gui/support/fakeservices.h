@@ -83,6 +83,8 @@ public:
     void deliver(const QByteArray &datagram) { emit OnRecv(datagram); }
 
     bool failOpen = false;
+    // Sends fail (-1) while the port stays open, as when no interface can broadcast.
+    bool failSend = false;
     bool open = false;
     int openCalls = 0;
     int closeCalls = 0;

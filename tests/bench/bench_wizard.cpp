@@ -1,0 +1,170 @@
+// The wizard's own costs on the real main window with a port that sends nothing:
+//  - one reply handled at step "1" (classified, deciphered if need be, decoded into the
+//    controls and listed), plain and enciphered;
+//  - selecting an entry of a list of 1000 devices (decoded again into the controls; for a
+//    device that answered in clear, the firmware notice is made and handed to the
+//    message service, which shows nothing here).
+
+#include "app/services.h"
+#include "app/tform1.h"
+#include "protocol/messages.h"
+#include "protocol/port/udpsocket.h"
+#include "protocol/record.h"
+#include "settings/config.h"
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+using namespace ktr90;
+
+namespace {
+
+class QuietPort : public UdpSocketControl
+{
+public:
+    bool UdpOpen() override { return open = true; }
+    std::int16_t UdpSend(const std::int16_t *, std::int16_t len) override { return len; }
+    void UdpClose() override { open = false; }
+    bool isOpen() const override { return open; }
+    QString errorString() const override { return {}; }
+    bool open = true;
+};
+
+class NoBoxes : public MessageService
+{
+public:
+    void message(QWidget *, const QString &, const QString &, Icon) override {}
+    bool question(QWidget *, const QString &, const QString &, Icon) override { return true; }
+    void runModal(QDialog *) override {}
+};
+
+class Ppi96 : public Platform
+{
+public:
+    int pixelsPerInch() const override { return 96; }
+    void minimizeApplication() override {}
+};
+
+class FixedRandom : public RandomSource
+{
+public:
+    void fill(std::span<std::uint8_t> out) override
+    {
+        for (std::uint8_t &o : out)
+            o = static_cast<std::uint8_t>(next++ % 255);
+    }
+    unsigned next = 1;
+};
+
+// The window at step "1", its search started.
+struct Searching
+{
+    QuietPort port;
+    NoBoxes boxes;
+    Ppi96 platform;
+    FixedRandom random;
+    std::unique_ptr<TForm1> form;
+
+    Searching()
+    {
+        Settings settings;
+        settings.broadcastAddress = "127.255.255.255";
+        form = std::make_unique<TForm1>(port, boxes, platform, settings, random);
+        form->b_setupClick();
+        form->b_setupClick();
+    }
+
+    // Device n's reply to the running search, as the simulator builds them.
+    QByteArray reply(int n, bool enciphered) const
+    {
+        DeviceRecord rec{};
+        const auto put = [&rec](Field f, const std::string &text) {
+            const FieldSpec &s = fieldSpec(f);
+            for (std::size_t i = 0; i < s.width && i < text.size(); ++i)
+                rec[s.offset + i] = static_cast<std::uint8_t>(text[i]);
+        };
+        for (std::size_t i = 0; i < 4; ++i) {
+            rec[fieldSpec(Field::IpAddress).offset + i] = static_cast<std::uint8_t>(i == 3 ? n % 250 + 1 : 10);
+            rec[fieldSpec(Field::SubnetMask).offset + i] = i == 3 ? 0 : 255;
+        }
+        put(Field::HostName, "ap-" + std::to_string(n));
+        put(Field::FirmwareVersion, enciphered ? "1.1.2" : "1.0.3");
+        rec[fieldSpec(Field::MacAddress).offset] = 0x02;
+        rec[fieldSpec(Field::MacAddress).offset + 4] = static_cast<std::uint8_t>(n >> 8);
+        rec[fieldSpec(Field::MacAddress).offset + 5] = static_cast<std::uint8_t>(n);
+        rec[fieldSpec(Field::Domain).offset] = 0x30;
+        rec[fieldSpec(Field::Channel).offset] = 6;
+        put(Field::Essid, "office");
+        rec[fieldSpec(Field::WepEnabled).offset] = 1;
+        rec[fieldSpec(Field::WepKeySize).offset] = 1;
+        rec[fieldSpec(Field::UseStaticIp).offset] = 1;
+        const Bytes body = buildReplyBody(rec);
+        const Bytes d = enciphered ? buildEncipheredReply(body, form->Nonce, form->Key) : buildPlainReply(body);
+        return QByteArray(reinterpret_cast<const char *>(d.data()), static_cast<qsizetype>(d.size()));
+    }
+};
+
+void BM_ReplyAtStep1(benchmark::State &state)
+{
+    const bool enciphered = state.range(0) != 0;
+    Searching s;
+    const QByteArray datagram = s.reply(1, enciphered);
+    std::int64_t listed = 0;
+    for (auto _ : state) {
+        s.form->YOX_UDPSocket1Recv(datagram);
+        // A search lists at most a few thousand; keep the list at that size.
+        if (s.form->ap_list->count() >= 1000) {
+            state.PauseTiming();
+            listed += s.form->ap_list->count();
+            s.form->ap_list->clear();
+            s.form->ReplyRecords.clear();
+            s.form->PlainReplyMacs.clear();
+            state.ResumeTiming();
+        }
+    }
+    listed += s.form->ap_list->count();
+    if (listed != state.iterations())
+        state.SkipWithError("not every reply was listed");
+    state.SetLabel(enciphered ? "enciphered" : "plain");
+}
+BENCHMARK(BM_ReplyAtStep1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectEntryOf1000(benchmark::State &state)
+{
+    Searching s;
+    // Every other device answers in clear, as with the simulator's defaults.
+    for (int n = 0; n < 1000; ++n)
+        s.form->YOX_UDPSocket1Recv(s.reply(n, n % 2 == 1));
+    while (s.form->Timer->isActive())
+        s.form->TimerTimer();
+    if (s.form->ap_list->count() != 1000 || s.form->WizardStep() != QLatin1String("2")) {
+        state.SkipWithError("the 1000 devices were not listed");
+        return;
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> row(0, 999);
+    for (auto _ : state) {
+        s.form->ap_list->setCurrentRow(row(random));
+        s.form->ap_listClick();
+    }
+}
+BENCHMARK(BM_SelectEntryOf1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The wizard's window searching while 10,000 garbage datagrams a second flood its port for
+# the whole wait, with two simulated devices answering among them; then the window alone
+# listing a burst of 1000 devices. Loopback broadcast and a private port only.
+# Usage: tests/bench/flood.sh [BIN_DIR] [RATE]   (BIN_DIR default build/release/bin)
+set -euo pipefail
+BIN=${1:-build/release/bin}
+RATE=${2:-10000}
+PORT=27193
+BCAST=127.255.255.255
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/ktr90-flood.XXXXXX")
+SIM=
+cleanup() {
+    [ -n "$SIM" ] && { kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true; }
+    rm -rf "$TMP"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME=$TMP/config QT_QPA_PLATFORM=offscreen
+printf '[network]\nBroadcastAddress = %s\n' "$BCAST" >"$TMP/ktr90.ini"
+
+simulate() { # DEVICES
+    "$BIN/ktr90-apsim" --config "$TMP/ktr90.ini" --broadcast "$BCAST" --port "$PORT" --init "$1" --quiet \
+        >"$TMP/sim.log" 2>&1 &
+    SIM=$!
+    sleep 0.5
+}
+stop_sim() { kill "$SIM"; wait "$SIM" 2>/dev/null || true; SIM=; }
+
+echo "== flood: $RATE garbage datagrams/s for 3.5 s, two devices among them"
+simulate 2
+"$BIN/flood_wizard" "$PORT" "$RATE" 3.5 2
+stop_sim
+echo "== burst: 1000 devices answering one discovery, no garbage"
+simulate 1000
+"$BIN/flood_wizard" "$PORT" 0 0 1000
+stop_sim

@@ -1,0 +1,185 @@
+// The real main window searching over the real datagram port while garbage floods it.
+// Usage: flood_wizard PORT RATE [SECONDS] [DEVICES]
+//
+// Binds 0.0.0.0:PORT and sends its discovery request to 127.255.255.255:PORT, so two
+// simulated devices started on that port (ktr90-apsim --port PORT --init 2) answer; a
+// thread sends RATE garbage datagrams a second (seeded random octets, 1 to 600 of them) to
+// the same loopback broadcast address for SECONDS (default 3.5: the whole wait and a
+// little before it). Meanwhile a 10 ms timer in the window's thread measures how late the
+// event loop runs it. Prints what was listed, the timer's lateness (max, p99), the
+// resident memory before and after, and how many garbage datagrams went out; exits 0 when
+// all DEVICES (default 2) were listed and the window left the wait for the list page.
+// With RATE 0 and a simulator of 1000 devices it shows the window listing a whole burst.
+
+#include "app/platform_qt.h"
+#include "app/services.h"
+#include "app/tform1.h"
+#include "protocol/port/tyox_udpsocket.h"
+#include "settings/config.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class SilentMessages : public ktr90::MessageService
+{
+public:
+    void message(QWidget *, const QString &text, const QString &, Icon) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+    }
+    bool question(QWidget *, const QString &, const QString &, Icon) override { return true; }
+    void runModal(QDialog *) override {}
+};
+
+long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Garbage at a steady pace to 127.255.255.255:port; never anywhere else.
+long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> length(1, 600), octet(0, 255);
+    std::vector<std::uint8_t> buf(600);
+    long sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const long total = static_cast<long>(rate * seconds);
+    while (sent < total && !stop) {
+        // Catch up to where the pace says we should be, then sleep a millisecond.
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long due = std::min(total, static_cast<long>(elapsed * rate));
+        for (; sent < due; ++sent) {
+            const int n = length(random);
+            for (int i = 0; i < n; ++i)
+                buf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(octet(random));
+            ::sendto(fd, buf.data(), static_cast<std::size_t>(n), 0, reinterpret_cast<const sockaddr *>(&to),
+                     sizeof to);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(fd);
+    return sent;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: flood_wizard PORT RATE [SECONDS] [DEVICES]\n");
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const int rate = std::atoi(argv[2]);
+    const double seconds = argc > 3 ? std::atof(argv[3]) : 3.5;
+    const int devices = argc > 4 ? std::atoi(argv[4]) : 2;
+    if (port < 1024 || port > 65535 || port == ktr90::kDevicePort || rate < 0) {
+        std::fprintf(stderr, "flood_wizard: PORT must be a private port other than %d\n", ktr90::kDevicePort);
+        return 2;
+    }
+
+    ktr90::Settings settings;
+    settings.broadcastAddress = "127.255.255.255";
+    settings.bindAddress = "0.0.0.0";
+    ktr90::TYOX_UDPSocket socket;
+    SilentMessages messages;
+    ktr90::QtPlatform platform;
+    ktr90::TForm1 form(socket, messages, platform, settings);
+    form.show();
+    QCoreApplication::processEvents();
+    // The window opens the devices' port on activation; this run uses a private one.
+    socket.UdpClose();
+    socket.lclPort = socket.rmtPort = port;
+    socket.RmtAddr = QStringLiteral("127.255.255.255");
+    socket.LclAddr = QStringLiteral("0.0.0.0");
+    if (!socket.UdpOpen()) {
+        std::fprintf(stderr, "flood_wizard: cannot open port %d: %s\n", port, qPrintable(socket.errorString()));
+        return 1;
+    }
+
+    // Event-loop lateness: how much later than 10 ms after the last run the timer runs.
+    std::vector<double> lateness;
+    QElapsedTimer clock;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    qint64 last = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.push_back(std::max(0.0, (static_cast<double>(now - last) - 10e6) / 1e6));
+        last = now;
+    });
+
+    const long rssBefore = statusKb("VmRSS:");
+    std::atomic<bool> stop{false};
+    long sent = 0;
+    std::thread sender([&] { sent = flood(port, rate, seconds, stop); });
+    // The flood is under way before the search starts and lasts the whole wait.
+    QTimer::singleShot(300, &form, [&] {
+        clock.start();
+        probe.start(10);
+        form.b_setupClick(); // welcome -> connection page
+        form.b_setupClick(); // Next: the search
+    });
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if ((clock.isValid() && !form.Timer->isActive()) || (clock.isValid() && clock.elapsed() > 15000))
+            QCoreApplication::exit(0);
+    });
+    guard.start(50);
+    app.exec();
+    probe.stop();
+    stop = true;
+    sender.join();
+    const long rssAfter = statusKb("VmRSS:");
+    const long peak = statusKb("VmHWM:");
+
+    std::vector<double> sorted = lateness;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const double mx = sorted.empty() ? 0 : sorted.back();
+    std::printf("garbage sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", sent, seconds, rate, port);
+    std::printf("step after the wait: %s, listed: %d\n", qPrintable(form.WizardStep()), form.ap_list->count());
+    for (int i = 0; i < std::min(form.ap_list->count(), 10); ++i)
+        std::printf("  %s\n", qPrintable(form.ap_list->item(i)->text()));
+    std::printf("10 ms timer lateness over %zu runs: max %.2f ms, p99 %.2f ms\n", lateness.size(), mx, p99);
+    std::printf("RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssAfter, peak);
+    const bool ok = form.WizardStep() == QLatin1String("2") && form.ap_list->count() == devices;
+    std::printf("%s %d devices listed\n", ok ? "all" : "FAILED: not all", devices);
+    return ok ? 0 : 1;
+}

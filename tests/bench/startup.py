@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Start to first painted frame and peak memory: ktr90-wizard beside a bare Qt window of
+the same size, alternating runs in one go, on the offscreen platform.
+
+Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/bin)
+
+Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock at the
+first paint event reaching its window and exits; start-up is that clock minus the clock
+just before the program was started. Peak memory is the child's maximum resident set
+(wait4). The wizard's datagram port is bound inside a network namespace holding only its
+loopback when run as root, so nothing leaves the machine (it sends nothing unless asked).
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+bindir = sys.argv[1] if len(sys.argv) > 1 else "build/release/bin"
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+programs = {
+    "ktr90-wizard": [os.path.join(bindir, "ktr90-wizard")],
+    "bare window": [os.path.join(bindir, "startup_bare")],
+}
+env = dict(os.environ, KTR90_MEASURE_STARTUP="1", QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+cfg = tempfile.mkdtemp(prefix="ktr90-startup.")
+env["XDG_CONFIG_HOME"] = cfg
+ini = os.path.join(cfg, "ktr90.ini")
+with open(ini, "w") as f:
+    f.write("[network]\nBroadcastAddress = 127.255.255.255\nBindAddress = 127.0.0.1\n")
+programs["ktr90-wizard"] += ["--config", ini]
+
+
+def once(cmd):
+    start = time.monotonic_ns()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = p.stdout.read().decode()
+    _, status, usage = os.wait4(p.pid, 0)
+    p.returncode = status
+    fields = out.split()
+    if "first-paint-ns" not in fields:
+        raise SystemExit("%s printed no first paint: %r" % (cmd[0], out))
+    painted = int(fields[fields.index("first-paint-ns") + 1])
+    return (painted - start) / 1e6, usage.ru_maxrss
+
+
+results = {name: ([], []) for name in programs}
+for name, cmd in programs.items():  # one warm-up each: the page cache, font caches
+    once(cmd)
+for _ in range(runs):
+    for name, cmd in programs.items():
+        ms, rss = once(cmd)
+        results[name][0].append(ms)
+        results[name][1].append(rss)
+
+print("start-up to first paint and peak RSS, %d runs each, alternating, QT_QPA_PLATFORM=%s"
+      % (runs, env["QT_QPA_PLATFORM"]))
+print("%-14s %10s %10s %10s %14s %14s" % ("program", "median ms", "min ms", "max ms", "median RSS kB", "max RSS kB"))
+med = {}
+for name, (ms, rss) in results.items():
+    med[name] = (statistics.median(ms), statistics.median(rss))
+    print("%-14s %10.1f %10.1f %10.1f %14d %14d" % (name, med[name][0], min(ms), max(ms), med[name][1], max(rss)))
+t = med["ktr90-wizard"][0] / med["bare window"][0]
+m = med["ktr90-wizard"][1] / med["bare window"][1]
+print("ratio wizard / bare: time %.2f, memory %.2f (target: each at most 1.30)" % (t, m))
+sys.exit(0 if t <= 1.3 and m <= 1.3 else 1)

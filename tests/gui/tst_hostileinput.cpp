@@ -1,0 +1,448 @@
+// Bad and broken datagrams reaching the real main window at every step, during and outside
+// the waits. Whatever arrives, the window must not crash, list garbage or lose what it had:
+// the device list, the selected device's values, the step and the typed fields stay as they
+// were, except where the wizard's design says a datagram changes them:
+//  - at step "1" (waiting or not, the port is read by step) a reply whose record is cut
+//    raises the error display and its decoded fields overwrite the controls; a whole reply
+//    is listed, and so is a plain reply whose MAC another device also uses (one entry per
+//    reply) and one cut in the texts that end the record (they are read as far as the body
+//    goes); a refused record (domain 0) ends the search at once;
+//  - at step "7" every datagram decides whether the apply was acknowledged, so an
+//    acknowledgement out of turn counts for the next apply.
+
+#include "app/controls.h"
+#include "app/hint.h"
+#include "protocol/rc4.h"
+#include "support/wizardharness.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+SimDevice plainDevice()
+{
+    SimDevice d;
+    d.answer = SimDevice::Answer::Plain;
+    d.mac = "02-4B-00-00-00-0A";
+    d.hostName = "old-ap";
+    d.ip = "192.168.1.30";
+    return d;
+}
+
+SimDevice secretDevice()
+{
+    SimDevice d;
+    d.mac = "02-4B-00-00-00-0B";
+    d.hostName = "new-ap";
+    d.ip = "10.0.0.7";
+    d.password = "s3cret";
+    d.domain = 0x30;
+    d.channel = 13;
+    d.essid = "warehouse";
+    d.passphrase = "devicephrase";
+    d.useStaticIp = 0;
+    return d;
+}
+
+QByteArray bytes(const Bytes &b)
+{
+    return QByteArray(reinterpret_cast<const char *>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+// What a datagram may change, by the design.
+enum class Effect {
+    None,
+    CutRecord, // at step "1": the error display; the controls take what was decoded
+    Listed,    // at step "1": one more list entry
+    Refused,   // at step "1": the error display and the wait ends
+    Ack,       // at step "7": the apply counts as acknowledged
+};
+
+struct Kind
+{
+    const char *name;
+    Effect atStep1;
+    Effect atStep7;
+    // The datagrams, made against what the window holds now (its nonce and key).
+    std::function<QList<QByteArray>(const TForm1 &)> make;
+    // The list entry each of them makes where it is listed.
+    const char *listedAs = "";
+};
+
+QByteArray enciphered(const Bytes &body, const TForm1 &f)
+{
+    return bytes(buildEncipheredReply(body, f.Nonce, f.Key));
+}
+
+// A body cut where each field begins and just before each field ends. Text fields are
+// read as far as the body goes, so a cut in the texts at the end of the record (name,
+// password) still makes a whole record: those cuts are a kind of their own.
+QList<Bytes> cutBodies(bool inTrailingTexts)
+{
+    const Bytes whole = secretDevice().body();
+    QList<Bytes> out;
+    const auto cut = [&](std::size_t len) {
+        out << Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len));
+    };
+    if (!inTrailingTexts) {
+        for (const std::size_t len : {std::size_t(10), kReplyHeadSize - 1, kReplyHeadSize})
+            cut(len);
+    }
+    for (const FieldSpec &spec : kRecordFields) {
+        const bool trailing = spec.offset > fieldSpec(Field::UseStaticIp).offset;
+        if (trailing != inTrailingTexts)
+            continue;
+        for (const std::size_t end : {spec.offset, spec.offset + spec.width - 1})
+            cut(kReplyHeadSize + end);
+    }
+    return out;
+}
+
+QList<QByteArray> randomDatagrams(quint32 seed, int count, int maxLength)
+{
+    QRandomGenerator random(seed);
+    QList<QByteArray> out;
+    for (int i = 0; i < count; ++i) {
+        QByteArray d(random.bounded(maxLength + 1), Qt::Uninitialized);
+        for (char &c : d)
+            c = static_cast<char>(random.bounded(256));
+        out << d;
+    }
+    return out;
+}
+
+const QList<Kind> &kinds()
+{
+    static const QList<Kind> table = {
+        {"empty", Effect::None, Effect::None, [](const TForm1 &) { return QList<QByteArray>{QByteArray()}; }},
+        {"1 to 5 octets of the signature", Effect::None, Effect::None,
+         [](const TForm1 &) {
+             QList<QByteArray> out;
+             for (int n = 1; n <= 5; ++n)
+                 out << QByteArray("MZ4417").left(n);
+             return out;
+         }},
+        {"1 to 5 octets of the nonce", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             QList<QByteArray> out;
+             for (int n = 1; n <= 5; ++n)
+                 out << QByteArray(reinterpret_cast<const char *>(f.Nonce.data()), n);
+             return out;
+         }},
+        {"the signature alone", Effect::CutRecord, Effect::None,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray("MZ4417")}; }},
+        {"plain body cut at every field", Effect::CutRecord, Effect::None,
+         [](const TForm1 &) {
+             QList<QByteArray> out;
+             for (const Bytes &b : cutBodies(false))
+                 out << bytes(b);
+             return out;
+         }},
+        {"plain body cut in the name or password", Effect::Listed, Effect::None,
+         [](const TForm1 &) {
+             QList<QByteArray> out;
+             for (const Bytes &b : cutBodies(true))
+                 out << bytes(b);
+             return out;
+         },
+         " new-ap"},
+        {"enciphered body cut at every field", Effect::CutRecord, Effect::None,
+         [](const TForm1 &f) {
+             QList<QByteArray> out;
+             for (const Bytes &b : cutBodies(false))
+                 out << enciphered(b, f);
+             return out;
+         }},
+        {"enciphered reply under the wrong key", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             SessionKeyConstant other = kDefaultSessionKeyConstant;
+             other[0] ^= 0x01;
+             return QList<QByteArray>{
+                 bytes(buildEncipheredReply(secretDevice().body(), f.Nonce, deriveSessionKey(f.Nonce, other)))};
+         }},
+        {"enciphered reply to another nonce", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             SessionNonce stale = f.Nonce;
+             stale[7] ^= 0x5A;
+             return QList<QByteArray>{bytes(buildEncipheredReply(secretDevice().body(), stale,
+                                                                 deriveSessionKey(stale, kDefaultSessionKeyConstant)))};
+         }},
+        {"nonce echoed, garbage after it", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             QList<QByteArray> out;
+             for (const QByteArray &tail : randomDatagrams(7, 8, 400))
+                 out << QByteArray(reinterpret_cast<const char *>(f.Nonce.data()), 8) + tail;
+             return out;
+         }},
+        {"whole enciphered reply padded to 2059 octets", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             Bytes body = secretDevice().body();
+             body.resize(kMaxEncipheredReply + 1 - kEncipheredReplyOffset, 0);
+             return QList<QByteArray>{enciphered(body, f)};
+         }},
+        {"largest datagram, all 0xFF", Effect::None, Effect::None,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray(65507, char(0xFF))}; }},
+        {"a record's size of zeros", Effect::None, Effect::None,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray(int(kReplyBodySize), 0)}; }},
+        {"own discovery request echoed", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             const auto request = buildDiscoveryRequest(f.Nonce);
+             return QList<QByteArray>{QByteArray(reinterpret_cast<const char *>(request.data()), request.size())};
+         }},
+        {"own apply requests echoed", Effect::None, Effect::None,
+         [](const TForm1 &f) {
+             const DeviceRecord rec = secretDevice().record();
+             return QList<QByteArray>{bytes(buildPlainApply(rec)),
+                                      bytes(buildEncipheredApply(rec, f.Nonce, kDefaultSessionKeyConstant))};
+         }},
+        {"acknowledgement", Effect::None, Effect::Ack,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrack")}; }},
+        {"acknowledgement with octets after it", Effect::None, Effect::Ack,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrack\0\xFF garbage", 15)}; }},
+        {"acknowledgement cut short", Effect::None, Effect::None,
+         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrac")}; }},
+        {"random octets (seeded)", Effect::None, Effect::None,
+         [](const TForm1 &) { return randomDatagrams(20240611, 64, 2100); }},
+        {"plain reply with the MAC of the listed device", Effect::Listed, Effect::None,
+         [](const TForm1 &) {
+             SimDevice twin = plainDevice();
+             twin.mac = secretDevice().mac;
+             twin.hostName = "twin-ap";
+             return QList<QByteArray>{bytes(twin.body())};
+         },
+         " twin-ap"},
+        {"refused record (domain 0)", Effect::Refused, Effect::None,
+         [](const TForm1 &) {
+             SimDevice zero = plainDevice();
+             zero.mac = "02-4B-00-00-00-0F";
+             zero.domain = 0;
+             return QList<QByteArray>{bytes(zero.body())};
+         }},
+        {"whole reply, late", Effect::Listed, Effect::None,
+         [](const TForm1 &) { return QList<QByteArray>{bytes(plainDevice().body())}; }, " old-ap"},
+    };
+    return table;
+}
+
+// Everything a user could see or the wizard will act on, one "name=value" line each.
+QStringList windowState(const WizardHarness &w)
+{
+    const TForm1 &f = *w.form;
+    QStringList out;
+    out << "step=" + f.WizardStep() << "page=" + f.welcome->pictureName();
+    QStringList list;
+    for (int i = 0; i < f.ap_list->count(); ++i)
+        list << f.ap_list->item(i)->text();
+    out << "list=" + list.join('|') << "row=" + QString::number(f.ap_list->currentRow())
+        << "records=" + QString::number(f.ReplyRecords.size());
+    const auto children = f.findChildren<QWidget *>();
+    for (const QWidget *c : children) {
+        const QString name = c->objectName();
+        if (name.isEmpty())
+            continue;
+        out << name + ".shown=" + QString::number(!c->isHidden()) + " enabled=" + QString::number(c->isEnabled()) +
+                   " hint=" + hintOf(c);
+        if (auto *e = qobject_cast<const QLineEdit *>(c))
+            out << name + ".text=" + e->text() + " max=" + QString::number(e->maxLength());
+        else if (auto *l = qobject_cast<const QLabel *>(c))
+            out << name + ".text=" + l->text();
+        else if (auto *b = qobject_cast<const QComboBox *>(c)) {
+            QStringList items;
+            for (int i = 0; i < b->count(); ++i)
+                items << b->itemText(i);
+            out << name + ".items=" + items.join('|') + " current=" + QString::number(b->currentIndex()) +
+                       " placeholder=" + b->placeholderText();
+        } else if (auto *r = qobject_cast<const QRadioButton *>(c))
+            out << name + ".checked=" + QString::number(r->isChecked());
+        else if (auto *p = qobject_cast<const QProgressBar *>(c))
+            out << name + ".value=" + QString::number(p->value());
+    }
+    out << "macs=" + f.PlainReplyMacs.join('|') << "encipherApply=" + QString::number(f.EncipherApply)
+        << "ack=" + QString::number(f.AckReceived) << "timer=" + QString::number(f.Timer->isActive())
+        << "tag=" + QString::number(f.Timer->Tag) << "boxes=" + QString::number(w.messages.boxes.size())
+        << "sent=" + QString::number(w.socket.sent.size());
+    return out;
+}
+
+// Lines of `before` missing from `after` and the reverse, for a readable failure.
+QString difference(const QStringList &before, const QStringList &after)
+{
+    QStringList d;
+    for (const QString &l : before)
+        if (!after.contains(l))
+            d << "- " + l;
+    for (const QString &l : after)
+        if (!before.contains(l))
+            d << "+ " + l;
+    return d.join('\n');
+}
+
+QString lineOf(const QStringList &state, const QString &prefix)
+{
+    for (const QString &l : state)
+        if (l.startsWith(prefix + '='))
+            return l;
+    return {};
+}
+
+// Brings the window to `state` along the usual road with the password-protected device.
+void reach(WizardHarness &w, const QString &state)
+{
+    TForm1 &f = w.f();
+    if (state == "0")
+        return;
+    w.setup();
+    if (state == "1")
+        return;
+    if (state == "1 waiting") {
+        w.click(f.b_setup);
+        w.deliver(w.replyOf(secretDevice()));
+        return;
+    }
+    if (state == "1 after a failed search") {
+        w.search({});
+        return;
+    }
+    w.search({plainDevice(), secretDevice()});
+    if (state == "2")
+        return;
+    w.passwords.enqueue("s3cret");
+    w.click(f.b_setup);
+    f.e_essid->setText("typed-essid");
+    if (state == "3")
+        return;
+    w.click(f.b_setup);
+    f.e_mask->setText("255.255.0.0");
+    if (state == "4")
+        return;
+    w.click(f.b_setup);
+    f.s_wep->setCurrentIndex(1);
+    f.s_wepCloseUp();
+    if (state == "5")
+        return;
+    w.click(f.b_setup);
+    if (state == "6")
+        return;
+    w.click(f.b_setup);
+    if (state == "7")
+        return;
+    w.click(f.b_setup);
+    if (state == "7 waiting")
+        return;
+    w.ack();
+    w.finishWait();
+    QCOMPARE(w.step(), QString("8"));
+}
+
+const QStringList kStates = {"0", "1",         "1 waiting", "1 after a failed search", "2", "3", "4", "5", "6",
+                             "7", "7 waiting", "8"};
+
+} // namespace
+
+class TestHostileInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void badDatagrams_data();
+    void badDatagrams();
+};
+
+void TestHostileInput::badDatagrams_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("kind");
+    for (const QString &state : kStates) {
+        for (int k = 0; k < kinds().size(); ++k)
+            QTest::addRow("%s: %s", qPrintable(state), kinds()[k].name) << state << k;
+    }
+}
+
+void TestHostileInput::badDatagrams()
+{
+    QFETCH(QString, state);
+    QFETCH(int, kind);
+    const Kind &k = kinds()[kind];
+
+    WizardHarness w;
+    TForm1 &f = w.f();
+    reach(w, state);
+    if (QTest::currentTestFailed())
+        return;
+    const QString step = w.step();
+    const Effect effect = step == "1" ? k.atStep1 : step == "7" ? k.atStep7 : Effect::None;
+
+    const QStringList before = windowState(w);
+    const QList<QByteArray> datagrams = k.make(f);
+    for (const QByteArray &d : datagrams)
+        w.deliver(d);
+    const QStringList after = windowState(w);
+
+    switch (effect) {
+    case Effect::None:
+        QVERIFY2(before == after, qPrintable(difference(before, after)));
+        break;
+    case Effect::Ack:
+        QCOMPARE(lineOf(after, "ack"), QString("ack=1"));
+        QCOMPARE(lineOf(before, "ack"), QString("ack=0"));
+        for (const char *kept : {"step", "list", "row", "records", "timer", "e_essid.text", "e_mask.text"})
+            QCOMPARE(lineOf(after, kept), lineOf(before, kept));
+        break;
+    case Effect::CutRecord:
+    case Effect::Refused:
+    case Effect::Listed: {
+        QVERIFY(w.errorShown() == (effect != Effect::Listed || lineOf(before, "errormsg.shown").contains("shown=1")));
+        QCOMPARE(w.step(), QString("1"));
+        QStringList expected;
+        for (const QString &l : {lineOf(before, "list"), lineOf(before, "records")})
+            expected << l;
+        if (effect == Effect::Listed) {
+            // One entry per datagram, named after the reply's host, the newest selected.
+            const int had = int(lineOf(before, "records").mid(8).toInt());
+            QCOMPARE(f.ap_list->count(), had + int(datagrams.size()));
+            for (int i = had; i < f.ap_list->count(); ++i)
+                QCOMPARE(f.ap_list->item(i)->text(), QString(k.listedAs));
+            QCOMPARE(f.ap_list->currentRow(), f.ap_list->count() - 1);
+            QCOMPARE(int(f.ReplyRecords.size()), f.ap_list->count());
+        } else {
+            QCOMPARE(lineOf(after, "list"), lineOf(before, "list"));
+            QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));
+        }
+        if (effect == Effect::Refused)
+            QVERIFY(!f.Timer->isActive());
+        else
+            QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
+        break;
+    }
+    }
+
+    // A wait still ends as the real replies decide, whatever came in between.
+    if (state == "1 waiting") {
+        w.finishWait();
+        if (effect == Effect::Refused) {
+            QCOMPARE(w.step(), QString("1"));
+        } else {
+            QCOMPARE(w.step(), QString("2"));
+            QCOMPARE(f.ap_list->item(0)->text(), QString(" new-ap"));
+            QCOMPARE(f.ap_list->count(), effect == Effect::Listed ? 1 + int(datagrams.size()) : 1);
+        }
+    } else if (state == "7 waiting") {
+        w.finishWait();
+        QCOMPARE(w.step(), effect == Effect::Ack ? QString("8") : QString("7"));
+        QCOMPARE(w.errorShown(), effect != Effect::Ack);
+    }
+}
+
+QTEST_MAIN(TestHostileInput)
+#include "tst_hostileinput.moc"
