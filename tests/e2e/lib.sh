@@ -117,3 +117,13 @@ netns_cleanup() {
         ip netns del "$ns" 2>/dev/null || true
     done
 }
+
+# netns_loopback NS: a network namespace holding nothing but its loopback interface, so
+# even 255.255.255.255 goes nowhere. netns_cleanup removes it again.
+netns_loopback() {
+    [ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
+    command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
+    ip netns add "$1" 2>/dev/null || skip "ip netns is not available here"
+    NETNS+=("$1")
+    ip -n "$1" link set lo up
+}

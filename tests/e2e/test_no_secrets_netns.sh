@@ -6,26 +6,11 @@
 # All of it in a namespace holding only its loopback, on 127.255.255.255.
 set -euo pipefail
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
-command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
 source "$(dirname "$0")/lib.sh"
+trap netns_cleanup EXIT
 [ -x "$BIN/ktr90-wizard" ] || skip "ktr90-wizard is not built"
 NS=ktr90sec$$
-cleanup() {
-    local pid
-    for pid in $(ip netns pids "$NS" 2>/dev/null); do
-        kill "$pid" 2>/dev/null || true
-    done
-    e2e_cleanup
-    ip netns del "$NS" 2>/dev/null || true
-}
-trap cleanup EXIT
-ip netns add "$NS" 2>/dev/null || skip "ip netns is not available here"
-ip -n "$NS" link set lo up
+netns_loopback "$NS"
 
 BCAST=127.255.255.255
 export XDG_CONFIG_HOME=$TMP/config

@@ -7,28 +7,12 @@
 #    port and why, at start and again at Next, and no search is started.
 set -euo pipefail
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" -eq 0 ] || skip "needs root to create network namespaces"
-command -v ip >/dev/null || skip "the ip command (iproute2) is not installed"
-command -v python3 >/dev/null || skip "python3 is not installed"
-
 source "$(dirname "$0")/lib.sh"
+trap netns_cleanup EXIT
+command -v python3 >/dev/null || skip "python3 is not installed"
 [ -x "$BIN/ktr90-wizard" ] || skip "ktr90-wizard is not built"
 NS=ktr90flt$$
-cleanup() {
-    local pid
-    for pid in $(ip netns pids "$NS" 2>/dev/null); do
-        kill "$pid" 2>/dev/null || true
-    done
-    e2e_cleanup
-    ip netns del "$NS" 2>/dev/null || true
-}
-trap cleanup EXIT
-ip netns add "$NS" 2>/dev/null || skip "ip netns is not available here"
-ip -n "$NS" link set lo up
+netns_loopback "$NS"
 
 export XDG_CONFIG_HOME=$TMP/config
 export QT_QPA_PLATFORM=offscreen
