@@ -20,11 +20,7 @@ cat >"$STATE" <<JSON
   "ip": "10.99.0.1", "password": "ns-pw", "enciphered": true}]
 JSON
 
-ip netns exec "$NS_SIM" "$BIN/ktr90-apsim" --state "$STATE" >"$TMP/sim.log" 2>&1 &
-BACKGROUND+=($!)
-wait_for_line "$TMP/sim.log" "listening"
-grep -q "replying to 255.255.255.255" "$TMP/sim.log" && pass "the simulator uses the default address" ||
-    fail "$(cat "$TMP/sim.log")"
+start_sim_in_ns "$NS_SIM" "$STATE"
 
 in_ctl() { ip netns exec "$NS_CTL" "$BIN/ktr90ctl" "$@"; }
 

@@ -28,11 +28,7 @@ cat >"$STATE" <<JSON
   "domain": "ETSI", "channel": 1, "essid": "before", "ip": "10.98.0.11", "dhcp": true, "wep": "Disable"}]
 JSON
 
-ip netns exec "$NS_SIM" "$BIN/ktr90-apsim" --state "$STATE" >"$TMP/sim.log" 2>&1 &
-BACKGROUND+=($!)
-wait_for_line "$TMP/sim.log" "listening"
-grep -q "replying to 255.255.255.255" "$TMP/sim.log" && pass "the simulator uses the default address" ||
-    fail "$(cat "$TMP/sim.log")"
+start_sim_in_ns "$NS_SIM" "$STATE"
 
 # walk NAME: runs the wizard in its namespace with $TMP/NAME.ini, pictures in $TMP/NAME/.
 walk() {
