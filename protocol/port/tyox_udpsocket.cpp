@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 #include <netinet/in.h>
@@ -61,6 +62,9 @@ bool TYOX_UDPSocket::UdpOpen()
     }
 
     auto *socket = new QUdpSocket(this);
+    // Broadcasts to devices on the local network never go through a proxy; without this
+    // Qt asks the system's proxy configuration (libproxy) on every bind.
+    socket->setProxy(QNetworkProxy::NoProxy);
     const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
     if (!socket->bind(local, static_cast<quint16>(lclPort), mode)) {
         m_error = QStringLiteral("cannot open UDP port %1:%2: %3")
