@@ -189,7 +189,7 @@ int main(int argc, char **argv)
     ktr90::QtPlatform platform;
     DatagramPort socket;
     ktr90::TForm1 form(socket, messages, platform, load.settings);
-    ktr90::StartupProbe::watchIfAsked(&form);
+    ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.b_setupClick(); });
     form.show();
     if (walking)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);

@@ -4,11 +4,15 @@ the same size, alternating runs in one go, on the offscreen platform.
 
 Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/bin)
 
-Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock at the
-first paint event reaching its window and exits; start-up is that clock minus the clock
-just before the program was started. Peak memory is the child's maximum resident set
-(wait4). The wizard's datagram port is bound inside a network namespace holding only its
-loopback when run as root, so nothing leaves the machine (it sends nothing unless asked).
+Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock once its
+first frame is painted (the window and every control in it) and exits; start-up is that
+clock minus the clock just before the program was started. Peak memory is the child's
+maximum resident set (wait4). The wizard's port is bound to 127.0.0.1 with requests going
+to 127.255.255.255 (it sends nothing unless asked, and nothing is asked here).
+
+Then, for the record, the wizard alone with KTR90_MEASURE_STARTUP=first-action: after the
+first frame it presses Setup once (which makes the pages' controls) and prints how long
+that took and the peak memory after it.
 """
 import os
 import statistics
@@ -32,9 +36,9 @@ with open(ini, "w") as f:
 programs["ktr90-wizard"] += ["--config", ini]
 
 
-def once(cmd):
+def once(cmd, run_env=env):
     start = time.monotonic_ns()
-    p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(cmd, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = p.stdout.read().decode()
     _, status, usage = os.wait4(p.pid, 0)
     p.returncode = status
@@ -61,6 +65,18 @@ med = {}
 for name, (ms, rss) in results.items():
     med[name] = (statistics.median(ms), statistics.median(rss))
     print("%-14s %10.1f %10.1f %10.1f %14d %14d" % (name, med[name][0], min(ms), max(ms), med[name][1], max(rss)))
+action_env = dict(env, KTR90_MEASURE_STARTUP="first-action")
+setup_ms, setup_kb = [], []
+for _ in range(runs):
+    p = subprocess.run(programs["ktr90-wizard"], env=action_env, stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, check=False)
+    fields = p.stdout.decode().split()
+    if "first-action-ns" not in fields:
+        raise SystemExit("ktr90-wizard printed no first action: %r" % p.stdout)
+    setup_ms.append(int(fields[fields.index("first-action-ns") + 1]) / 1e6)
+    setup_kb.append(int(fields[fields.index("maxrss-kb-after") + 1]))
+print("first Setup press (makes the pages): median %.1f ms, max %.1f ms; peak RSS after it: median %d kB"
+      % (statistics.median(setup_ms), max(setup_ms), statistics.median(setup_kb)))
 t = med["ktr90-wizard"][0] / med["bare window"][0]
 m = med["ktr90-wizard"][1] / med["bare window"][1]
 print("ratio wizard / bare: time %.2f, memory %.2f (target: each at most 1.30)" % (t, m))
