@@ -188,7 +188,8 @@ int main(int argc, char **argv)
 
     ktr90::QtPlatform platform;
     DatagramPort socket;
-    ktr90::TForm1 form(socket, messages, platform, load.settings);
+    // The welcome page shows pictures only; the pages' fields are made at the first Setup.
+    ktr90::TForm1 form(socket, messages, platform, load.settings, nullptr, ktr90::TForm1::Pages::OnDemand);
     ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.b_setupClick(); });
     form.show();
     if (walking)

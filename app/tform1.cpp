@@ -104,6 +104,12 @@ private:
     int m_height;
 };
 
+// The kinds of control that only the pages beyond the welcome page use.
+bool onPages(ControlKind kind)
+{
+    return kind != ControlKind::Image && kind != ControlKind::Timer && kind != ControlKind::Socket;
+}
+
 bool isWindowed(ControlKind kind)
 {
     return kind != ControlKind::Image && kind != ControlKind::Label && kind != ControlKind::Timer &&
@@ -130,13 +136,13 @@ QString textOf(std::string_view text)
 } // namespace
 
 TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
-               QWidget *parent)
-    : TForm1(socket, messages, platform, settings, systemRandom(), parent)
+               QWidget *parent, Pages pages)
+    : TForm1(socket, messages, platform, settings, systemRandom(), parent, pages)
 {
 }
 
 TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
-               RandomSource &random, QWidget *parent)
+               RandomSource &random, QWidget *parent, Pages pages)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), YOX_UDPSocket1(&socket), m_messages(messages),
       m_platform(platform), m_settings(settings), m_ppi(platform.pixelsPerInch()), m_random(&random)
 {
@@ -153,17 +159,21 @@ TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &pla
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    buildControls();
+    buildControls(false);
     createWizard();
     wireHandlers();
     FormCreate();
-
-    Form2 = new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
-    Form2->hide();
+    if (pages == Pages::WithWindow)
+        buildPages();
 }
 
-void TForm1::createWizard()
+void TForm1::buildPages()
 {
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
+    buildControls(true);
+
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
     // Qt's automatic exclusiveness takes in every radio button below the same parent, the
@@ -174,6 +184,21 @@ void TForm1::createWizard()
     identityIpPage = new IdentityIpPage(e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, m_messages, this);
     identityIpPage->checkAddressOnLeaving(e_dhcp);
     wepPage = new WepPage(s_wep, e_pas, wep_tmp, {e_64key1, e_64key2, e_64key3, e_64key4}, m_messages, this);
+    connect(ap_list, &QListWidget::itemClicked, this, &TForm1::ap_listClick);
+    ShowHints();
+}
+
+TForm2 &TForm1::passwordDialog()
+{
+    if (!Form2) {
+        Form2 = new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
+        Form2->hide();
+    }
+    return *Form2;
+}
+
+void TForm1::createWizard()
+{
     m_steps = std::make_unique<StepMachine>(*this);
     m_wait = std::make_unique<WaitTimer>(*this);
     m_discovery = std::make_unique<Discovery>(*this);
@@ -193,12 +218,14 @@ TForm1::~TForm1()
     YOX_UDPSocket1->disconnect(this);
 }
 
-void TForm1::buildControls()
+void TForm1::buildControls(bool pages)
 {
     QHash<QString, QObject *> made;
     std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
 
     for (const ControlSpec &spec : kControls) {
+        if (onPages(spec.kind) != pages)
+            continue;
         const QString name = nameOf(spec);
         QWidget *parentWidget = spec.parent.empty() ? this : qobject_cast<QWidget *>(made.value(textOf(spec.parent)));
         Q_ASSERT(parentWidget);
@@ -304,7 +331,17 @@ void TForm1::buildControls()
             windowed.emplace_back(&spec, w);
     }
 
-    // Fields, lists and panels lie above every picture and label, in creation order.
+    // Among pictures and labels a later one lies above an earlier one, and fields, lists
+    // and panels lie above them all, in the window's order. The pages' controls come after
+    // the pictures, so the window's order is laid again once they exist.
+    if (pages) {
+        for (const ControlSpec &spec : kControls) {
+            if (spec.parent.empty() && (spec.kind == ControlKind::Image || spec.kind == ControlKind::Label)) {
+                if (auto *w = qobject_cast<QWidget *>(findChild<QObject *>(nameOf(spec), Qt::FindDirectChildrenOnly)))
+                    w->raise();
+            }
+        }
+    }
     for (auto &[spec, w] : windowed) {
         if (spec->parent.empty())
             w->raise();
@@ -329,6 +366,19 @@ void TForm1::buildControls()
         Q_ASSERT_X(member, "TForm1", name);
     };
 #define KTR90_TAKE(member) take(member, #member)
+    if (pages) {
+        KTR90_TAKE(l_domain), KTR90_TAKE(l_fw), KTR90_TAKE(l_mac), KTR90_TAKE(l_ip), KTR90_TAKE(l_essid);
+        KTR90_TAKE(l_ch), KTR90_TAKE(l_wep), KTR90_TAKE(wep_tmp), KTR90_TAKE(l_dhcp), KTR90_TAKE(l_name);
+        KTR90_TAKE(l_pw);
+        KTR90_TAKE(e_ip), KTR90_TAKE(e_essid), KTR90_TAKE(e_ch), KTR90_TAKE(e_pas), KTR90_TAKE(e_ap);
+        KTR90_TAKE(e_mask), KTR90_TAKE(e_gateway), KTR90_TAKE(e_64key1), KTR90_TAKE(e_64key2);
+        KTR90_TAKE(e_64key3), KTR90_TAKE(e_64key4), KTR90_TAKE(e_wep), KTR90_TAKE(e_ess), KTR90_TAKE(e_dhcp);
+        KTR90_TAKE(s_ch), KTR90_TAKE(s_wep), KTR90_TAKE(ap_list), KTR90_TAKE(bar), KTR90_TAKE(wepsel);
+        KTR90_TAKE(weptype);
+        KTR90_TAKE(wepkey1), KTR90_TAKE(wepkey2), KTR90_TAKE(wepkey3), KTR90_TAKE(wepkey4);
+        KTR90_TAKE(wep_ascii), KTR90_TAKE(wep_hex), KTR90_TAKE(ip_dhcp), KTR90_TAKE(ip_ip);
+        return;
+    }
     KTR90_TAKE(welcome), KTR90_TAKE(step), KTR90_TAKE(no1), KTR90_TAKE(no2), KTR90_TAKE(no3), KTR90_TAKE(no4);
     KTR90_TAKE(no5), KTR90_TAKE(no6), KTR90_TAKE(exit1);
     KTR90_TAKE(b_setup), KTR90_TAKE(b_help), KTR90_TAKE(b_web), KTR90_TAKE(b_exit), KTR90_TAKE(b_back);
@@ -340,16 +390,6 @@ void TForm1::buildControls()
     KTR90_TAKE(b_no_off), KTR90_TAKE(b_no_on), KTR90_TAKE(b_back_off), KTR90_TAKE(b_back_on);
     KTR90_TAKE(b_close_on), KTR90_TAKE(b_min_on), KTR90_TAKE(b_min_off), KTR90_TAKE(b_close_off);
     KTR90_TAKE(b_min_x), KTR90_TAKE(b_close_x);
-    KTR90_TAKE(l_domain), KTR90_TAKE(l_fw), KTR90_TAKE(l_mac), KTR90_TAKE(l_ip), KTR90_TAKE(l_essid);
-    KTR90_TAKE(l_ch), KTR90_TAKE(l_wep), KTR90_TAKE(wep_tmp), KTR90_TAKE(l_dhcp), KTR90_TAKE(l_name);
-    KTR90_TAKE(l_pw);
-    KTR90_TAKE(e_ip), KTR90_TAKE(e_essid), KTR90_TAKE(e_ch), KTR90_TAKE(e_pas), KTR90_TAKE(e_ap);
-    KTR90_TAKE(e_mask), KTR90_TAKE(e_gateway), KTR90_TAKE(e_64key1), KTR90_TAKE(e_64key2);
-    KTR90_TAKE(e_64key3), KTR90_TAKE(e_64key4), KTR90_TAKE(e_wep), KTR90_TAKE(e_ess), KTR90_TAKE(e_dhcp);
-    KTR90_TAKE(s_ch), KTR90_TAKE(s_wep), KTR90_TAKE(ap_list), KTR90_TAKE(bar), KTR90_TAKE(wepsel);
-    KTR90_TAKE(weptype);
-    KTR90_TAKE(wepkey1), KTR90_TAKE(wepkey2), KTR90_TAKE(wepkey3), KTR90_TAKE(wepkey4);
-    KTR90_TAKE(wep_ascii), KTR90_TAKE(wep_hex), KTR90_TAKE(ip_dhcp), KTR90_TAKE(ip_ip);
     KTR90_TAKE(Timer);
 #undef KTR90_TAKE
 }
@@ -373,8 +413,8 @@ void TForm1::wireHandlers()
 
     connect(Timer, &QTimer::timeout, this, &TForm1::TimerTimer);
     connect(YOX_UDPSocket1, &UdpSocketControl::OnRecv, this, &TForm1::YOX_UDPSocket1Recv);
-    connect(ap_list, &QListWidget::itemClicked, this, &TForm1::ap_listClick);
-    // The address fields, the DHCP choice and the WEP mode list are bound by their pages.
+    // The device list is bound when the pages are made; the address fields, the DHCP choice
+    // and the WEP mode list are bound by their pages.
 }
 
 QObject *TForm1::findControl(const QString &name) const
@@ -454,6 +494,7 @@ void TForm1::LeaveSummaryPage()
 
 void TForm1::b_setupClick()
 {
+    buildPages();
     m_steps->next();
 }
 
@@ -599,12 +640,7 @@ void TForm1::FormCreate()
     SkipMacRecord = false;
     EncipherApply = true;
 
-    for (const ControlSpec &spec : kControls) {
-        if (spec.flags & cf::ShowsHint) {
-            if (auto *w = qobject_cast<QWidget *>(findControl(nameOf(spec))))
-                setShowsHint(w, true);
-        }
-    }
+    ShowHints();
 
     // Rounded corners: the rectangle of the window's outer size with 20 x 20 corner
     // ellipses, set once; the window has no border, so outer size is its size.
@@ -624,6 +660,18 @@ void TForm1::FormCreate()
         b_setup->move(b_setup->x(), b_setup->y() + 1);
 
     setHint(welcome, QStringLiteral("0"));
+}
+
+// The controls marked to show their Hint turn it into a tool tip; those not made yet are
+// marked when they are.
+void TForm1::ShowHints()
+{
+    for (const ControlSpec &spec : kControls) {
+        if (spec.flags & cf::ShowsHint) {
+            if (auto *w = qobject_cast<QWidget *>(findControl(nameOf(spec))))
+                setShowsHint(w, true);
+        }
+    }
 }
 
 void TForm1::SetUpPort()

@@ -33,34 +33,46 @@ class TForm1 : public QWidget, public PasswordDialogHost
 {
     Q_OBJECT
 public:
+    // When the window makes the controls of its pages (labels, fields, lists, panels): with
+    // the window, or when the wizard first leaves the welcome page. The welcome page shows
+    // pictures only, and text controls need the font database, which is the costliest
+    // part of starting; made on demand, the first frame does not wait for it.
+    enum class Pages { WithWindow, OnDemand };
+
     TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
-           QWidget *parent = nullptr);
+           QWidget *parent = nullptr, Pages pages = Pages::WithWindow);
     // As above with the source of the session nonces given (tests fix it); the other
     // constructor draws them from the operating system.
     TForm1(UdpSocketControl &socket, MessageService &messages, Platform &platform, const Settings &settings,
-           RandomSource &random, QWidget *parent = nullptr);
+           RandomSource &random, QWidget *parent = nullptr, Pages pages = Pages::WithWindow);
     ~TForm1() override;
 
     // Pictures (pages, buttons, face holders, wait notice, error display).
-    SkinImage *welcome, *step, *no1, *no2, *no3, *no4, *no5, *no6, *exit1;
-    SkinImage *b_setup, *b_help, *b_web, *b_exit, *b_back, *b_next, *b_close, *b_min;
-    SkinImage *checklink, *errormsg, *check01, *check02, *check03;
-    SkinImage *b_setup_on, *b_setup_off, *b_help_off, *b_help_on, *b_web_off, *b_web_on, *b_exit_off, *b_exit_on;
-    SkinImage *b_next_off, *b_next_on, *b_yes_off, *b_yes_on, *b_no_off, *b_no_on, *b_back_off, *b_back_on;
-    SkinImage *b_close_on, *b_min_on, *b_min_off, *b_close_off, *b_min_x, *b_close_x;
+    SkinImage *welcome{}, *step{}, *no1{}, *no2{}, *no3{}, *no4{}, *no5{}, *no6{}, *exit1{};
+    SkinImage *b_setup{}, *b_help{}, *b_web{}, *b_exit{}, *b_back{}, *b_next{}, *b_close{}, *b_min{};
+    SkinImage *checklink{}, *errormsg{}, *check01{}, *check02{}, *check03{};
+    SkinImage *b_setup_on{}, *b_setup_off{}, *b_help_off{}, *b_help_on{}, *b_web_off{}, *b_web_on{}, *b_exit_off{},
+        *b_exit_on{};
+    SkinImage *b_next_off{}, *b_next_on{}, *b_yes_off{}, *b_yes_on{}, *b_no_off{}, *b_no_on{}, *b_back_off{},
+        *b_back_on{};
+    SkinImage *b_close_on{}, *b_min_on{}, *b_min_off{}, *b_close_off{}, *b_min_x{}, *b_close_x{};
+    // The controls below are nullptr until the pages are made (see Pages).
     // Labels.
-    SkinLabel *l_domain, *l_fw, *l_mac, *l_ip, *l_essid, *l_ch, *l_wep, *wep_tmp, *l_dhcp, *l_name, *l_pw;
+    SkinLabel *l_domain{}, *l_fw{}, *l_mac{}, *l_ip{}, *l_essid{}, *l_ch{}, *l_wep{}, *wep_tmp{}, *l_dhcp{}, *l_name{},
+        *l_pw{};
     // Fields.
-    SkinEdit *e_ip, *e_essid, *e_ch, *e_pas, *e_ap, *e_mask, *e_gateway;
-    SkinEdit *e_64key1, *e_64key2, *e_64key3, *e_64key4, *e_wep, *e_ess, *e_dhcp;
-    SkinComboBox *s_ch, *s_wep;
-    QListWidget *ap_list;
-    SkinProgressBar *bar;
-    SkinPanel *wepsel, *weptype;
-    QRadioButton *wepkey1, *wepkey2, *wepkey3, *wepkey4, *wep_ascii, *wep_hex, *ip_dhcp, *ip_ip;
-    SkinTimer *Timer;
+    SkinEdit *e_ip{}, *e_essid{}, *e_ch{}, *e_pas{}, *e_ap{}, *e_mask{}, *e_gateway{};
+    SkinEdit *e_64key1{}, *e_64key2{}, *e_64key3{}, *e_64key4{}, *e_wep{}, *e_ess{}, *e_dhcp{};
+    SkinComboBox *s_ch{}, *s_wep{};
+    QListWidget *ap_list{};
+    SkinProgressBar *bar{};
+    SkinPanel *wepsel{}, *weptype{};
+    QRadioButton *wepkey1{}, *wepkey2{}, *wepkey3{}, *wepkey4{}, *wep_ascii{}, *wep_hex{}, *ip_dhcp{}, *ip_ip{};
+    SkinTimer *Timer{};
     UdpSocketControl *YOX_UDPSocket1;
+    // Made when first asked for, then kept for the run (it counts wrong passwords).
     TForm2 *Form2 = nullptr;
+    TForm2 &passwordDialog();
 
     // Protocol state kept by the window for the whole run.
     QStringList PlainReplyMacs;
@@ -101,6 +113,10 @@ public:
     enum class SummaryCaller { WepPage, KeyPage };
     void EnterSummaryPage(SummaryCaller caller);
     void LeaveSummaryPage();
+
+    // Makes the pages' controls unless they exist; the first Setup press does it.
+    void buildPages();
+    bool pagesBuilt() const { return m_pagesBuilt; }
 
     int pixelsPerInch() const { return m_ppi; }
     const Settings &settings() const { return m_settings; }
@@ -156,9 +172,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildControls();
+    // Makes the controls of the kinds the welcome page needs (pages == false: pictures and
+    // the timer) or the others (pages == true), from the window's definition.
+    void buildControls(bool pages);
     void wireHandlers();
     void createWizard();
+    void ShowHints();
     void SetUpPort();
     void ShowPortFailure();
 
@@ -167,6 +186,7 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_portFailureShown = false;
+    bool m_pagesBuilt = false;
     RandomSource *m_random = nullptr;
     std::unique_ptr<StepMachine> m_steps;
     std::unique_ptr<WaitTimer> m_wait;

@@ -62,7 +62,7 @@ void StepMachine::next()
         if (f.l_pw->text().isEmpty())
             EnterIdentityPage();
         else
-            f.messages().runModal(f.Form2);
+            f.messages().runModal(&f.passwordDialog());
     } else if (step == QLatin1String("3")) {
         if (!f.identityIpPage->CheckIdentityPage(true))
             return;

@@ -21,9 +21,10 @@ namespace {
 
 struct Harness
 {
-    explicit Harness(int ppi = 96, Settings settings = testSettings()) : platform(ppi)
+    explicit Harness(int ppi = 96, Settings settings = testSettings(), TForm1::Pages pages = TForm1::Pages::WithWindow)
+        : platform(ppi)
     {
-        form = std::make_unique<TForm1>(socket, messages, platform, settings);
+        form = std::make_unique<TForm1>(socket, messages, platform, settings, nullptr, pages);
     }
 
     static Settings testSettings()
@@ -63,6 +64,61 @@ QPoint centreOf(const QWidget *w)
     return w->geometry().center();
 }
 
+// Everything a user or the wizard's logic can tell about the window's controls, one line
+// per control in the window's order, with each one's place among its siblings (which lies
+// above which) and the keyboard's tab chain.
+QStringList describeControls(const TForm1 &form)
+{
+    QStringList lines;
+    for (const ControlSpec &spec : kControls) {
+        const QString name = QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+        auto *w = qobject_cast<QWidget *>(form.findControl(name));
+        if (!w) {
+            lines << name + QStringLiteral(" (no widget)");
+            continue;
+        }
+        const QPalette &p = w->palette();
+        QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 font=%9 colours=%10/%11/%12")
+                           .arg(name, QLatin1String(w->metaObject()->className()))
+                           .arg(w->x())
+                           .arg(w->y())
+                           .arg(w->width())
+                           .arg(w->height())
+                           .arg(w->isHidden())
+                           .arg(w->isEnabled())
+                           .arg(w->font().key(), p.color(QPalette::Base).name(), p.color(QPalette::Window).name(),
+                                p.color(QPalette::WindowText).name());
+        line += QStringLiteral(" hint=%1 tip=%2/%3 cursor=%4 focus=%5 stack=%6")
+                    .arg(hintOf(w), w->toolTip())
+                    .arg(w->toolTipDuration())
+                    .arg(w->cursor().shape())
+                    .arg(w->focusPolicy())
+                    .arg(w->parentWidget()->children().indexOf(w));
+        if (auto *label = qobject_cast<QLabel *>(w))
+            line += QStringLiteral(" text=") + label->text();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            line += QStringLiteral(" text=%1 max=%2 echo=%3 readOnly=%4")
+                        .arg(edit->text())
+                        .arg(edit->maxLength())
+                        .arg(edit->echoMode())
+                        .arg(edit->isReadOnly());
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            line += QStringLiteral(" items=%1 current=%2").arg(combo->count()).arg(combo->currentIndex());
+        if (auto *radio = qobject_cast<QRadioButton *>(w))
+            line += QStringLiteral(" text=%1 checked=%2").arg(radio->text()).arg(radio->isChecked());
+        if (auto *image = qobject_cast<SkinImage *>(w))
+            line += QStringLiteral(" picture=") + image->pictureName();
+        lines << line;
+    }
+    QStringList chain;
+    for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w->objectName();
+    }
+    lines << QStringLiteral("tab chain: ") + chain.join(QLatin1Char(' '));
+    return lines;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -95,6 +151,7 @@ private slots:
     void portFailureToldOnce();
     void destroyClosesPort();
     void passwordDialogHost();
+    void pagesOnDemand();
 };
 
 // Each step is "<action> <control>": move (pointer over the control's centre; "move@"
@@ -425,8 +482,12 @@ void TestMainWindow::initialState()
     QCOMPARE(form.e_dhcp->text(), QString("DHCP"));
     QVERIFY(!form.l_dhcp->isEnabled());
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(form.Form2);
-    QVERIFY(form.Form2->isHidden());
+    // The password dialog is made when first needed and kept for the run.
+    QVERIFY(!form.Form2);
+    TForm2 &dialog = form.passwordDialog();
+    QCOMPARE(form.Form2, &dialog);
+    QCOMPARE(&form.passwordDialog(), &dialog);
+    QVERIFY(dialog.isHidden());
     QVERIFY(form.mask().contains(QPoint(290, 218)));
 
     // The controls that show their Hint keep it up for 40 seconds; the others show none.
@@ -578,3 +639,47 @@ void TestMainWindow::passwordDialogHost()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+
+// The real program makes the pages' controls at the first Setup press. Until then the
+// welcome page works with its pictures alone; afterwards the window is the one a window
+// made whole at once would be at that point.
+void TestMainWindow::pagesOnDemand()
+{
+    Harness lazy(96, Harness::testSettings(), TForm1::Pages::OnDemand);
+    TForm1 &form = *lazy.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.pagesBuilt());
+    QVERIFY(!form.e_ip && !form.l_mac && !form.ap_list && !form.wepsel && !form.ip_ip);
+    QVERIFY(!form.findControl("e_ip"));
+
+    // What the welcome page offers works: faces under the pointer, help, a datagram that
+    // arrives before any search (ignored), activation opening the port.
+    pointerTo(form, centreOf(form.b_setup));
+    QCOMPARE(form.b_setup->pictureName(), QString("b_setup_on"));
+    pointerTo(form, QPoint(200, 100));
+    QCOMPARE(form.b_setup->pictureName(), QString("b_setup_off"));
+    form.b_webClick();
+    QCOMPARE(lazy.platform.calls.size(), 1);
+    lazy.socket.deliver(QByteArray("\x00\x01garbage", 9));
+    form.FormActivate();
+    QVERIFY(lazy.socket.isOpen());
+    QVERIFY(!form.pagesBuilt());
+
+    Harness whole;
+    whole.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(whole.form.get()));
+    pointerTo(*whole.form, QPoint(200, 100));
+
+    form.b_setupClick();
+    whole.form->b_setupClick();
+    QVERIFY(form.pagesBuilt());
+    QCOMPARE(form.WizardStep(), whole.form->WizardStep());
+    QCOMPARE(describeControls(form), describeControls(*whole.form));
+
+    // Made once: a second press goes on with the same controls.
+    SkinEdit *const ip = form.e_ip;
+    form.buildPages();
+    QCOMPARE(form.e_ip, ip);
+    QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
+}
