@@ -1,5 +1,7 @@
 #include "app/controls.h"
 
+#include "app/readypicture.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -20,7 +22,7 @@ const QPixmap &SkinImage::picture() const
 {
     if (!m_pictureLoaded) {
         m_pictureLoaded = true;
-        m_picture = QPixmap(QStringLiteral(":/skin/%1.jpg").arg(m_pictureName));
+        m_picture = skinPicture(m_pictureName);
     }
     return m_picture;
 }

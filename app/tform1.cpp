@@ -3,6 +3,7 @@
 #include "app/controlstable.h"
 #include "app/helplinks.h"
 #include "app/hint.h"
+#include "app/readypicture.h"
 #include "app/services.h"
 #include "protocol/port/udpsocket.h"
 #include "settings/pages/identityippage.h"
@@ -26,10 +27,11 @@
 #include <vector>
 
 // The skin's pictures are compiled into the static UI library; nothing references their
-// registration, so the linker would drop it without this call.
+// registration, so the linker would drop it without these calls.
 static void registerSkinPictures()
 {
     Q_INIT_RESOURCE(skin);
+    Q_INIT_RESOURCE(ready);
 }
 
 namespace ktr90 {
@@ -152,7 +154,7 @@ TForm1::TForm1(UdpSocketControl &socket, MessageService &messages, Platform &pla
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/skin/icon.png")));
+    setWindowIcon(QIcon(skinPicture(QStringLiteral("icon"), "png")));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));

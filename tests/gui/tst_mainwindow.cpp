@@ -4,11 +4,13 @@
 
 #include "app/controlstable.h"
 #include "app/hint.h"
+#include "app/readypicture.h"
 #include "app/tform1.h"
 #include "support/fakeservices.h"
 
 #include <QCursor>
 #include <QFontInfo>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,6 +154,7 @@ private slots:
     void destroyClosesPort();
     void passwordDialogHost();
     void pagesOnDemand();
+    void firstFramePicturesReady();
 };
 
 // Each step is "<action> <control>": move (pointer over the control's centre; "move@"
@@ -682,4 +685,36 @@ void TestMainWindow::pagesOnDemand()
     form.buildPages();
     QCOMPARE(form.e_ip, ip);
     QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
+}
+
+// Every picture the first frame shows is compiled in ready to draw, looking exactly as the
+// skin's own picture does when its control draws it, so the welcome page looks the same
+// without a decoder and without scaling.
+void TestMainWindow::firstFramePicturesReady()
+{
+    Harness h(96, Harness::testSettings(), TForm1::Pages::OnDemand);
+    QStringList shown;
+    for (const SkinImage *image : h.form->findChildren<SkinImage *>()) {
+        if (image->isHidden())
+            continue;
+        shown << image->pictureName();
+        const QPixmap ready = readyPicture(image->pictureName());
+        QVERIFY2(!ready.isNull(), qPrintable(image->pictureName() + " has no ready form"));
+        QImage expected(image->size(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(expected.rect(), QPixmap(":/skin/" + image->pictureName() + ".jpg"));
+        painter.end();
+        QCOMPARE(ready.toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+    QVERIFY(shown.contains("welcome"));
+    QVERIFY(shown.contains("b_setup_off"));
+
+    const QPixmap icon = readyPicture("icon");
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(":/skin/icon.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // A picture without a ready form is decoded as before.
+    QVERIFY(readyPicture("no1").isNull());
+    QCOMPARE(skinPicture("no1").size(), QSize(580, 435));
 }

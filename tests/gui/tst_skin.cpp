@@ -101,8 +101,14 @@ private slots:
         for (const Picture &p : kPictures)
             listed << QString::fromLatin1(p.file);
         const QStringList compiled = QDir(QStringLiteral(":/skin")).entryList(QDir::Files);
-        for (const QString &f : compiled)
-            QVERIFY2(listed.contains(f), qPrintable(f + QStringLiteral(" is compiled in but no control shows it")));
+        for (const QString &f : compiled) {
+            // A ready-to-draw copy of a listed picture (".px") stands for that picture.
+            const QString base = f.endsWith(QLatin1String(".px")) ? f.chopped(3) : QString();
+            const bool copy = !base.isEmpty() && (listed.contains(base + QLatin1String(".jpg")) ||
+                                                  listed.contains(base + QLatin1String(".png")));
+            QVERIFY2(listed.contains(f) || copy,
+                     qPrintable(f + QStringLiteral(" is compiled in but no control shows it")));
+        }
     }
 
     // Controls lie over the pages at these window positions; under each, the page must be

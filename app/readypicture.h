@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace ktr90 {
+
+// The pictures of the window's first frame (the welcome page, the buttons on it, the
+// window icon) are also compiled in ready to draw: pixels as the toolkit holds them, not
+// compressed, so showing them needs neither an image decoder nor a copy. The program's
+// first frame then waits for no image decoding at all.
+//
+// A ready picture is the resource ":/skin/<name>.px": a 16-octet header, "KTR90PX", an
+// octet of flags (kReadyPictureAlpha: the picture has transparent parts), then width and
+// height as 32-bit little-endian numbers; then height rows of width 32-bit pixels,
+// 0xAARRGGBB in native order (premultiplied; alpha 0xFF throughout without the flag). The
+// build makes them from the skin's own pictures (tools/skinready), at the size the first
+// frame shows them on a 96-ppi screen.
+inline constexpr char kReadyPictureMagic[7] = {'K', 'T', 'R', '9', '0', 'P', 'X'};
+inline constexpr unsigned char kReadyPictureAlpha = 1;
+inline constexpr int kReadyPictureHeader = 16;
+
+// The ready form of the skin picture `name`, or a null pixmap when there is none (or it
+// is not well formed); the caller then decodes the picture itself.
+QPixmap readyPicture(const QString &name);
+
+// The skin picture `name` (":/skin/<name>.<suffix>"), ready form first.
+QPixmap skinPicture(const QString &name, const char *suffix = "jpg");
+
+} // namespace ktr90
