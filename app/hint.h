@@ -10,23 +10,47 @@ namespace ktr90 {
 // tip, which then stays up for 40 seconds.
 inline constexpr int kHintShowMs = 40000;
 
+// What a control keeps for its Hint. It lives beside the control rather than in a dynamic
+// property: reading or writing a property by name searches the class's whole property table
+// first, and the wizard reads and writes Hints for every discovery reply of a search.
+struct HintSlot
+{
+    QString text;
+    bool shows = false;
+};
+
+namespace detail {
+// The control's slot, or nullptr while it has neither a Hint nor a mark.
+const HintSlot *findHintSlot(const QObject *control);
+// The control's slot, made on first use; it goes when the control is destroyed, so a
+// control made later at the same address starts without a Hint.
+HintSlot &hintSlot(QObject *control);
+} // namespace detail
+
 inline QString hintOf(const QObject *control)
 {
-    return control->property("ktr90Hint").toString();
+    const HintSlot *slot = detail::findHintSlot(control);
+    return slot ? slot->text : QString();
 }
 
 inline void setShowsHint(QWidget *control, bool shows)
 {
-    control->setProperty("ktr90ShowsHint", shows);
+    HintSlot &slot = detail::hintSlot(control);
+    slot.shows = shows;
     control->setToolTipDuration(shows ? kHintShowMs : -1);
-    control->setToolTip(shows ? hintOf(control) : QString());
+    control->setToolTip(shows ? slot.text : QString());
 }
 
 inline void setHint(QObject *control, const QString &hint)
 {
-    control->setProperty("ktr90Hint", hint);
-    if (auto *w = qobject_cast<QWidget *>(control); w && w->property("ktr90ShowsHint").toBool())
-        w->setToolTip(hint);
+    HintSlot &slot = detail::hintSlot(control);
+    slot.text = hint;
+    // Only setShowsHint marks a control, and it takes widgets only.
+    if (slot.shows) {
+        auto *w = static_cast<QWidget *>(control);
+        if (w->toolTip() != hint)
+            w->setToolTip(hint);
+    }
 }
 
 } // namespace ktr90

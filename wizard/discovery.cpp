@@ -79,10 +79,14 @@ QString DecodeDeviceRecord(TForm1 &f, const QByteArray &body)
 {
     const DecodedRecord d = decodeDeviceRecord(octetsOf(body));
 
-    f.e_ip->clear();
+    // Setting the address leaves the box as emptying it first would; laying out the empty
+    // box and then the address again was a good part of a reply's cost.
     if (d.reached(Field::IpAddress)) {
-        f.e_ip->setText(latin1(d.ip));
-        f.l_ip->setText(latin1(d.ip));
+        const QString ip = latin1(d.ip);
+        f.e_ip->setText(ip);
+        f.l_ip->setText(ip);
+    } else {
+        f.e_ip->clear();
     }
     if (d.reached(Field::SubnetMask))
         f.e_mask->setText(latin1(d.mask));
@@ -139,8 +143,11 @@ QString DecodeDeviceRecord(TForm1 &f, const QByteArray &body)
     if (d.reached(Field::Passphrase)) {
         f.e_pas->setText(latin1(d.passphrase));
         f.wep_tmp->setText(latin1(d.passphrase));
-        for (SkinEdit *key : {f.e_64key1, f.e_64key2, f.e_64key3, f.e_64key4})
-            key->clear();
+        // The WEP step sets every key; emptying them first would only cost time.
+        if (!d.reached(Field::WepEnabled)) {
+            for (SkinEdit *key : {f.e_64key1, f.e_64key2, f.e_64key3, f.e_64key4})
+                key->clear();
+        }
     }
     if (d.reached(Field::WepEnabled)) {
         const WepView &w = d.wep;

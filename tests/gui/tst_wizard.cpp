@@ -140,6 +140,8 @@ private slots:
     void channelAgreement_data();
     void channelAgreement();
     void decodedControls();
+    void cutReplyOverWholeOne_data();
+    void cutReplyOverWholeOne();
 
     void wrongPasswordThreeTimes();
     void dhcpWithDefaults();
@@ -539,6 +541,64 @@ void TestWizard::decodedControls()
     w2.search({d});
     QCOMPARE(w2.f().e_ap->text(), QString::fromLatin1("caf\xe9"));
     QCOMPARE(w2.f().ap_list->item(0)->text(), QString::fromLatin1(" caf\xe9"));
+}
+
+// A reply cut short writes what it decoded before the cut over the controls of the reply
+// before it and empties the boxes its last step empties; the rest stays as it was.
+void TestWizard::cutReplyOverWholeOne_data()
+{
+    QTest::addColumn<int>("cutAt"); // octets of the second body; 0: whole
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("passphrase");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList firstKeys = {"0A0B0C0D0E0F101112131415AB", QString(26, '0'), QString(26, '0'), QString(26, '0')};
+    const auto at = [](Field f, std::size_t into) { return int(kReplyHeadSize + fieldSpec(f).offset + into); };
+    QTest::newRow("cut in the address") << at(Field::IpAddress, 2) << ""
+                                        << "devicephrase" << firstKeys;
+    QTest::newRow("cut in the key group") << at(Field::WepKeys128, 5) << "10.0.0.99"
+                                          << "otherphrase" << QStringList(4, QString());
+    QTest::newRow("whole") << 0 << "10.0.0.99"
+                           << "otherphrase"
+                           << QStringList{"AABBCCDDEEFF00112233445566", QString(26, '0'), QString(26, '0'),
+                                          QString(26, '0')};
+}
+
+void TestWizard::cutReplyOverWholeOne()
+{
+    QFETCH(int, cutAt);
+    QFETCH(QString, ip);
+    QFETCH(QString, passphrase);
+    QFETCH(QStringList, keys);
+
+    WizardHarness w;
+    TForm1 &f = w.f();
+    w.setup();
+    w.click(f.b_setup);
+    w.deliver(w.replyOf(secretDevice()));
+    QCOMPARE(f.e_ip->text(), QString("10.0.0.7"));
+    QCOMPARE(f.e_64key1->text(), QString("0A0B0C0D0E0F101112131415AB"));
+
+    SimDevice second = secretDevice();
+    second.mac = "02-4B-00-00-00-0C";
+    second.ip = "10.0.0.99";
+    second.passphrase = "otherphrase";
+    second.keys128[0] = "AABBCCDDEEFF00112233445566";
+    second.truncateTo = static_cast<std::size_t>(cutAt);
+    w.deliver(w.replyOf(second));
+
+    QCOMPARE(w.errorShown(), cutAt != 0);
+    QCOMPARE(f.e_ip->text(), ip);
+    // The summary's address label is written only with a decoded address.
+    QCOMPARE(f.l_ip->text(), ip.isEmpty() ? QString("10.0.0.7") : ip);
+    QCOMPARE(f.e_pas->text(), passphrase);
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        shown << keyField(f, i)->text();
+        QCOMPARE(keyField(f, i)->maxLength(), 26);
+    }
+    QCOMPARE(shown, keys);
+    QCOMPARE(f.l_wep->text(), QString("128Bits"));
 }
 
 void TestWizard::wrongPasswordThreeTimes()
