@@ -109,7 +109,22 @@ SkinLabel::SkinLabel(QWidget *parent) : QLabel(parent)
 void SkinLabel::setText(const QString &text)
 {
     QLabel::setText(text);
-    adjustSize();
+    // Measuring a caption lays the text out, the larger part of what a discovery reply
+    // costs (the device's labels take each reply's values while the list page is hidden).
+    // A label not on screen is measured when it is shown.
+    if (isVisible())
+        adjustSize();
+    else
+        m_sizeStale = true;
+}
+
+void SkinLabel::showEvent(QShowEvent *event)
+{
+    if (m_sizeStale) {
+        m_sizeStale = false;
+        adjustSize();
+    }
+    QLabel::showEvent(event);
 }
 
 namespace {

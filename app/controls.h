@@ -64,8 +64,15 @@ class SkinLabel : public QLabel
     Q_OBJECT
 public:
     explicit SkinLabel(QWidget *parent = nullptr);
-    // Hides QLabel::setText so that every caption change resizes the label.
+    // Hides QLabel::setText so that every caption change resizes the label (a hidden label
+    // when it is shown).
     void setText(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_sizeStale = false;
 };
 
 // A borderless single-line edit box.

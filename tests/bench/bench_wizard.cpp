@@ -1,6 +1,7 @@
 // The wizard's own costs on the real main window with a port that sends nothing:
 //  - one reply handled at step "1" (classified, deciphered if need be, decoded into the
-//    controls and listed), plain and enciphered;
+//    controls and listed), plain and enciphered: the same device's reply again and again,
+//    and a burst where each reply comes from another device;
 //  - selecting an entry of a list of 1000 devices (decoded again into the controls; for a
 //    device that answered in clear, the firmware notice is made and handed to the
 //    message service, which shows nothing here).
@@ -20,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace ktr90;
 
@@ -81,6 +83,9 @@ struct Searching
         Settings settings;
         settings.broadcastAddress = "127.255.255.255";
         form = std::make_unique<TForm1>(port, boxes, platform, settings, random);
+        // On screen as for a user: what is hidden during the search (the list page's
+        // labels) and what is shown when choosing (the same labels) costs what it costs there.
+        form->show();
         form->b_setupClick();
         form->b_setupClick();
     }
@@ -139,6 +144,36 @@ void BM_ReplyAtStep1(benchmark::State &state)
     state.SetLabel(enciphered ? "enciphered" : "plain");
 }
 BENCHMARK(BM_ReplyAtStep1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// As a burst really arrives: every reply from another device (address, host name and MAC
+// differ), so each one changes what the controls show.
+void BM_ReplyBurstAtStep1(benchmark::State &state)
+{
+    const bool enciphered = state.range(0) != 0;
+    Searching s;
+    std::vector<QByteArray> datagrams;
+    for (int n = 0; n < 16; ++n)
+        datagrams.push_back(s.reply(n, enciphered));
+    std::size_t next = 0;
+    std::int64_t listed = 0;
+    for (auto _ : state) {
+        s.form->YOX_UDPSocket1Recv(datagrams[next]);
+        next = (next + 1) % datagrams.size();
+        if (s.form->ap_list->count() >= 1000) {
+            state.PauseTiming();
+            listed += s.form->ap_list->count();
+            s.form->ap_list->clear();
+            s.form->ReplyRecords.clear();
+            s.form->PlainReplyMacs.clear();
+            state.ResumeTiming();
+        }
+    }
+    listed += s.form->ap_list->count();
+    if (listed != state.iterations())
+        state.SkipWithError("not every reply was listed");
+    state.SetLabel(enciphered ? "enciphered" : "plain");
+}
+BENCHMARK(BM_ReplyBurstAtStep1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectEntryOf1000(benchmark::State &state)
 {

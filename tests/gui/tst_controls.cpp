@@ -153,14 +153,28 @@ void TestControls::progressClamps()
 
 void TestControls::labelWidthFollowsCaption()
 {
-    SkinLabel label;
-    label.setText("l_domain");
-    const int placeholder = label.width();
-    label.setText("00-0A-1B-2C-3D-4E");
-    QVERIFY(label.width() > placeholder);
-    QCOMPARE(label.width(), label.sizeHint().width());
-    label.setText("1");
-    QVERIFY(label.width() < placeholder);
+    QWidget window;
+    auto *label = new SkinLabel(&window);
+    window.show();
+    label->setText("l_domain");
+    const int placeholder = label->width();
+    label->setText("00-0A-1B-2C-3D-4E");
+    QVERIFY(label->width() > placeholder);
+    QCOMPARE(label->width(), label->sizeHint().width());
+    label->setText("1");
+    QVERIFY(label->width() < placeholder);
+
+    // A hidden label takes the size of its last caption when it is shown, whether it or
+    // its window is what gets shown.
+    label->hide();
+    label->setText("00-0A-1B-2C-3D-4E");
+    label->show();
+    QCOMPARE(label->width(), label->sizeHint().width());
+    window.hide();
+    label->setText("1");
+    window.show();
+    QCOMPARE(label->width(), label->sizeHint().width());
+    QVERIFY(label->width() < placeholder);
 }
 
 void TestControls::imageClick_data()
