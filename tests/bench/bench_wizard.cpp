@@ -120,14 +120,20 @@ struct Searching
     }
 };
 
-void BM_ReplyAtStep1(benchmark::State &state)
+// Hands the replies of `devices` devices (numbered from 1) to the searching window in
+// turn, one per iteration, plain or enciphered as the benchmark's argument says.
+void handleReplies(benchmark::State &state, int devices)
 {
     const bool enciphered = state.range(0) != 0;
     Searching s;
-    const QByteArray datagram = s.reply(1, enciphered);
+    std::vector<QByteArray> datagrams;
+    for (int n = 1; n <= devices; ++n)
+        datagrams.push_back(s.reply(n, enciphered));
+    std::size_t next = 0;
     std::int64_t listed = 0;
     for (auto _ : state) {
-        s.form->YOX_UDPSocket1Recv(datagram);
+        s.form->YOX_UDPSocket1Recv(datagrams[next]);
+        next = (next + 1) % datagrams.size();
         // A search lists at most a few thousand; keep the list at that size.
         if (s.form->ap_list->count() >= 1000) {
             state.PauseTiming();
@@ -143,35 +149,19 @@ void BM_ReplyAtStep1(benchmark::State &state)
         state.SkipWithError("not every reply was listed");
     state.SetLabel(enciphered ? "enciphered" : "plain");
 }
+
+// The same device's reply again and again.
+void BM_ReplyAtStep1(benchmark::State &state)
+{
+    handleReplies(state, 1);
+}
 BENCHMARK(BM_ReplyAtStep1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // As a burst really arrives: every reply from another device (address, host name and MAC
 // differ), so each one changes what the controls show.
 void BM_ReplyBurstAtStep1(benchmark::State &state)
 {
-    const bool enciphered = state.range(0) != 0;
-    Searching s;
-    std::vector<QByteArray> datagrams;
-    for (int n = 0; n < 16; ++n)
-        datagrams.push_back(s.reply(n, enciphered));
-    std::size_t next = 0;
-    std::int64_t listed = 0;
-    for (auto _ : state) {
-        s.form->YOX_UDPSocket1Recv(datagrams[next]);
-        next = (next + 1) % datagrams.size();
-        if (s.form->ap_list->count() >= 1000) {
-            state.PauseTiming();
-            listed += s.form->ap_list->count();
-            s.form->ap_list->clear();
-            s.form->ReplyRecords.clear();
-            s.form->PlainReplyMacs.clear();
-            state.ResumeTiming();
-        }
-    }
-    listed += s.form->ap_list->count();
-    if (listed != state.iterations())
-        state.SkipWithError("not every reply was listed");
-    state.SetLabel(enciphered ? "enciphered" : "plain");
+    handleReplies(state, 16);
 }
 BENCHMARK(BM_ReplyBurstAtStep1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
