@@ -26,6 +26,12 @@ simulate() { # DEVICES
 }
 stop_sim() { kill "$SIM"; wait "$SIM" 2>/dev/null || true; SIM=; }
 
+# What the search itself costs (pictures and fonts met for the first time), so the flood's
+# own memory shows as the difference.
+echo "== baseline: the same search without garbage"
+simulate 2
+"$BIN/flood_wizard" "$PORT" 0 3.5 2
+stop_sim
 echo "== flood: $RATE garbage datagrams/s for 3.5 s, two devices among them"
 simulate 2
 "$BIN/flood_wizard" "$PORT" "$RATE" 3.5 2

@@ -38,6 +38,32 @@
 
 namespace {
 
+// The real port, always opened on this run's private port: the window sets the devices'
+// port each time it is activated, and an activation can come after the run has begun.
+class PrivatePort : public ktr90::UdpSocketControl
+{
+public:
+    explicit PrivatePort(int port) : m_port(port)
+    {
+        connect(&m_socket, &ktr90::UdpSocketControl::OnRecv, this, &ktr90::UdpSocketControl::OnRecv);
+    }
+    bool UdpOpen() override
+    {
+        m_socket.lclPort = m_socket.rmtPort = m_port;
+        m_socket.LclAddr = LclAddr;
+        m_socket.RmtAddr = RmtAddr;
+        return m_socket.UdpOpen();
+    }
+    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override { return m_socket.UdpSend(buf, len); }
+    void UdpClose() override { m_socket.UdpClose(); }
+    bool isOpen() const override { return m_socket.isOpen(); }
+    QString errorString() const override { return m_socket.errorString(); }
+
+private:
+    int m_port;
+    ktr90::TYOX_UDPSocket m_socket;
+};
+
 class SilentMessages : public ktr90::MessageService
 {
 public:
@@ -117,18 +143,13 @@ int main(int argc, char **argv)
     ktr90::Settings settings;
     settings.broadcastAddress = "127.255.255.255";
     settings.bindAddress = "0.0.0.0";
-    ktr90::TYOX_UDPSocket socket;
+    PrivatePort socket(port);
     SilentMessages messages;
     ktr90::QtPlatform platform;
     ktr90::TForm1 form(socket, messages, platform, settings);
     form.show();
     QCoreApplication::processEvents();
-    // The window opens the devices' port on activation; this run uses a private one.
-    socket.UdpClose();
-    socket.lclPort = socket.rmtPort = port;
-    socket.RmtAddr = QStringLiteral("127.255.255.255");
-    socket.LclAddr = QStringLiteral("0.0.0.0");
-    if (!socket.UdpOpen()) {
+    if (!form.PortReady()) {
         std::fprintf(stderr, "flood_wizard: cannot open port %d: %s\n", port, qPrintable(socket.errorString()));
         return 1;
     }
@@ -150,15 +171,19 @@ int main(int argc, char **argv)
     long sent = 0;
     std::thread sender([&] { sent = flood(port, rate, seconds, stop); });
     // The flood is under way before the search starts and lasts the whole wait.
+    // The search runs events of its own before its wait starts (the notice is shown first),
+    // so the guard below may run in between: it looks only once both presses are done.
+    bool pressed = false;
     QTimer::singleShot(300, &form, [&] {
         clock.start();
         probe.start(10);
         form.b_setupClick(); // welcome -> connection page
         form.b_setupClick(); // Next: the search
+        pressed = true;
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if ((clock.isValid() && !form.Timer->isActive()) || (clock.isValid() && clock.elapsed() > 15000))
+        if (pressed && (!form.Timer->isActive() || clock.elapsed() > 15000))
             QCoreApplication::exit(0);
     });
     guard.start(50);
