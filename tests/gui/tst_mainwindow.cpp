@@ -72,8 +72,8 @@ QPoint centreOf(const QWidget *w)
 QStringList describeControls(const TForm1 &form)
 {
     QStringList lines;
-    for (const ControlSpec &spec : kControls) {
-        const QString name = QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+    for (const ControlSpec &row : kControls) {
+        const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
         auto *w = qobject_cast<QWidget *>(form.findControl(name));
         if (!w) {
             lines << name + QStringLiteral(" (no widget)");

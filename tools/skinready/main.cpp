@@ -28,10 +28,10 @@ namespace {
 QSize shownSize(const QString &name)
 {
     const std::string picture = name.toStdString();
-    for (const ktr90::ControlSpec &spec : ktr90::kControls) {
-        if (spec.kind == ktr90::ControlKind::Image && (spec.flags & ktr90::cf::Visible) &&
-            (spec.flags & ktr90::cf::Stretch) && spec.parent.empty() && spec.picture == picture)
-            return {spec.width, spec.height};
+    for (const ktr90::ControlSpec &control : ktr90::kControls) {
+        if (control.kind == ktr90::ControlKind::Image && (control.flags & ktr90::cf::Visible) &&
+            (control.flags & ktr90::cf::Stretch) && control.parent.empty() && control.picture == picture)
+            return {control.width, control.height};
     }
     return {};
 }
