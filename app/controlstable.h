@@ -159,9 +159,9 @@ using table::kControls;
 // The table entry of `name` (exact spelling), or nullptr.
 constexpr const ControlSpec *findControlSpec(std::string_view name)
 {
-    for (const auto &spec : kControls) {
-        if (spec.name == name)
-            return &spec;
+    for (const auto &entry : kControls) {
+        if (entry.name == name)
+            return &entry;
     }
     return nullptr;
 }

@@ -118,9 +118,9 @@ bool isWindowed(ControlKind kind)
            kind != ControlKind::Socket;
 }
 
-QString nameOf(const ControlSpec &spec)
+QString nameOf(const ControlSpec &entry)
 {
-    return QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+    return QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
 }
 
 // The operating system's source holds no state, so one serves every window.
@@ -225,19 +225,19 @@ void TForm1::buildControls(bool pages)
     QHash<QString, QObject *> made;
     std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
 
-    for (const ControlSpec &spec : kControls) {
-        if (onPages(spec.kind) != pages)
+    for (const ControlSpec &entry : kControls) {
+        if (onPages(entry.kind) != pages)
             continue;
-        const QString name = nameOf(spec);
-        QWidget *parentWidget = spec.parent.empty() ? this : qobject_cast<QWidget *>(made.value(textOf(spec.parent)));
+        const QString name = nameOf(entry);
+        QWidget *parentWidget = entry.parent.empty() ? this : qobject_cast<QWidget *>(made.value(textOf(entry.parent)));
         Q_ASSERT(parentWidget);
         QWidget *w = nullptr;
 
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Image: {
             auto *image = new SkinImage(parentWidget);
-            image->loadPicture(textOf(spec.picture));
-            image->setStretch(spec.flags & cf::Stretch);
+            image->loadPicture(textOf(entry.picture));
+            image->setStretch(entry.flags & cf::Stretch);
             w = image;
             break;
         }
@@ -248,19 +248,19 @@ void TForm1::buildControls(bool pages)
         }
         case ControlKind::Edit: {
             auto *edit = new SkinEdit(parentWidget);
-            if (spec.maxLength > 0)
-                edit->setMaxLength(spec.maxLength);
-            edit->setReadOnly(spec.flags & cf::ReadOnly);
-            edit->setUpperCase(spec.flags & cf::UpperCase);
-            edit->setPasswordChar(spec.flags & cf::PasswordChar);
+            if (entry.maxLength > 0)
+                edit->setMaxLength(entry.maxLength);
+            edit->setReadOnly(entry.flags & cf::ReadOnly);
+            edit->setUpperCase(entry.flags & cf::UpperCase);
+            edit->setPasswordChar(entry.flags & cf::PasswordChar);
             w = edit;
             break;
         }
         case ControlKind::ComboBox: {
             auto *combo = new SkinComboBox(parentWidget);
             combo->setItemDelegate(new FixedRowDelegate(scaleToPpi(16, m_ppi), combo));
-            if (!spec.items.empty())
-                combo->addItems(textOf(spec.items).split(QLatin1Char('|')));
+            if (!entry.items.empty())
+                combo->addItems(textOf(entry.items).split(QLatin1Char('|')));
             w = combo;
             break;
         }
@@ -279,7 +279,7 @@ void TForm1::buildControls(bool pages)
         case ControlKind::RadioButton: {
             auto *radio = new QRadioButton(parentWidget);
             radio->setAutoFillBackground(true);
-            radio->setChecked(spec.flags & cf::Checked);
+            radio->setChecked(entry.flags & cf::Checked);
             w = radio;
             break;
         }
@@ -295,57 +295,57 @@ void TForm1::buildControls(bool pages)
         }
 
         w->setObjectName(name);
-        if (spec.font != SkinFont::Default || spec.kind == ControlKind::Label)
-            w->setFont(skinFont(spec.font, m_ppi));
-        if (spec.font == SkinFont::F2) {
+        if (entry.font != SkinFont::Default || entry.kind == ControlKind::Label)
+            w->setFont(skinFont(entry.font, m_ppi));
+        if (entry.font == SkinFont::F2) {
             QPalette p = w->palette();
             p.setColor(QPalette::WindowText, Qt::white);
             w->setPalette(p);
         }
-        if (spec.colour != SkinColour::None) {
+        if (entry.colour != SkinColour::None) {
             QPalette p = w->palette();
-            p.setColor(QPalette::Base, skinColour(spec.colour));
-            p.setColor(QPalette::Window, skinColour(spec.colour));
+            p.setColor(QPalette::Base, skinColour(entry.colour));
+            p.setColor(QPalette::Window, skinColour(entry.colour));
             w->setPalette(p);
         }
-        if (spec.flags & cf::HandCursor)
+        if (entry.flags & cf::HandCursor)
             w->setCursor(Qt::PointingHandCursor);
-        if (spec.flags & cf::ArrowCursor)
+        if (entry.flags & cf::ArrowCursor)
             w->setCursor(Qt::ArrowCursor);
-        if (spec.flags & cf::Disabled)
+        if (entry.flags & cf::Disabled)
             w->setEnabled(false);
-        if (!spec.hint.empty())
-            setHint(w, textOf(spec.hint));
+        if (!entry.hint.empty())
+            setHint(w, textOf(entry.hint));
 
-        w->move(scaleToPpi(spec.left, m_ppi), scaleToPpi(spec.top, m_ppi));
+        w->move(scaleToPpi(entry.left, m_ppi), scaleToPpi(entry.top, m_ppi));
         if (auto *label = qobject_cast<SkinLabel *>(w))
-            label->setText(textOf(spec.text));
+            label->setText(textOf(entry.text));
         else
-            w->resize(scaleToPpi(spec.width, m_ppi), scaleToPpi(spec.height, m_ppi));
+            w->resize(scaleToPpi(entry.width, m_ppi), scaleToPpi(entry.height, m_ppi));
         if (auto *edit = qobject_cast<SkinEdit *>(w))
-            edit->setText(textOf(spec.text));
+            edit->setText(textOf(entry.text));
         else if (auto *radio = qobject_cast<QRadioButton *>(w))
-            radio->setText(textOf(spec.text));
+            radio->setText(textOf(entry.text));
 
-        w->setVisible(spec.flags & cf::Visible);
+        w->setVisible(entry.flags & cf::Visible);
         made.insert(name, w);
-        if (isWindowed(spec.kind))
-            windowed.emplace_back(&spec, w);
+        if (isWindowed(entry.kind))
+            windowed.emplace_back(&entry, w);
     }
 
     // Among pictures and labels a later one lies above an earlier one, and fields, lists
     // and panels lie above them all, in the window's order. The pages' controls come after
     // the pictures, so the window's order is laid again once they exist.
     if (pages) {
-        for (const ControlSpec &spec : kControls) {
-            if (spec.parent.empty() && (spec.kind == ControlKind::Image || spec.kind == ControlKind::Label)) {
-                if (auto *w = qobject_cast<QWidget *>(findChild<QObject *>(nameOf(spec), Qt::FindDirectChildrenOnly)))
+        for (const ControlSpec &entry : kControls) {
+            if (entry.parent.empty() && (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label)) {
+                if (auto *w = qobject_cast<QWidget *>(findChild<QObject *>(nameOf(entry), Qt::FindDirectChildrenOnly)))
                     w->raise();
             }
         }
     }
-    for (auto &[spec, w] : windowed) {
-        if (spec->parent.empty())
+    for (auto &[entry, w] : windowed) {
+        if (entry->parent.empty())
             w->raise();
     }
     // b_back covers b_exit at the same place; creation order already puts it on top.
@@ -354,8 +354,8 @@ void TForm1::buildControls(bool pages)
     std::stable_sort(windowed.begin(), windowed.end(),
                      [](const auto &a, const auto &b) { return a.first->tabOrder < b.first->tabOrder; });
     QHash<QWidget *, QWidget *> lastInParent;
-    for (auto &[spec, w] : windowed) {
-        if (spec->tabOrder < 0 || !(w->focusPolicy() & Qt::TabFocus))
+    for (auto &[entry, w] : windowed) {
+        if (entry->tabOrder < 0 || !(w->focusPolicy() & Qt::TabFocus))
             continue;
         QWidget *&last = lastInParent[w->parentWidget()];
         if (last)
@@ -668,9 +668,9 @@ void TForm1::FormCreate()
 // marked when they are.
 void TForm1::ShowHints()
 {
-    for (const ControlSpec &spec : kControls) {
-        if (spec.flags & cf::ShowsHint) {
-            if (auto *w = qobject_cast<QWidget *>(findControl(nameOf(spec))))
+    for (const ControlSpec &entry : kControls) {
+        if (entry.flags & cf::ShowsHint) {
+            if (auto *w = qobject_cast<QWidget *>(findControl(nameOf(entry))))
                 setShowsHint(w, true);
         }
     }

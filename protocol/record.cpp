@@ -158,10 +158,10 @@ std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text)
 
 bool RecordReader::holds(Field f) const
 {
-    const FieldSpec &spec = fieldSpec(f);
-    if (spec.kind == FieldKind::Text)
+    const FieldSpec &entry = fieldSpec(f);
+    if (entry.kind == FieldKind::Text)
         return true;
-    return m_body.size() >= bodyOffset(f) + spec.width;
+    return m_body.size() >= bodyOffset(f) + entry.width;
 }
 
 std::array<std::uint8_t, 4> RecordReader::ipv4(Field f) const
@@ -381,12 +381,12 @@ void putOctet(DeviceRecord &rec, Field f, std::uint8_t value)
 // after that NUL are left as an earlier apply wrote them. A longer text is cut.
 void putText(DeviceRecord &rec, Field f, std::string_view text)
 {
-    const FieldSpec &spec = fieldSpec(f);
-    const std::size_t n = std::min(text.size(), spec.width);
+    const FieldSpec &entry = fieldSpec(f);
+    const std::size_t n = std::min(text.size(), entry.width);
     for (std::size_t i = 0; i < n; ++i)
-        rec[spec.offset + i] = static_cast<std::uint8_t>(text[i]);
-    if (n < spec.width)
-        rec[spec.offset + n] = 0;
+        rec[entry.offset + i] = static_cast<std::uint8_t>(text[i]);
+    if (n < entry.width)
+        rec[entry.offset + n] = 0;
 }
 
 // The first `count` pairs of hexadecimal digits of `text`.

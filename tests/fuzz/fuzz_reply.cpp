@@ -71,8 +71,8 @@ void checkDecoded(ByteSpan body, const DecodedRecord &d)
 {
     // How far decoding got: every field up to a point, then none.
     bool stopped = false;
-    for (const FieldSpec &spec : kRecordFields) {
-        const bool reached = d.reached(spec.id);
+    for (const FieldSpec &entry : kRecordFields) {
+        const bool reached = d.reached(entry.id);
         FUZZ_CHECK(!(stopped && reached));
         stopped = stopped || !reached;
     }
@@ -177,9 +177,9 @@ void checkApply(const DecodedRecord &d)
     // A record built here never carries a password.
     FUZZ_CHECK(again.password.empty());
     for (Field f : {Field::Name, Field::Password}) {
-        const FieldSpec &spec = fieldSpec(f);
-        FUZZ_CHECK(std::all_of(record.begin() + static_cast<std::ptrdiff_t>(spec.offset),
-                               record.begin() + static_cast<std::ptrdiff_t>(spec.offset + spec.width),
+        const FieldSpec &entry = fieldSpec(f);
+        FUZZ_CHECK(std::all_of(record.begin() + static_cast<std::ptrdiff_t>(entry.offset),
+                               record.begin() + static_cast<std::ptrdiff_t>(entry.offset + entry.width),
                                [](std::uint8_t o) { return o == 0; }));
     }
 

@@ -100,11 +100,11 @@ QList<Bytes> cutBodies(bool inTrailingTexts)
         for (const std::size_t len : {std::size_t(10), kReplyHeadSize - 1, kReplyHeadSize})
             cut(len);
     }
-    for (const FieldSpec &spec : kRecordFields) {
-        const bool trailing = spec.offset > fieldSpec(Field::UseStaticIp).offset;
+    for (const FieldSpec &entry : kRecordFields) {
+        const bool trailing = entry.offset > fieldSpec(Field::UseStaticIp).offset;
         if (trailing != inTrailingTexts)
             continue;
-        for (const std::size_t end : {spec.offset, spec.offset + spec.width - 1})
+        for (const std::size_t end : {entry.offset, entry.offset + entry.width - 1})
             cut(kReplyHeadSize + end);
     }
     return out;

@@ -414,10 +414,10 @@ void TestMainWindow::layoutFollowsTable()
 {
     QFETCH(int, ppi);
     Harness h(ppi);
-    for (const ControlSpec &spec : kControls) {
-        const QString name = QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size()));
+    for (const ControlSpec &entry : kControls) {
+        const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
         QObject *object = h.form->findControl(name);
-        if (spec.kind == ControlKind::Socket) {
+        if (entry.kind == ControlKind::Socket) {
             QVERIFY(!object);
             continue;
         }
@@ -427,12 +427,12 @@ void TestMainWindow::layoutFollowsTable()
             continue;
         QCOMPARE(w->objectName(), name);
         const int extraTop = (name == "b_setup" && ppi % 96) ? 1 : 0;
-        QCOMPARE(w->pos(), QPoint(scaleToPpi(spec.left, ppi), scaleToPpi(spec.top, ppi) + extraTop));
-        if (spec.kind != ControlKind::Label)
-            QCOMPARE(w->size(), QSize(scaleToPpi(spec.width, ppi), scaleToPpi(spec.height, ppi)));
-        QCOMPARE(!w->isHidden(), bool(spec.flags & cf::Visible));
+        QCOMPARE(w->pos(), QPoint(scaleToPpi(entry.left, ppi), scaleToPpi(entry.top, ppi) + extraTop));
+        if (entry.kind != ControlKind::Label)
+            QCOMPARE(w->size(), QSize(scaleToPpi(entry.width, ppi), scaleToPpi(entry.height, ppi)));
+        QCOMPARE(!w->isHidden(), bool(entry.flags & cf::Visible));
         if (auto *image = qobject_cast<SkinImage *>(w))
-            QCOMPARE(image->pictureName().toStdString(), std::string(spec.picture));
+            QCOMPARE(image->pictureName().toStdString(), std::string(entry.picture));
     }
 }
 

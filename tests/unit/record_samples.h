@@ -19,10 +19,10 @@ inline void setOctet(DeviceRecord &record, Field f, std::uint8_t value)
 // Writes the text's octets from the field start; the rest of the field becomes zero.
 inline void setText(DeviceRecord &record, Field f, std::string_view text)
 {
-    const FieldSpec &spec = fieldSpec(f);
-    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(spec.offset), spec.width, std::uint8_t{0});
-    std::copy_n(text.begin(), std::min(text.size(), spec.width),
-                record.begin() + static_cast<std::ptrdiff_t>(spec.offset));
+    const FieldSpec &entry = fieldSpec(f);
+    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(entry.offset), entry.width, std::uint8_t{0});
+    std::copy_n(text.begin(), std::min(text.size(), entry.width),
+                record.begin() + static_cast<std::ptrdiff_t>(entry.offset));
 }
 
 inline void setOctets(DeviceRecord &record, Field f, std::initializer_list<std::uint8_t> octets)
@@ -34,15 +34,15 @@ inline void setOctets(DeviceRecord &record, Field f, std::initializer_list<std::
 // from the wrong group or the wrong place shows.
 inline void fillKeyGroup(DeviceRecord &record, Field group, std::uint8_t seed)
 {
-    const FieldSpec &spec = fieldSpec(group);
-    for (std::size_t i = 0; i < spec.width; ++i)
-        record[spec.offset + i] = static_cast<std::uint8_t>(seed + i * 3);
+    const FieldSpec &entry = fieldSpec(group);
+    for (std::size_t i = 0; i < entry.width; ++i)
+        record[entry.offset + i] = static_cast<std::uint8_t>(seed + i * 3);
 }
 
 inline void clearField(DeviceRecord &record, Field f)
 {
-    const FieldSpec &spec = fieldSpec(f);
-    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(spec.offset), spec.width, std::uint8_t{0});
+    const FieldSpec &entry = fieldSpec(f);
+    std::fill_n(record.begin() + static_cast<std::ptrdiff_t>(entry.offset), entry.width, std::uint8_t{0});
 }
 
 // A sound record: ETSI channel 6, 128-bit WEP, static address, all three key groups filled.

@@ -12,8 +12,8 @@ using namespace samples;
 
 ByteSpan fieldOctets(const DeviceRecord &record, Field f)
 {
-    const FieldSpec &spec = fieldSpec(f);
-    return ByteSpan(record).subspan(spec.offset, spec.width);
+    const FieldSpec &entry = fieldSpec(f);
+    return ByteSpan(record).subspan(entry.offset, entry.width);
 }
 
 std::uint8_t octetOf(const DeviceRecord &record, Field f)
@@ -162,12 +162,12 @@ TEST_F(RecordBuilderTest, OnlyTheChosenKeyGroupIsWritten)
         const DeviceRecord &r = fresh.record();
         EXPECT_EQ(octetOf(r, Field::WepEnabled), 1);
         EXPECT_EQ(octetOf(r, Field::WepKeySize), c.mode);
-        const FieldSpec &spec = fieldSpec(c.group);
-        for (std::size_t i = 0; i < spec.width; ++i) {
+        const FieldSpec &entry = fieldSpec(c.group);
+        for (std::size_t i = 0; i < entry.width; ++i) {
             const std::size_t key = i / static_cast<std::size_t>(c.octets);
             const bool first = i % static_cast<std::size_t>(c.octets) == 0;
             const std::uint8_t expected = key == 1 && first ? 0xAB : static_cast<std::uint8_t>(key + 1);
-            ASSERT_EQ(r[spec.offset + i], expected) << "group octet " << i;
+            ASSERT_EQ(r[entry.offset + i], expected) << "group octet " << i;
         }
         for (Field other : {Field::WepKeys64, Field::WepKeys128, Field::WepKeys256}) {
             if (other == c.group)

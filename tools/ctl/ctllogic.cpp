@@ -49,9 +49,9 @@ const std::map<std::string, std::vector<OptionSpec>> kCommandOptions = {
 
 const OptionSpec *findOption(const std::vector<OptionSpec> &specs, const std::string &name)
 {
-    for (const auto &spec : specs) {
-        if (name == spec.name)
-            return &spec;
+    for (const auto &entry : specs) {
+        if (name == entry.name)
+            return &entry;
     }
     return nullptr;
 }
@@ -133,10 +133,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         }
         const auto eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
-        const OptionSpec *spec = findOption(kCommonOptions, name);
-        if (!spec && !line.command.empty())
-            spec = findOption(kCommandOptions.at(line.command), name);
-        if (!spec) {
+        const OptionSpec *entry = findOption(kCommonOptions, name);
+        if (!entry && !line.command.empty())
+            entry = findOption(kCommandOptions.at(line.command), name);
+        if (!entry) {
             error = "unknown option " + name + (line.command.empty() ? std::string() : " for " + line.command);
             return std::nullopt;
         }
@@ -145,7 +145,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
             return std::nullopt;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (entry->takesValue) {
             if (eq != std::string::npos) {
                 value = arg.substr(eq + 1);
             } else if (i + 1 < args.size()) {

@@ -73,17 +73,17 @@ int main(int argc, char **argv)
     if (!outDir.isEmpty()) {
         if (!ensureDir(outDir))
             return 1;
-        for (const skin::PictureSpec &spec : skin::kPictures) {
-            const QString name = QString::fromLatin1(spec.name);
+        for (const skin::PictureSpec &entry : skin::kPictures) {
+            const QString name = QString::fromLatin1(entry.name);
             const QImage img = pictures.value(name);
-            if (img.width() != spec.width || img.height() != spec.height) {
+            if (img.width() != entry.width || img.height() != entry.height) {
                 err << "ktr90-skinpainter: " << name << " came out " << img.width() << "x" << img.height() << "\n";
                 return 1;
             }
             const QString file =
-                QDir(outDir).filePath(name + (spec.png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+                QDir(outDir).filePath(name + (entry.png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
             const bool ok =
-                spec.png ? img.save(file, "PNG") : img.convertToFormat(QImage::Format_RGB888).save(file, "JPG", 92);
+                entry.png ? img.save(file, "PNG") : img.convertToFormat(QImage::Format_RGB888).save(file, "JPG", 92);
             if (!ok) {
                 err << "ktr90-skinpainter: cannot write " << file << "\n";
                 return 1;

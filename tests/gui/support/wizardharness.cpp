@@ -13,9 +13,9 @@ namespace {
 
 void putText(DeviceRecord &rec, Field f, const std::string &text)
 {
-    const FieldSpec &spec = fieldSpec(f);
-    for (std::size_t i = 0; i < spec.width; ++i)
-        rec[spec.offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+    const FieldSpec &entry = fieldSpec(f);
+    for (std::size_t i = 0; i < entry.width; ++i)
+        rec[entry.offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
 }
 
 void putQuad(DeviceRecord &rec, Field f, const std::string &dotted)
