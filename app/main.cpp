@@ -1,19 +1,14 @@
 // ktr90-wizard: the setup wizard's entry point.
 
-#include "app/helplinks.h"
-#include "app/platform_qt.h"
-#include "app/qtmessageservice.h"
-#include "app/startupprobe.h"
-#include "app/tform1.h"
-#if __has_include("protocol/port/tyox_udpsocket.h")
-#include "protocol/port/tyox_udpsocket.h"
-#define KTR90_HAVE_PORT 1
-#else
-#include "protocol/port/udpsocket.h"
-#endif
-#include "settings/config.h"
-#include "settings/dottedquad.h"
-#include "wizard/walk.h"
+#include "config.h"
+#include "dottedquad.h"
+#include "helplinks.h"
+#include "platform_qt.h"
+#include "qtmessageservice.h"
+#include "startupprobe.h"
+#include "tform1.h"
+#include "tyox_udpsocket.h"
+#include "walk.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,20 +25,7 @@
 
 namespace {
 
-#ifdef KTR90_HAVE_PORT
 using DatagramPort = ktr90::TYOX_UDPSocket;
-#else
-// Built without the QUdpSocket port: the window still runs and says the port is missing.
-class DatagramPort : public ktr90::UdpSocketControl
-{
-public:
-    bool UdpOpen() override { return false; }
-    std::int16_t UdpSend(const std::int16_t *, std::int16_t) override { return -1; }
-    void UdpClose() override {}
-    bool isOpen() const override { return false; }
-    QString errorString() const override { return QStringLiteral("this build has no datagram port"); }
-};
-#endif
 
 constexpr auto kProgram = "ktr90-wizard";
 

@@ -1,4 +1,4 @@
-#include "app/platform_qt.h"
+#include "platform_qt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

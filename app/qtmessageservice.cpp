@@ -1,4 +1,4 @@
-#include "app/qtmessageservice.h"
+#include "qtmessageservice.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/controls.h"
-#include "protocol/messages.h"
-#include "protocol/session.h"
-#include "settings/config.h"
-#include "wizard/tform2.h"
+#include "config.h"
+#include "controls.h"
+#include "messages.h"
+#include "session.h"
+#include "tform2.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -28,7 +28,7 @@ class WepPage;
 // The wizard's one window. Its whole surface is the page picture `welcome`; buttons are
 // pictures that change face under the pointer; fields are borderless edit boxes over the
 // white slots of the page. The controls are public members named as in the window's
-// definition (app/controlstable.h) so the wizard's logic reads like that definition.
+// definition (uikit/controlstable.h) so the wizard's logic reads like that definition.
 class TForm1 : public QWidget, public PasswordDialogHost
 {
     Q_OBJECT

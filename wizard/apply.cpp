@@ -1,9 +1,9 @@
-#include "wizard/apply.h"
+#include "apply.h"
 
-#include "app/tform1.h"
-#include "protocol/messages.h"
-#include "protocol/port/udpsocket.h"
-#include "wizard/waittimer.h"
+#include "messages.h"
+#include "tform1.h"
+#include "udpsocket.h"
+#include "waittimer.h"
 
 namespace ktr90 {
 

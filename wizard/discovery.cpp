@@ -1,12 +1,12 @@
-#include "wizard/discovery.h"
+#include "discovery.h"
 
-#include "app/hint.h"
-#include "app/services.h"
-#include "app/tform1.h"
-#include "protocol/messages.h"
-#include "protocol/port/udpsocket.h"
-#include "wizard/tform3.h"
-#include "wizard/waittimer.h"
+#include "hint.h"
+#include "messages.h"
+#include "services.h"
+#include "tform1.h"
+#include "tform3.h"
+#include "udpsocket.h"
+#include "waittimer.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "wizard/stepmachine.h"
+#include "stepmachine.h"
 
-#include "app/hint.h"
-#include "app/services.h"
-#include "app/tform1.h"
-#include "settings/pages/identityippage.h"
-#include "settings/pages/weppage.h"
-#include "wizard/apply.h"
-#include "wizard/discovery.h"
-#include "wizard/faces.h"
+#include "apply.h"
+#include "discovery.h"
+#include "faces.h"
+#include "hint.h"
+#include "identityippage.h"
+#include "services.h"
+#include "tform1.h"
+#include "weppage.h"
 
 namespace ktr90 {
 

@@ -1,7 +1,7 @@
-#include "wizard/tform2.h"
+#include "tform2.h"
 
-#include "app/services.h"
-#include "wizard/dialogstyle.h"
+#include "dialogstyle.h"
+#include "services.h"
 
 #include <QEvent>
 #include <QKeyEvent>

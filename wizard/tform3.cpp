@@ -1,6 +1,6 @@
-#include "wizard/tform3.h"
+#include "tform3.h"
 
-#include "wizard/dialogstyle.h"
+#include "dialogstyle.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "wizard/waittimer.h"
+#include "waittimer.h"
 
-#include "app/hint.h"
-#include "app/tform1.h"
-#include "wizard/faces.h"
-#include "wizard/stepmachine.h"
+#include "faces.h"
+#include "hint.h"
+#include "stepmachine.h"
+#include "tform1.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // Throughput of the hashing and cipher code that runs per datagram and per pass through
 // the WEP page. QCryptographicHash is measured beside our MD5 as a yardstick only.
-#include "protocol/rc4.h"
-#include "settings/md5.h"
-#include "settings/wepkeys.h"
+#include "md5.h"
+#include "rc4.h"
+#include "wepkeys.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

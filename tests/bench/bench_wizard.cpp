@@ -6,12 +6,12 @@
 //    device that answered in clear, the firmware notice is made and handed to the
 //    message service, which shows nothing here).
 
-#include "app/services.h"
-#include "app/tform1.h"
-#include "protocol/messages.h"
-#include "protocol/port/udpsocket.h"
-#include "protocol/record.h"
-#include "settings/config.h"
+#include "config.h"
+#include "messages.h"
+#include "record.h"
+#include "services.h"
+#include "tform1.h"
+#include "udpsocket.h"
 
 #include <QApplication>
 #include <QListWidget>

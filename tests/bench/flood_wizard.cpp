@@ -11,11 +11,11 @@
 // all DEVICES (default 2) were listed and the window left the wait for the list page.
 // With RATE 0 and a simulator of 1000 devices it shows the window listing a whole burst.
 
-#include "app/platform_qt.h"
-#include "app/services.h"
-#include "app/tform1.h"
-#include "protocol/port/tyox_udpsocket.h"
-#include "settings/config.h"
+#include "config.h"
+#include "platform_qt.h"
+#include "services.h"
+#include "tform1.h"
+#include "tyox_udpsocket.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The yardstick for the wizard's start-up: a bare Qt window of the wizard's size, measured
 // the same way (tests/bench/startup.py).
 
-#include "app/controlstable.h"
-#include "app/startupprobe.h"
+#include "controlstable.h"
+#include "startupprobe.h"
 
 #include <QApplication>
 #include <QWidget>

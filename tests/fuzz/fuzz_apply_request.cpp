@@ -3,8 +3,8 @@
 // and decoded the way the wizard would show it. The whole input is the datagram.
 
 #include "fuzz_check.h"
-#include "protocol/messages.h"
-#include "protocol/record.h"
+#include "messages.h"
+#include "record.h"
 
 #include <algorithm>
 #include <cstddef>

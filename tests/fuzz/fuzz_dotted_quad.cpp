@@ -2,9 +2,9 @@
 // text; and every address it accepts, written out as dotted decimal, reads back the same.
 // The whole input is the text.
 
+#include "dottedquad.h"
 #include "fuzz_check.h"
-#include "protocol/record.h"
-#include "settings/dottedquad.h"
+#include "record.h"
 
 #include <array>
 #include <charconv>

@@ -2,10 +2,10 @@
 // names its place, and whatever it keeps is usable as it stands (addresses in plain
 // dotted decimal, a support address that is not empty). The whole input is the file.
 
+#include "config.h"
+#include "dottedquad.h"
 #include "fuzz_check.h"
-#include "protocol/record.h"
-#include "settings/config.h"
-#include "settings/dottedquad.h"
+#include "record.h"
 
 #include <algorithm>
 #include <cstddef>

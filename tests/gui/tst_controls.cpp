@@ -1,7 +1,7 @@
 // The control kinds on their own: the behaviour the wizard's logic relies on that plain Qt
 // widgets do not give.
 
-#include "app/controls.h"
+#include "controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

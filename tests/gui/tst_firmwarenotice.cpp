@@ -1,5 +1,5 @@
 #include "support/artifacts.h"
-#include "wizard/tform3.h"
+#include "tform3.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -4,11 +4,11 @@
 // of the real desktop implementation that decide something: the PDF reader check over the
 // MIME associations and the question box as the desktop shows it.
 
-#include "app/helplinks.h"
-#include "app/platform_qt.h"
-#include "app/qtmessageservice.h"
-#include "app/tform1.h"
+#include "helplinks.h"
+#include "platform_qt.h"
+#include "qtmessageservice.h"
 #include "support/fakeservices.h"
+#include "tform1.h"
 
 #include <QApplication>
 #include <QDir>

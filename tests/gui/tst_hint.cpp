@@ -1,8 +1,8 @@
 // A control's Hint on its own: state the logic reads and writes on the control kinds that
 // carry one, shown as a tool tip only by the controls marked to show it.
 
-#include "app/controls.h"
-#include "app/hint.h"
+#include "controls.h"
+#include "hint.h"
 
 #include <QLineEdit>
 #include <QTest>

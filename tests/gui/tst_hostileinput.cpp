@@ -10,9 +10,9 @@
 //  - at step "7" every datagram decides whether the apply was acknowledged, so an
 //    acknowledgement out of turn counts for the next apply.
 
-#include "app/controls.h"
-#include "app/hint.h"
-#include "protocol/rc4.h"
+#include "controls.h"
+#include "hint.h"
+#include "rc4.h"
 #include "support/wizardharness.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "app/hint.h"
-#include "settings/pages/identityippage.h"
+#include "hint.h"
+#include "identityippage.h"
 #include "support/pagefakes.h"
 
 #include <QApplication>

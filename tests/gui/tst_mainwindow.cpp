@@ -2,11 +2,11 @@
 // header buttons, the first Setup click, scaling and the screen adjustment, the rounded
 // shape, the start state, and the datagram port opened on activation.
 
-#include "app/controlstable.h"
-#include "app/hint.h"
-#include "app/readypicture.h"
-#include "app/tform1.h"
+#include "controlstable.h"
+#include "hint.h"
+#include "readypicture.h"
 #include "support/fakeservices.h"
+#include "tform1.h"
 
 #include <QCursor>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "support/artifacts.h"
 #include "support/pagefakes.h"
-#include "wizard/tform2.h"
+#include "tform2.h"
 
 #include <QApplication>
 #include <QFontInfo>

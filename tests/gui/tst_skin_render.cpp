@@ -2,9 +2,9 @@
 // check that each visible field, list and value label lies on a white slot of its page
 // picture. A control off its slot is reported with the shift that would put it on white.
 
-#include "app/hint.h"
-#include "app/tform1.h"
+#include "hint.h"
 #include "support/fakeservices.h"
+#include "tform1.h"
 
 #include <QDir>
 #include <QFile>

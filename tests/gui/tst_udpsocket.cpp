@@ -1,6 +1,6 @@
 // The datagram port on loopback only: every datagram here goes to 127.255.255.255 or
 // 127.0.0.1 on a port the system just handed out, so nothing leaves the machine.
-#include "protocol/port/tyox_udpsocket.h"
+#include "tyox_udpsocket.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "app/hint.h"
-#include "settings/pages/weppage.h"
-#include "settings/wepkeys.h"
+#include "hint.h"
 #include "support/pagefakes.h"
+#include "wepkeys.h"
+#include "weppage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,13 +2,13 @@
 // outcomes, discovery with plain and enciphered devices, the password question, the
 // settings pages, the summary and the apply request on the wire.
 
-#include "app/hint.h"
-#include "protocol/rc4.h"
-#include "settings/pages/weppage.h"
-#include "settings/wepkeys.h"
+#include "apply.h"
+#include "hint.h"
+#include "rc4.h"
 #include "support/artifacts.h"
 #include "support/wizardharness.h"
-#include "wizard/apply.h"
+#include "wepkeys.h"
+#include "weppage.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/messages.h"
-#include "tools/apsim/simdevice.h"
+#include "messages.h"
+#include "simdevice.h"
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "tools/apsim/simulator.h"
+#include "simulator.h"
 
 #include <gtest/gtest.h>
 

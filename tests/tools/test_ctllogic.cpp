@@ -1,7 +1,7 @@
+#include "ctllogic.h"
 #include "fixtures.h"
-#include "settings/wepkeys.h"
-#include "tools/apsim/simulator.h"
-#include "tools/ctl/ctllogic.h"
+#include "simulator.h"
+#include "wepkeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "tools/apsim/statefile.h"
+#include "statefile.h"
 
 #include <gtest/gtest.h>
 

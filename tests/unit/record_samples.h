@@ -3,8 +3,8 @@
 // Sample device records for the protocol tests: one sound record with every field set,
 // and small helpers to change single fields of it.
 
-#include "protocol/messages.h"
-#include "protocol/record.h"
+#include "messages.h"
+#include "record.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "settings/config.h"
+#include "config.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "settings/dottedquad.h"
+#include "dottedquad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "settings/md5.h"
-#include "settings/wepkeys.h"
+#include "md5.h"
+#include "wepkeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "protocol/messages.h"
-#include "protocol/rc4.h"
+#include "messages.h"
+#include "rc4.h"
 #include "record_samples.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "protocol/rc4.h"
-#include "protocol/session.h"
+#include "rc4.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/record.h"
+#include "record.h"
 #include "record_samples.h"
 
 #include <gtest/gtest.h>

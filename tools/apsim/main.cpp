@@ -1,9 +1,9 @@
 // ktr90-apsim: one or many simulated access points on one UDP port.
-#include "protocol/messages.h"
-#include "protocol/port/tyox_udpsocket.h"
-#include "tools/apsim/simulator.h"
-#include "tools/apsim/statefile.h"
-#include "tools/common/toolsettings.h"
+#include "messages.h"
+#include "simulator.h"
+#include "statefile.h"
+#include "toolsettings.h"
+#include "tyox_udpsocket.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

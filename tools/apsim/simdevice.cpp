@@ -1,4 +1,4 @@
-#include "tools/apsim/simdevice.h"
+#include "simdevice.h"
 
 #include <algorithm>
 #include <cstdio>

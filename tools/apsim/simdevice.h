@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/record.h"
+#include "record.h"
 
 #include <array>
 #include <cstdint>

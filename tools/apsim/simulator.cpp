@@ -1,6 +1,6 @@
-#include "tools/apsim/simulator.h"
+#include "simulator.h"
 
-#include "protocol/messages.h"
+#include "messages.h"
 
 #include <algorithm>
 

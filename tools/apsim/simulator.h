@@ -1,8 +1,8 @@
 #pragma once
 
-#include "protocol/bytes.h"
-#include "protocol/session.h"
-#include "tools/apsim/simdevice.h"
+#include "bytes.h"
+#include "session.h"
+#include "simdevice.h"
 
 #include <cstddef>
 #include <optional>

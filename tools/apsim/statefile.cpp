@@ -1,6 +1,6 @@
-#include "tools/apsim/statefile.h"
+#include "statefile.h"
 
-#include "settings/dottedquad.h"
+#include "dottedquad.h"
 
 #include <QDir>
 #include <QFile>

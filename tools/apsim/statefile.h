@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/apsim/simdevice.h"
+#include "simdevice.h"
 
 #include <QByteArray>
 #include <QString>

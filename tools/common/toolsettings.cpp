@@ -1,4 +1,4 @@
-#include "tools/common/toolsettings.h"
+#include "toolsettings.h"
 
 #include <charconv>
 

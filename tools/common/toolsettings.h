@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/config.h"
+#include "config.h"
 
 #include <QString>
 

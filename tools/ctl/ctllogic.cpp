@@ -1,8 +1,8 @@
-#include "tools/ctl/ctllogic.h"
+#include "ctllogic.h"
 
-#include "protocol/messages.h"
-#include "settings/dottedquad.h"
-#include "settings/wepkeys.h"
+#include "dottedquad.h"
+#include "messages.h"
+#include "wepkeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

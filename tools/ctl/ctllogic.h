@@ -1,8 +1,8 @@
 #pragma once
 
-#include "protocol/bytes.h"
-#include "protocol/record.h"
-#include "protocol/session.h"
+#include "bytes.h"
+#include "record.h"
+#include "session.h"
 
 #include <map>
 #include <optional>

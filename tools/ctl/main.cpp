@@ -1,8 +1,8 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
-#include "protocol/messages.h"
-#include "protocol/port/tyox_udpsocket.h"
-#include "tools/common/toolsettings.h"
-#include "tools/ctl/ctllogic.h"
+#include "ctllogic.h"
+#include "messages.h"
+#include "toolsettings.h"
+#include "tyox_udpsocket.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

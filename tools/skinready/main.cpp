@@ -1,4 +1,4 @@
-// ktr90-skinready: writes the ready-to-draw form of a skin picture (see app/readypicture.h).
+// ktr90-skinready: writes the ready-to-draw form of a skin picture (see uikit/readypicture.h).
 //   ktr90-skinready INPUT OUTPUT
 // INPUT is any picture the toolkit reads (the skin's JPEG or PNG) named as in the window's
 // definition; the build runs this for every picture of the window's first frame.
@@ -7,8 +7,8 @@
 // size on a 96-ppi screen, scaled the way the control draws it: the first frame then copies
 // it instead of scaling it (the first smooth scaling also starts Qt's drawing threads).
 
-#include "app/controlstable.h"
-#include "app/readypicture.h"
+#include "controlstable.h"
+#include "readypicture.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/services.h"
-#include "protocol/port/udpsocket.h"
+#include "services.h"
+#include "udpsocket.h"
 
 #include <QByteArray>
 #include <QList>

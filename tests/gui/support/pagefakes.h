@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "services.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "support/wizardharness.h"
 
-#include "wizard/tform2.h"
-#include "wizard/tform3.h"
+#include "tform2.h"
+#include "tform3.h"
 
 #include <QLineEdit>
 #include <QPushButton>

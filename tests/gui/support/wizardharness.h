@@ -4,10 +4,10 @@
 // dialogs answered by script, a fixed random source and the wait timer's ticks called
 // directly. Devices are described by small records and answer through the fake port.
 
-#include "app/tform1.h"
-#include "protocol/messages.h"
-#include "protocol/record.h"
+#include "messages.h"
+#include "record.h"
 #include "support/fakeservices.h"
+#include "tform1.h"
 
 #include <QByteArray>
 #include <QQueue>

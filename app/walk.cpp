@@ -1,0 +1,342 @@
+#include "walk.h"
+
+#include "record.h"
+#include "tform1.h"
+#include "tform2.h"
+#include "tform3.h"
+#include "udpsocket.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace ktr90 {
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "walk: %s\n", qPrintable(line));
+}
+
+std::optional<int> wepModeOf(const QString &text)
+{
+    bool number = false;
+    const int n = text.toInt(&number);
+    if (number)
+        return n >= 0 && n <= 3 ? std::optional<int>(n) : std::nullopt;
+    for (std::size_t i = 0; i < kWepModeLabels.size(); ++i) {
+        if (text.compare(QLatin1String(kWepModeLabels[i].data()), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+class Walker
+{
+public:
+    Walker(TForm1 &form, WalkMessageService &messages, const WalkPlan &plan, const QString &dir)
+        : f(form), m(messages), p(plan), m_dir(dir)
+    {
+        m.onModal = [this](QDialog *dialog) { actIn(dialog); };
+    }
+
+    int run();
+
+private:
+    void shot(const QString &name, QWidget *widget = nullptr);
+    void actIn(QDialog *dialog);
+    bool press(SkinImage *button, const char *what);
+    bool waitForWaitEnd();
+    bool expectStep(const char *step, const QString &where);
+    bool selectDevice();
+
+    TForm1 &f;
+    WalkMessageService &m;
+    WalkPlan p;
+    QString m_dir;
+    int m_shots = 0;
+};
+
+void Walker::shot(const QString &name, QWidget *widget)
+{
+    if (m_dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    const QString file =
+        QDir(m_dir).filePath(QStringLiteral("%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
+    if (!(widget ? widget : &f)->grab().save(file))
+        say(QStringLiteral("cannot write %1").arg(file));
+}
+
+void Walker::actIn(QDialog *dialog)
+{
+    if (auto *password = qobject_cast<TForm2 *>(dialog)) {
+        password->FormActivate();
+        if (!p.password.isNull())
+            password->Edit2->setText(p.password);
+        shot(QStringLiteral("password"), password);
+        password->Button1->click();
+    } else if (auto *notice = qobject_cast<TForm3 *>(dialog)) {
+        shot(QStringLiteral("firmware-notice"), notice);
+        notice->Button1->click();
+    }
+}
+
+bool Walker::press(SkinImage *button, const char *what)
+{
+    if (button->isHidden() || !button->isEnabled()) {
+        say(QStringLiteral("%1 cannot be pressed at step %2").arg(QLatin1String(what), f.WizardStep()));
+        return false;
+    }
+    const qsizetype boxesBefore = m.boxes.size();
+    if (button == f.b_setup)
+        f.b_setupClick();
+    else if (button == f.b_back)
+        f.b_backClick();
+    else if (button == f.errormsg)
+        f.errormsgClick();
+    if (m.boxes.size() > boxesBefore)
+        say(QStringLiteral("after %1: \"%2\"").arg(QLatin1String(what), m.boxes.last()));
+    return true;
+}
+
+bool Walker::waitForWaitEnd()
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!f.Timer->isActive() || clock.elapsed() > 15000)
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    return !f.Timer->isActive();
+}
+
+bool Walker::expectStep(const char *step, const QString &where)
+{
+    if (f.WizardStep() == QLatin1String(step))
+        return true;
+    say(QStringLiteral("stuck on %1 (step %2)").arg(where, f.WizardStep()));
+    shot(QStringLiteral("stuck"));
+    return false;
+}
+
+bool Walker::selectDevice()
+{
+    if (p.device.isEmpty())
+        return true;
+    for (int row = 0; row < f.ap_list->count(); ++row) {
+        f.ap_list->setCurrentRow(row);
+        f.ap_listClick();
+        if (f.l_mac->text().compare(p.device, Qt::CaseInsensitive) == 0 ||
+            f.ap_list->item(row)->text().trimmed() == p.device || QString::number(row + 1) == p.device) {
+            say(QStringLiteral("selected %1 (%2)").arg(f.ap_list->item(row)->text().trimmed(), f.l_mac->text()));
+            return true;
+        }
+    }
+    say(QStringLiteral("no listed device matches \"%1\"").arg(p.device));
+    return false;
+}
+
+int Walker::run()
+{
+    f.activateWindow();
+    QCoreApplication::processEvents();
+    if (!f.socket().isOpen())
+        f.FormActivate();
+
+    shot(QStringLiteral("welcome"));
+    if (!press(f.b_setup, "Setup") || !expectStep("1", QStringLiteral("the welcome page")))
+        return 1;
+    shot(QStringLiteral("connection"));
+
+    for (int attempt = 0; attempt <= p.retries; ++attempt) {
+        if (!press(f.b_setup, "Next"))
+            return 1;
+        shot(QStringLiteral("searching"));
+        if (!waitForWaitEnd())
+            return 1;
+        if (f.WizardStep() == QLatin1String("2") && f.errormsg->isHidden())
+            break;
+        shot(QStringLiteral("search-error"));
+        press(f.errormsg, "the error display");
+    }
+    if (!expectStep("2", QStringLiteral("the connection page: no access point listed")))
+        return 1;
+    say(QStringLiteral("%1 device(s) listed").arg(f.ap_list->count()));
+    if (!selectDevice())
+        return 1;
+    shot(QStringLiteral("list"));
+
+    if (!press(f.b_setup, "Yes") || !expectStep("3", QStringLiteral("the list page (password refused?)")))
+        return 1;
+    if (p.essid)
+        f.e_essid->setText(*p.essid);
+    if (p.channel) {
+        const int index = f.s_ch->findText(*p.channel);
+        if (index < 0) {
+            say(QStringLiteral("channel %1 is not offered for %2").arg(*p.channel, f.l_domain->text()));
+            return 1;
+        }
+        f.s_ch->setCurrentIndex(index);
+    }
+    if (p.hostName)
+        f.e_ap->setText(*p.hostName);
+    shot(QStringLiteral("identity"));
+    if (!press(f.b_setup, "Next") || !expectStep("4", QStringLiteral("the identity page")))
+        return 1;
+
+    const bool staticAddress = p.dhcp ? !*p.dhcp : (p.ip || p.mask || p.gateway);
+    if (p.dhcp || staticAddress)
+        (staticAddress ? f.ip_ip : f.ip_dhcp)->setChecked(true);
+    if (p.ip)
+        f.e_ip->setText(*p.ip);
+    if (p.mask)
+        f.e_mask->setText(*p.mask);
+    if (p.gateway)
+        f.e_gateway->setText(*p.gateway);
+    shot(QStringLiteral("ip"));
+    if (!press(f.b_setup, "Next") || !expectStep("5", QStringLiteral("the IP page")))
+        return 1;
+
+    if (p.wep) {
+        f.s_wep->setCurrentIndex(*p.wep);
+        f.s_wepCloseUp();
+    }
+    if (p.passphrase && f.e_pas->isEnabled())
+        f.e_pas->setText(*p.passphrase);
+    shot(QStringLiteral("wep"));
+    if (!press(f.b_setup, "Next"))
+        return 1;
+    if (f.WizardStep() == QLatin1String("6")) {
+        if (p.key)
+            f.e_64key1->setText(*p.key);
+        shot(QStringLiteral("key"));
+        if (!press(f.b_setup, "Next"))
+            return 1;
+    }
+    if (!expectStep("7", QStringLiteral("the WEP or key page")))
+        return 1;
+    shot(QStringLiteral("summary"));
+
+    for (int attempt = 0; attempt <= p.retries; ++attempt) {
+        if (!press(f.b_setup, "Yes"))
+            return 1;
+        shot(QStringLiteral("saving"));
+        if (!waitForWaitEnd())
+            return 1;
+        if (f.WizardStep() == QLatin1String("8"))
+            break;
+        shot(QStringLiteral("apply-error"));
+        press(f.errormsg, "the error display");
+    }
+    if (!expectStep("8", QStringLiteral("the summary page: no acknowledgement")))
+        return 1;
+    shot(QStringLiteral("final"));
+    say(QStringLiteral("done: the device acknowledged its new settings"));
+    return 0;
+}
+
+} // namespace
+
+std::optional<WalkPlan> WalkPlan::load(const QString &file, QString &error)
+{
+    if (!QFileInfo(file).isReadable()) {
+        error = QStringLiteral("%1: cannot be read").arg(file);
+        return std::nullopt;
+    }
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("walk"));
+    WalkPlan plan;
+    const auto text = [&ini](const char *key) -> std::optional<QString> {
+        const QVariant v = ini.value(QLatin1String(key));
+        if (!v.isValid())
+            return std::nullopt;
+        // A value with a comma reads as a list; the walk takes it as written.
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    };
+    plan.device = text("device").value_or(QString());
+    plan.password = text("password").value_or(QString());
+    plan.essid = text("essid");
+    plan.channel = text("channel");
+    plan.hostName = text("host_name");
+    plan.ip = text("ip");
+    plan.mask = text("mask");
+    plan.gateway = text("gateway");
+    plan.passphrase = text("passphrase");
+    plan.key = text("key");
+    if (const auto dhcp = text("dhcp")) {
+        if (*dhcp != QLatin1String("true") && *dhcp != QLatin1String("false")) {
+            error = QStringLiteral("%1: dhcp must be true or false, not \"%2\"").arg(file, *dhcp);
+            return std::nullopt;
+        }
+        plan.dhcp = *dhcp == QLatin1String("true");
+    }
+    if (const auto wep = text("wep")) {
+        plan.wep = wepModeOf(*wep);
+        if (!plan.wep) {
+            error = QStringLiteral("%1: wep must be Disable, 64Bits, 128Bits or 256Bits, not \"%2\"").arg(file, *wep);
+            return std::nullopt;
+        }
+    }
+    if (const auto retries = text("retries")) {
+        bool ok = false;
+        plan.retries = retries->toInt(&ok);
+        if (!ok || plan.retries < 0) {
+            error = QStringLiteral("%1: retries must be a whole number of 0 or more").arg(file);
+            return std::nullopt;
+        }
+    }
+    if (ini.status() != QSettings::NoError) {
+        error = QStringLiteral("%1: not a readable INI file").arg(file);
+        return std::nullopt;
+    }
+    return plan;
+}
+
+void WalkMessageService::message(QWidget *, const QString &text, const QString &caption, Icon)
+{
+    boxes << text;
+    say(QStringLiteral("box \"%1\": %2").arg(caption, text));
+}
+
+bool WalkMessageService::question(QWidget *parent, const QString &text, const QString &caption, Icon icon)
+{
+    message(parent, text, caption, icon);
+    return true;
+}
+
+void WalkMessageService::runModal(QDialog *dialog)
+{
+    if (onModal)
+        onModal(dialog);
+}
+
+int runWalk(TForm1 &form, WalkMessageService &messages, const QString &walkFile, const QString &screenshotsDir)
+{
+    QString error;
+    const auto plan = WalkPlan::load(walkFile, error);
+    if (!plan) {
+        say(error);
+        return 2;
+    }
+    if (!screenshotsDir.isEmpty() && !QDir().mkpath(screenshotsDir)) {
+        say(QStringLiteral("cannot create %1").arg(screenshotsDir));
+        return 2;
+    }
+    return Walker(form, messages, *plan, screenshotsDir).run();
+}
+
+} // namespace ktr90

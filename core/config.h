@@ -1,0 +1,59 @@
+#pragma once
+
+#include "session.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktr90 {
+
+// The settings every program reads from one INI file:
+//   [device]  SessionKeyConstant = 16 hex digits, DefaultDevicePassword = text
+//   [network] BroadcastAddress = dotted quad, BindAddress = dotted quad
+//   [links]   SupportAddress = http(s) address
+struct Settings
+{
+    SessionKeyConstant sessionKeyConstant = kDefaultSessionKeyConstant;
+    std::string defaultDevicePassword = "vortu";
+    std::string broadcastAddress = "255.255.255.255";
+    std::string bindAddress = "0.0.0.0";
+    std::string supportAddress = "https://support.ktr90.example/";
+};
+
+struct SettingsLoad
+{
+    Settings settings;
+    // One line per bad value or unreadable file, naming the key; the default stands for it.
+    std::vector<std::string> problems;
+    bool fileFound = false;
+};
+
+// Parses INI text. Unknown sections and keys are ignored; "#" and ";" start comments.
+//
+// Section and key names are matched regardless of letter case; blanks around names and
+// values are dropped. A comment fills a whole line, or follows a value after a blank (a
+// "#" or ";" right after other characters belongs to the value, so web addresses keep
+// their fragments). A value in double quotes is taken verbatim, blanks and comment signs
+// included; there are no escapes. An empty DefaultDevicePassword is valid and means the
+// password field starts empty. SupportAddress only has to be non-empty here; whoever opens
+// it decides which schemes it will open. A value that begins with "#" or ";" must be quoted,
+// or it reads as a comment. Addresses are stored as plain dotted decimal ("010.0x1.0.1"
+// becomes "10.1.0.1"). Each bad value, and each line that is neither a section header nor
+// key = value, adds one problem line "SOURCE:LINE: ..."; a bad value leaves the default in
+// place. `fileFound` stays false: no file was involved.
+SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName);
+// As above, naming the source "ktr90.ini" in problem lines.
+SettingsLoad parseSettings(std::string_view iniText);
+
+// The standard per-user location: $XDG_CONFIG_HOME/ktr90/ktr90.ini, else
+// $HOME/.config/ktr90/ktr90.ini.
+std::string defaultSettingsPath();
+
+// Reads `path` (or the default location when empty). A missing file gives the defaults
+// without a problem when `path` was empty, and a problem when it was named explicitly.
+// A file that exists but cannot be read is a problem either way. Problem lines name the
+// file by the path used to open it.
+SettingsLoad loadSettings(const std::string &path);
+
+} // namespace ktr90

@@ -1,0 +1,227 @@
+#include "tyox_udpsocket.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QUdpSocket>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <algorithm>
+#include <vector>
+
+namespace ktr90 {
+
+namespace {
+
+QHostAddress parseAddress(const QString &text, bool emptyMeansAny)
+{
+    if (text.isEmpty() && emptyMeansAny)
+        return QHostAddress(QHostAddress::AnyIPv4);
+    QHostAddress address;
+    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return {};
+    return address;
+}
+
+} // namespace
+
+TYOX_UDPSocket::TYOX_UDPSocket(QObject *parent) : UdpSocketControl(parent) {}
+
+TYOX_UDPSocket::~TYOX_UDPSocket()
+{
+    UdpClose();
+}
+
+bool TYOX_UDPSocket::isOpen() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::BoundState;
+}
+
+bool TYOX_UDPSocket::UdpOpen()
+{
+    // The window opens the port on every activation; an open port bound where asked stays
+    // as it is, so no datagram already queued for it is lost.
+    if (isOpen() && m_boundAddr == LclAddr && m_boundPort == lclPort)
+        return true;
+    UdpClose();
+
+    const QHostAddress local = parseAddress(LclAddr, true);
+    if (local.isNull()) {
+        m_error = QStringLiteral("bad local address \"%1\"").arg(LclAddr);
+        return false;
+    }
+    if (lclPort < 0 || lclPort > 65535) {
+        m_error = QStringLiteral("bad local port %1").arg(lclPort);
+        return false;
+    }
+
+    auto *socket = new QUdpSocket(this);
+    // Broadcasts to devices on the local network never go through a proxy; without this
+    // Qt asks the system's proxy configuration (libproxy) on every bind.
+    socket->setProxy(QNetworkProxy::NoProxy);
+    const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+    if (!socket->bind(local, static_cast<quint16>(lclPort), mode)) {
+        m_error = QStringLiteral("cannot open UDP port %1:%2: %3")
+                      .arg(local.toString())
+                      .arg(lclPort)
+                      .arg(socket->errorString());
+        delete socket;
+        return false;
+    }
+    m_socket = socket;
+    m_boundAddr = LclAddr;
+    m_boundPort = lclPort;
+    m_error.clear();
+
+    // Qt sets SO_BROADCAST on its UDP sockets already; saying so here keeps broadcasts
+    // working should that default ever change.
+    const int on = 1;
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    enlargeReceiveBuffer();
+
+    connect(socket, &QUdpSocket::readyRead, this, &TYOX_UDPSocket::readPending);
+    return true;
+}
+
+void TYOX_UDPSocket::enlargeReceiveBuffer()
+{
+    const int fd = static_cast<int>(m_socket->socketDescriptor());
+    const int size = kReceiveBufferBytes;
+    // SO_RCVBUF is capped by net.core.rmem_max (often about 200 kB, too small for a burst
+    // of replies); SO_RCVBUFFORCE passes the cap but only with CAP_NET_ADMIN. Try the
+    // forced one first and take whatever the plain one grants otherwise.
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
+int TYOX_UDPSocket::receiveBufferSize() const
+{
+    if (!isOpen())
+        return 0;
+    int size = 0;
+    socklen_t length = sizeof size;
+    if (::getsockopt(static_cast<int>(m_socket->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
+        return 0;
+    return size;
+}
+
+std::int16_t TYOX_UDPSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
+{
+    if (!isOpen()) {
+        m_error = QStringLiteral("the UDP port is not open");
+        return -1;
+    }
+    if (len < 0 || (len > 0 && !buf)) {
+        m_error = QStringLiteral("bad datagram length %1").arg(len);
+        return -1;
+    }
+    const QHostAddress remote = parseAddress(RmtAddr, false);
+    if (remote.isNull()) {
+        m_error = QStringLiteral("bad remote address \"%1\"").arg(RmtAddr);
+        return -1;
+    }
+    if (rmtPort <= 0 || rmtPort > 65535) {
+        m_error = QStringLiteral("bad remote port %1").arg(rmtPort);
+        return -1;
+    }
+    QByteArray datagram(len, Qt::Uninitialized);
+    for (std::int16_t i = 0; i < len; ++i)
+        datagram[i] = static_cast<char>(buf[i] & 0xFF);
+    const qint64 sent = m_socket->writeDatagram(datagram, remote, static_cast<quint16>(rmtPort));
+    if (sent < 0) {
+        m_error = m_socket->errorString();
+        return -1;
+    }
+    return static_cast<std::int16_t>(sent);
+}
+
+std::size_t TYOX_UDPSocket::sendBurst(std::span<const Bytes> datagrams)
+{
+    if (!isOpen()) {
+        m_error = QStringLiteral("the UDP port is not open");
+        return 0;
+    }
+    const QHostAddress remote = parseAddress(RmtAddr, false);
+    if (remote.isNull() || rmtPort <= 0 || rmtPort > 65535) {
+        m_error = QStringLiteral("bad remote address %1:%2").arg(RmtAddr).arg(rmtPort);
+        return 0;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(rmtPort));
+    to.sin_addr.s_addr = htonl(remote.toIPv4Address());
+
+    constexpr std::size_t kBatch = 256;
+    std::vector<mmsghdr> messages(std::min(kBatch, datagrams.size()));
+    std::vector<iovec> pieces(messages.size());
+    const int fd = static_cast<int>(m_socket->socketDescriptor());
+    std::size_t sent = 0;
+    int stalls = 0;
+    while (sent < datagrams.size()) {
+        const std::size_t count = std::min(kBatch, datagrams.size() - sent);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Bytes &d = datagrams[sent + i];
+            pieces[i] = {const_cast<std::uint8_t *>(d.data()), d.size()};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &to;
+            messages[i].msg_hdr.msg_namelen = sizeof to;
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int n = ::sendmmsg(fd, messages.data(), static_cast<unsigned>(count), 0);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            stalls = 0;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // The socket does not block; a full send buffer drains within microseconds on a
+        // LAN or loopback, so wait a little for it, but never hang on a dead interface.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) && ++stalls <= 50) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, 10);
+            continue;
+        }
+        m_error = QStringLiteral("sending stopped after %1 of %2 datagrams: %3")
+                      .arg(sent)
+                      .arg(datagrams.size())
+                      .arg(QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO)));
+        break;
+    }
+    return sent;
+}
+
+void TYOX_UDPSocket::UdpClose()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->close();
+    // A receiver may close the port from inside OnRecv, while readPending still runs on
+    // this socket's readyRead.
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_boundAddr.clear();
+    m_boundPort = -1;
+}
+
+void TYOX_UDPSocket::readPending()
+{
+    // One readyRead may stand for many datagrams (a burst of replies); drain them all, or
+    // the rest would wait for a next datagram to wake us.
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        emit OnRecv(datagram.data());
+    }
+}
+
+} // namespace ktr90

@@ -1,0 +1,233 @@
+#include "controls.h"
+
+#include "readypicture.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace ktr90 {
+
+SkinImage::SkinImage(QWidget *parent) : QWidget(parent)
+{
+    // Hover faces change on plain pointer moves, without a button held.
+    setMouseTracking(true);
+}
+
+const QPixmap &SkinImage::picture() const
+{
+    if (!m_pictureLoaded) {
+        m_pictureLoaded = true;
+        m_picture = skinPicture(m_pictureName);
+    }
+    return m_picture;
+}
+
+void SkinImage::setPicture(const QPixmap &picture, const QString &name)
+{
+    m_picture = picture;
+    m_pictureLoaded = true;
+    m_pictureName = name;
+    update();
+}
+
+void SkinImage::loadPicture(const QString &name)
+{
+    m_picture = QPixmap();
+    m_pictureLoaded = false;
+    m_pictureName = name;
+    update();
+}
+
+void SkinImage::setPictureFrom(const SkinImage *other)
+{
+    setPicture(other->picture(), other->m_pictureName);
+}
+
+void SkinImage::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+void SkinImage::paintEvent(QPaintEvent *)
+{
+    const QPixmap &shown = picture();
+    if (shown.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_stretch)
+        painter.drawPixmap(rect(), shown);
+    else
+        painter.drawPixmap(0, 0, shown);
+}
+
+void SkinImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = true;
+    emit pressed(event->button());
+}
+
+void SkinImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click is a left press and release both over the image, as on a push button.
+    const bool click = event->button() == Qt::LeftButton && m_leftDown && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = false;
+    emit released(event->button());
+    if (click)
+        emit clicked();
+}
+
+void SkinImage::mouseMoveEvent(QMouseEvent *)
+{
+    emit mouseMoved();
+}
+
+void SkinImage::changeEvent(QEvent *event)
+{
+    // A disabled button must not swallow the pointer: the move belongs to the page beneath,
+    // which returns every lit button to plain. Qt would otherwise hand the event to the
+    // disabled widget's parent, skipping the page.
+    if (event->type() == QEvent::EnabledChange)
+        setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+    QWidget::changeEvent(event);
+}
+
+SkinLabel::SkinLabel(QWidget *parent) : QLabel(parent)
+{
+    // Labels lie over the page picture and let it show through around their text.
+    setAutoFillBackground(false);
+}
+
+void SkinLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    // Measuring a caption lays the text out, the larger part of what a discovery reply
+    // costs (the device's labels take each reply's values while the list page is hidden).
+    // A label not on screen is measured when it is shown.
+    if (isVisible())
+        adjustSize();
+    else
+        m_sizeStale = true;
+}
+
+void SkinLabel::showEvent(QShowEvent *event)
+{
+    if (m_sizeStale) {
+        m_sizeStale = false;
+        adjustSize();
+    }
+    QLabel::showEvent(event);
+}
+
+namespace {
+
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+SkinEdit::SkinEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setFrame(false);
+}
+
+void SkinEdit::setUpperCase(bool upperCase)
+{
+    m_upperCase = upperCase;
+    if (upperCase) {
+        setValidator(new UpperCaseValidator(this));
+        setText(text());
+    } else {
+        setValidator(nullptr);
+    }
+}
+
+void SkinEdit::setText(const QString &text)
+{
+    QLineEdit::setText(m_upperCase ? text.toUpper() : text);
+}
+
+void SkinEdit::setPasswordChar(bool masked)
+{
+    setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    // The style's own mask character differs between platforms; the fields show "*".
+    setStyleSheet(masked ? QStringLiteral("QLineEdit { lineedit-password-character: 42; }") : QString());
+}
+
+void SkinEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Leaving means the focus went to another control of the window. A message box, a
+    // popup or another program taking the focus away is not leaving: the page checks run
+    // on exit and would otherwise fire while their own message box opens.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit exited();
+}
+
+SkinComboBox::SkinComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    // activated() fires for every pick, also a pick of the item already shown.
+    connect(this, &QComboBox::activated, this, [this] { emit closeUp(); });
+}
+
+SkinProgressBar::SkinProgressBar(QWidget *parent) : QProgressBar(parent)
+{
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void SkinProgressBar::setValue(int value)
+{
+    QProgressBar::setValue(std::clamp(value, minimum(), maximum()));
+}
+
+SkinPanel::SkinPanel(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+}
+
+SkinTimer::SkinTimer(QObject *parent) : QTimer(parent)
+{
+    setInterval(500);
+}
+
+void SkinTimer::setEnabled(bool enabled)
+{
+    if (enabled)
+        start();
+    else
+        stop();
+}
+
+QObject *findControl(const QObject *root, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const auto children = root->findChildren<QObject *>();
+    for (QObject *child : children) {
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace ktr90
