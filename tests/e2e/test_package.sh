@@ -8,9 +8,9 @@ trap e2e_cleanup EXIT
 BUILD=$(cd "$BIN/.." && pwd)
 
 for tool in cpack dpkg-deb; do
-    command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/bootstrap installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || skip "no $tool (scripts/bootstrap installs it)"
 done
-[ -f "$BUILD/guide/ktr90v2.2_ug.pdf" ] || { echo "skipped: the user guide was not built (KTR90_GUIDE off)"; exit 77; }
+[ -f "$BUILD/guide/ktr90v2.2_ug.pdf" ] || skip "the user guide was not built (KTR90_GUIDE off)"
 
 (cd "$BUILD" && cpack -G DEB -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1) || { cat "$TMP/cpack.log" >&2; fail "cpack"; finish; }
 deb=$(ls "$TMP"/pkg/*.deb)
@@ -58,7 +58,7 @@ done
     fail "installed ktr90ctl --version: $("$ROOT/usr/bin/ktr90ctl" --version 2>&1)"
 # Started through the link on the PATH, it must still find its guide in the program folder.
 out=$(XDG_CONFIG_HOME=$TMP/config QT_QPA_PLATFORM=offscreen \
-      "$ROOT/usr/bin/ktr90-wizard" --broadcast 127.255.255.255 --quit-after-start 2>"$TMP/wizard.err")
+      "$ROOT/usr/bin/ktr90-wizard" --broadcast 127.255.255.255 --port "$(private_port)" --quit-after-start 2>"$TMP/wizard.err")
 status=$?
 want="ktr90-wizard: welcome page shown; user guide: $(cd "$ROOT/usr/lib/ktr90" && pwd -P)/Users Guide/ktr90v2.2_ug.pdf (found)"
 [ "$status" -eq 0 ] && [ "$out" = "$want" ] && pass "installed wizard reaches its welcome page and finds its guide" ||
