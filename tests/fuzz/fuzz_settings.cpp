@@ -118,8 +118,7 @@ void checkLastLineWins(std::string_view text, const SettingsLoad &load)
 // holding a double quote cannot be written quoted; those are left out.
 void checkWrittenBack(const Settings &kept)
 {
-    if (kept.defaultDevicePassword.find('"') != std::string::npos ||
-        kept.supportAddress.find('"') != std::string::npos)
+    if (kept.defaultDevicePassword.find('"') != std::string::npos || kept.supportAddress.find('"') != std::string::npos)
         return;
     const std::string file = "[device]\nSessionKeyConstant = " + formatSessionKeyConstant(kept.sessionKeyConstant) +
                              "\nDefaultDevicePassword = \"" + kept.defaultDevicePassword +
