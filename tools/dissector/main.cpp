@@ -62,14 +62,14 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string fieldKey(const FieldSpec &spec)
+std::string fieldKey(const FieldSpec &entry)
 {
     for (const auto &[field, key] : kKeyOverrides) {
-        if (field == spec.id)
+        if (field == entry.id)
             return std::string(key);
     }
     std::string key;
-    for (const auto &word : words(spec.name)) {
+    for (const auto &word : words(entry.name)) {
         if (!key.empty() && std::isdigit(static_cast<unsigned char>(word[0])) == 0)
             key += '_';
         key += lower(word);
@@ -78,10 +78,10 @@ std::string fieldKey(const FieldSpec &spec)
 }
 
 // "UseStaticIp" -> "Use static IP", "WepKeys64" -> "WEP keys 64".
-std::string fieldLabel(const FieldSpec &spec)
+std::string fieldLabel(const FieldSpec &entry)
 {
     std::string label;
-    for (const auto &word : words(spec.name)) {
+    for (const auto &word : words(entry.name)) {
         std::string shown = label.empty() ? word : lower(word);
         for (const auto &[plain, capitals] : kAcronyms) {
             if (word == plain)
@@ -132,9 +132,9 @@ std::string luaString(std::string_view text)
 // The key group of `octets`-octet keys: the KeyGroup field four such keys fill.
 const FieldSpec *keyGroupOfWidth(std::size_t octets)
 {
-    for (const auto &spec : kRecordFields) {
-        if (spec.kind == FieldKind::KeyGroup && spec.width == 4 * octets)
-            return &spec;
+    for (const auto &entry : kRecordFields) {
+        if (entry.kind == FieldKind::KeyGroup && entry.width == 4 * octets)
+            return &entry;
     }
     return nullptr;
 }
@@ -163,10 +163,10 @@ bool writeTables(std::ostream &out, std::string &error)
 
     out << "-- The device record, in record order: offsets from the record's first octet.\n";
     out << "local RECORD_FIELDS = {\n";
-    for (const auto &spec : kRecordFields) {
-        out << "    {id = " << luaString(spec.name) << ", key = " << luaString(fieldKey(spec))
-            << ", label = " << luaString(fieldLabel(spec)) << ", offset = " << spec.offset << ", width = " << spec.width
-            << ", kind = " << luaString(kindName(spec.kind)) << "},\n";
+    for (const auto &entry : kRecordFields) {
+        out << "    {id = " << luaString(entry.name) << ", key = " << luaString(fieldKey(entry))
+            << ", label = " << luaString(fieldLabel(entry)) << ", offset = " << entry.offset
+            << ", width = " << entry.width << ", kind = " << luaString(kindName(entry.kind)) << "},\n";
     }
     out << "}\n\n";
 
