@@ -5,9 +5,9 @@
 //   ktr90-dissector-gen TEMPLATE OUTPUT
 //
 // The template holds one line "--@KTR90_TABLES@"; it is replaced by the Lua tables.
-#include "protocol/messages.h"
-#include "protocol/record.h"
-#include "protocol/session.h"
+#include "messages.h"
+#include "record.h"
+#include "session.h"
 
 #include <cctype>
 #include <cstdio>
