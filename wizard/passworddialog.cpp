@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 namespace ktr90 {
 
 PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &messages, const QString &defaultPassword,
@@ -53,13 +55,20 @@ PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &message
 void PasswordDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A new opening starts afresh even when the refusal that closed the last one left its
+    // box's return pending.
+    m_awayInRefusalBox = false;
     centreOnScreen(this);
 }
 
 void PasswordDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow())
+        m_awayInRefusalBox = m_refusalBoxOpen;
+    else if (!std::exchange(m_awayInRefusalBox, false))
         onActivated();
 }
 
@@ -90,17 +99,24 @@ void PasswordDialog::onOk()
 {
     const bool matches = m_passwordEdit->text() == m_host.devicePassword();
     if (!matches || m_wrongPasswordCount >= 2) {
-        m_messages.message(this, QStringLiteral("Wrong password!!"), QStringLiteral("Warning"),
-                           MessageService::Icon::Information);
-        ++m_wrongPasswordCount;
-        if (m_wrongPasswordCount > 2) {
-            m_wrongPasswordCount = 0;
-            reject();
-        }
+        refuse();
         return;
     }
     m_host.passwordAccepted();
     accept();
+}
+
+void PasswordDialog::refuse()
+{
+    m_refusalBoxOpen = true;
+    m_messages.message(this, QStringLiteral("Wrong password!!"), QStringLiteral("Warning"),
+                       MessageService::Icon::Information);
+    m_refusalBoxOpen = false;
+    ++m_wrongPasswordCount;
+    if (m_wrongPasswordCount > 2) {
+        m_wrongPasswordCount = 0;
+        reject();
+    }
 }
 
 void PasswordDialog::onCancel()

@@ -43,8 +43,9 @@ public:
     int wrongPasswordCount() const { return m_wrongPasswordCount; }
 
     // The user comes (back) to the dialog: the caption names the selected device, the field
-    // holds the default password, selected, and OK has the focus. Runs on every activation;
-    // public for drivers that run the dialog where no window becomes active.
+    // holds the default password, selected, and OK has the focus. Runs on every activation
+    // except the return from the dialog's own message box; public for drivers that run the
+    // dialog where no window becomes active.
     void onActivated();
 
 protected:
@@ -57,11 +58,16 @@ private:
     void onCancel();
     // Enter in the password field only moves on to OK; a second Enter then presses it.
     bool onPasswordKey(int key);
+    void refuse();
 
     PasswordDialogHost &m_host;
     MessageService &m_messages;
     QString m_defaultPassword;
     int m_wrongPasswordCount = 0;
+    // The "Wrong password!!" box is open, and the dialog lost the activation to it: coming
+    // back from that box is not the user returning from elsewhere, and keeps the text.
+    bool m_refusalBoxOpen = false;
+    bool m_awayInRefusalBox = false;
 
     QLineEdit *m_passwordEdit;
     QPushButton *m_okButton;

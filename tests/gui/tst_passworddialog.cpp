@@ -1,4 +1,5 @@
 #include "passworddialog.h"
+#include "qtmessageservice.h"
 #include "support/artifacts.h"
 #include "support/pagefakes.h"
 
@@ -6,8 +7,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 using namespace ktr90;
@@ -74,6 +77,29 @@ struct ScriptedDialog
     Dialog d{messages};
 };
 
+// Answers every real message box the way a user does: once the box is the active window,
+// note its text and click its OK.
+class BoxAnswerer : public QObject
+{
+public:
+    QStringList texts;
+
+    BoxAnswerer()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || QApplication::activeWindow() != box)
+                return;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_poll.start(0);
+    }
+
+private:
+    QTimer m_poll;
+};
+
 // One user action and the state it leaves.
 struct Step
 {
@@ -99,6 +125,7 @@ private slots:
     void everyActivationPrefillsAgain();
     void counting_data();
     void counting();
+    void refusalKeepsTypedTextWithRealBoxes();
     void enterMovesToOkThenPresses();
     void captionFollowsSelectedDevice();
     void render();
@@ -298,6 +325,54 @@ void TestPasswordDialog::counting()
         QCOMPARE(box.caption, QStringLiteral("Warning"));
         QCOMPARE(box.icon, MessageService::Icon::Information);
     }
+}
+
+// With the program's own message boxes: each box takes the activation from the dialog and
+// hands it back when it closes. That return is not the user coming back from another
+// window, so the text stays as typed; a real return still fills in the default password.
+void TestPasswordDialog::refusalKeepsTypedTextWithRealBoxes()
+{
+    QtMessageService service;
+    Dialog d(service);
+    d.host.password = "right";
+    BoxAnswerer answerer;
+    d.open();
+
+    const QString attempts[] = {"wrong1", "wrong2"};
+    for (const QString &typed : attempts) {
+        d.type(typed);
+        d.pressOk();
+        QVERIFY(d.form.isVisible());
+        // A desktop hands the activation back to the dialog when its box closes; the
+        // offscreen platform has no window manager to do it.
+        d.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d.form));
+        QCOMPARE(d.passwordEdit->text(), typed);
+    }
+    QCOMPARE(answerer.texts, QStringList(2, QStringLiteral("Wrong password!!")));
+    QCOMPARE(d.form.wrongPasswordCount(), 2);
+
+    // The user goes to another window and comes back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    d.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.form));
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
+
+    // The third refusal closes the dialog; the next opening starts with the default again.
+    d.type("right");
+    d.pressOk();
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(answerer.texts.size(), 3);
+    QCOMPARE(d.form.wrongPasswordCount(), 0);
+    QCOMPARE(d.host.identityPagesEntered, 0);
+    d.passwordEdit->setText("left over");
+    d.open();
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
 }
 
 void TestPasswordDialog::enterMovesToOkThenPresses()
