@@ -1,10 +1,10 @@
 #include "walk.h"
 
 #include "datagramportbase.h"
+#include "firmwarenotice.h"
 #include "mainwindow.h"
+#include "passworddialog.h"
 #include "record.h"
-#include "tform2.h"
-#include "tform3.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,15 +80,15 @@ void Walker::shot(const QString &name, QWidget *widget)
 
 void Walker::actIn(QDialog *dialog)
 {
-    if (auto *password = qobject_cast<TForm2 *>(dialog)) {
-        password->FormActivate();
+    if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
+        password->onActivated();
         if (!p.password.isNull())
-            password->Edit2->setText(p.password);
+            password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(p.password);
         shot(QStringLiteral("password"), password);
-        password->Button1->click();
-    } else if (auto *notice = qobject_cast<TForm3 *>(dialog)) {
+        password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    } else if (auto *notice = qobject_cast<FirmwareNotice *>(dialog)) {
         shot(QStringLiteral("firmware-notice"), notice);
-        notice->Button1->click();
+        notice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     }
 }
 

@@ -1,9 +1,9 @@
 #include "wizardflow.h"
 
 #include "datagramportbase.h"
+#include "firmwarenotice.h"
 #include "identityippage.h"
 #include "services.h"
-#include "tform3.h"
 #include "weppage.h"
 #include "wizardview.h"
 
@@ -56,7 +56,7 @@ void WizardFlow::next()
         break;
     case WizardStep::DeviceList:
         if (m_view.devicePassword().isEmpty())
-            EnterIdentityPage();
+            enterIdentityPage();
         else
             m_messages.runModal(&passwordDialog());
         break;
@@ -134,7 +134,12 @@ void WizardFlow::back()
     }
 }
 
-void WizardFlow::EnterIdentityPage()
+void WizardFlow::passwordAccepted()
+{
+    enterIdentityPage();
+}
+
+void WizardFlow::enterIdentityPage()
 {
     m_view.showIdentityPage(WizardStep::DeviceList);
     m_step = WizardStep::Identity;
@@ -156,11 +161,11 @@ QString WizardFlow::deviceAddress() const
     return m_view.deviceAddress();
 }
 
-TForm2 &WizardFlow::passwordDialog()
+PasswordDialog &WizardFlow::passwordDialog()
 {
     if (!m_passwordDialog) {
-        m_passwordDialog =
-            new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), m_view.window());
+        m_passwordDialog = new PasswordDialog(
+            *this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), m_view.window());
         m_passwordDialog->hide();
     }
     return *m_passwordDialog;
@@ -296,7 +301,7 @@ void WizardFlow::deviceSelected()
     // A device is listed once per plain reply it ever gave, and each one shows the notice.
     const int plainReplies = m_session.plainRepliesFrom(m_view.deviceMac().toStdString());
     for (int i = 0; i < plainReplies; ++i) {
-        const auto notice = std::make_unique<TForm3>(m_view.window());
+        const auto notice = std::make_unique<FirmwareNotice>(m_view.window());
         m_messages.runModal(notice.get());
     }
     m_session.selectDevice(plainReplies > 0);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config.h"
-#include "tform2.h"
+#include "passworddialog.h"
 #include "wizardsession.h"
 #include "wizardstep.h"
 
@@ -54,15 +54,16 @@ public:
     bool portReady();
 
     // Made when first asked for, then kept for the run (it counts wrong passwords).
-    TForm2 &passwordDialog();
-    TForm2 *passwordDialogIfMade() const { return m_passwordDialog; }
+    PasswordDialog &passwordDialog();
+    PasswordDialog *passwordDialogIfMade() const { return m_passwordDialog; }
 
     // PasswordDialogHost
     QString devicePassword() const override;
     QString deviceAddress() const override;
-    void EnterIdentityPage() override;
+    void passwordAccepted() override;
 
 private:
+    void enterIdentityPage();
     void enterSummaryPage(bool fromWepPage);
     void beginWait();
     void startCountdown();
@@ -92,7 +93,7 @@ private:
     // Never reset: each wait goes on turning from where the last one stopped.
     HourglassPhase m_hourglass = HourglassPhase::Clear;
     DeviceAddressing m_deviceAddressing = DeviceAddressing::Unknown;
-    TForm2 *m_passwordDialog = nullptr;
+    PasswordDialog *m_passwordDialog = nullptr;
     bool m_portFailureShown = false;
 };
 

@@ -488,7 +488,7 @@ void TestMainWindow::initialState()
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     // The password dialog is made when first needed and kept for the run.
     QVERIFY(!form.wizard().passwordDialogIfMade());
-    TForm2 &dialog = form.wizard().passwordDialog();
+    PasswordDialog &dialog = form.wizard().passwordDialog();
     QCOMPARE(form.wizard().passwordDialogIfMade(), &dialog);
     QCOMPARE(&form.wizard().passwordDialog(), &dialog);
     QVERIFY(dialog.isHidden());

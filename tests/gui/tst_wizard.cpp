@@ -622,7 +622,7 @@ void TestWizard::wrongPasswordThreeTimes()
         QCOMPARE(w.step(), QString("2"));
     }
     QCOMPARE(w.boxTexts(), QStringList(3, "Wrong password!!"));
-    QCOMPARE(f.wizard().passwordDialogIfMade()->WrongPasswordCount, 0);
+    QCOMPARE(f.wizard().passwordDialogIfMade()->wrongPasswordCount(), 0);
     QCOMPARE(w.passwordDialogs, 3);
     // The count has gone round: the right password now passes.
     w.passwords.enqueue("s3cret");

@@ -1,8 +1,8 @@
 #include "support/wizardharness.h"
 #include "support/controls.h"
 
-#include "tform2.h"
-#include "tform3.h"
+#include "firmwarenotice.h"
+#include "passworddialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,13 +82,13 @@ WizardHarness::WizardHarness(int ppi) : platform(ppi)
     socket.rmtPort = kDevicePort;
     form = std::make_unique<MainWindow>(socket, messages, platform, settings, random);
     messages.onModal = [this](QDialog *dialog) {
-        if (auto *password = qobject_cast<TForm2 *>(dialog)) {
+        if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
             ++passwordDialogs;
-            password->FormActivate();
+            password->onActivated();
             if (!passwords.isEmpty())
-                password->Edit2->setText(passwords.dequeue());
-            password->Button1->click();
-        } else if (qobject_cast<TForm3 *>(dialog)) {
+                password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(passwords.dequeue());
+            password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        } else if (qobject_cast<FirmwareNotice *>(dialog)) {
             ++notices;
         }
     };
