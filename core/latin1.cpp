@@ -99,7 +99,9 @@ std::string describeCharacter(char32_t c)
     for (char32_t v = c; v != 0 || hex.size() < 4; v >>= 4)
         hex.insert(hex.begin(), digits[v & 0xF]);
     std::string out = "U+" + hex;
-    if (!isControl(c) && c != kReplacement && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+    if (c == kReplacement)
+        return out + " (octets that are not text in the locale's encoding)";
+    if (!isControl(c) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
         out += " (";
         appendUtf8(out, c);
         out += ")";

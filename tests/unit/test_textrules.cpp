@@ -73,7 +73,8 @@ TEST(Latin1Text, RefusalNamesTheFieldAndTheCharacter)
         latin1Refusal("--essid", 0x20AC),
         "--essid: the character U+20AC (\xE2\x82\xAC) is not in Latin-1, the character set of the device's texts");
     EXPECT_EQ(describeCharacter(0x1F600), "U+1F600 (\xF0\x9F\x98\x80)");
-    EXPECT_EQ(describeCharacter(0xFFFD), "U+FFFD") << "a malformed sequence is not shown as a character";
+    EXPECT_EQ(describeCharacter(0xFFFD), "U+FFFD (octets that are not text in the locale's encoding)")
+        << "what a malformed sequence decodes to is not shown as a character";
     EXPECT_EQ(describeCharacter(0x9B), "U+009B") << "a control character is not printed";
 }
 
