@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "dottedquad.h"
+#include "hardening.h"
 #include "helplinks.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
@@ -132,6 +133,7 @@ void overrideAddress(const char *option, const QString &value, std::string &sett
 
 int main(int argc, char **argv)
 {
+    disableCoreDumps(); // a device's password passes through this process
     Options options;
     if (const int exitCode = parseCommandLine(argc, argv, options); exitCode >= 0)
         return exitCode;
