@@ -133,7 +133,7 @@ void overrideAddress(const char *option, const QString &value, std::string &sett
 
 int main(int argc, char **argv)
 {
-    disableCoreDumps(); // a device's password passes through this process
+    ktr90::disableCoreDumps(); // a device's password passes through this process
     Options options;
     if (const int exitCode = parseCommandLine(argc, argv, options); exitCode >= 0)
         return exitCode;

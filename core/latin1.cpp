@@ -63,19 +63,12 @@ char32_t nextCodePoint(std::string_view s, std::size_t &pos)
 
 Latin1Text latin1FromUtf8(std::string_view utf8)
 {
-    Latin1Text out;
+    // A malformed sequence decodes to U+FFFD, which Latin-1 refuses like any other.
+    std::u32string points;
     std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const char32_t c = nextCodePoint(utf8, pos);
-        // A U+FFFD typed as such is as foreign to Latin-1 as a malformed sequence.
-        if (c > 0xFF) {
-            out.refused = c;
-            out.octets.clear();
-            return out;
-        }
-        out.octets += static_cast<char>(c);
-    }
-    return out;
+    while (pos < utf8.size())
+        points += nextCodePoint(utf8, pos);
+    return latin1FromCodePoints(points);
 }
 
 Latin1Text latin1FromCodePoints(std::u32string_view text)
