@@ -292,7 +292,13 @@ protected:
         return sim.handle(Bytes(request.begin(), request.end())).datagrams;
     }
     std::optional<std::string> add(ByteSpan datagram) { return replyNote(session.receive(datagram), datagram.size()); }
-    std::vector<SeenDevice> devices() const { return listedDevices(session); }
+    std::vector<SeenDevice> devices() const
+    {
+        std::vector<SeenDevice> out;
+        for (std::size_t i = 0; i < session.deviceCount(); ++i)
+            out.push_back(DeviceListing(session).at(i));
+        return out;
+    }
 };
 
 TEST_F(CollectorTest, ListsEachDeviceOnceWithItsForm)
@@ -359,7 +365,7 @@ TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
     for (const auto &d : answers(twoDevices()))
         add(d);
 
-    const std::string plainJson = devicesJson(devices(), false);
+    const std::string plainJson = devicesJson(session, false);
     EXPECT_EQ(plainJson.find("Admin1"), std::string::npos);
     EXPECT_EQ(plainJson.find("secret words"), std::string::npos);
     const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(plainJson)).array();
@@ -376,10 +382,10 @@ TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
     EXPECT_TRUE(array[1].toObject()["dhcp"].toBool());
     EXPECT_FALSE(array[1].toObject()["enciphered"].toBool(true));
 
-    const std::string loud = devicesJson(devices(), true);
+    const std::string loud = devicesJson(session, true);
     EXPECT_NE(loud.find("Admin1"), std::string::npos);
     EXPECT_NE(loud.find("secret words"), std::string::npos);
-    const std::string table = devicesTable(devices(), false);
+    const std::string table = devicesTable(session, false);
     EXPECT_EQ(table.find("Admin1"), std::string::npos);
     EXPECT_NE(table.find("office-ap"), std::string::npos);
 }
@@ -483,7 +489,10 @@ TEST(Latin1Test, TypedTextsAreLatin1AndCountCharacters)
                      "uro"},
          "--essid: the character U+20AC"},
         {{"--host-name", "ap-\xF0\x9F\x98\x80"}, "--host-name: the character U+1F600"},
-        {{"--wep", "64", "--passphrase", "\xC5\x81\xC3\xB3" "d\xC5\xBA"}, "--passphrase: the character U+0141"},
+        {{"--wep", "64", "--passphrase",
+          "\xC5\x81\xC3\xB3"
+          "d\xC5\xBA"},
+         "--passphrase: the character U+0141"},
     };
     for (const auto &[options, message] : refused) {
         EXPECT_FALSE(setRequest(options, error)) << message;
@@ -559,6 +568,30 @@ TEST(Latin1Test, TheTableEscapesControlCharactersAndShowsLatin1AsUtf8)
         const std::string before = l.substr(0, l.find(l == lines[0] ? "ESSID" : (l == lines[1] ? "caf" : "legacy")));
         EXPECT_EQ(characters(before), static_cast<std::ptrdiff_t>(column)) << l;
     }
+}
+
+TEST(Latin1Test, JsonCarriesEveryTextWholeAndAsItsCharacters)
+{
+    auto devices = twoDevices();
+    devices[0].hostName = "q\"uote\\back\x1B[0m\x7F\x9B";
+    devices[0].essid = "caf\xE9 \xFF";
+    devices[0].passphrase = "\t<tab>";
+    std::vector<SeenDevice> seen;
+    for (const auto &d : devices)
+        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered});
+    const std::string json = devicesJson(seen, true);
+    EXPECT_EQ(json.find('\x1B'), std::string::npos) << "control characters are escaped";
+    QJsonParseError error{};
+    const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
+    ASSERT_EQ(array.size(), 2);
+    const QJsonObject office = array[0].toObject();
+    EXPECT_EQ(office["host_name"].toString(), QString::fromLatin1("q\"uote\\back\x1B[0m\x7F\x9B"));
+    EXPECT_EQ(office["essid"].toString(), QString::fromLatin1("caf\xE9 \xFF"));
+    EXPECT_EQ(office["passphrase"].toString(), QStringLiteral("\t<tab>"));
+    EXPECT_EQ(office["keys"].toArray().size(), 4);
+    EXPECT_EQ(office["keys"].toArray()[0].toString().size(), 26);
+    EXPECT_EQ(devicesJson(std::vector<SeenDevice>{}, false), "[]\n");
 }
 
 } // namespace

@@ -6,9 +6,6 @@
 #include "wepkeys.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cctype>
@@ -74,11 +71,6 @@ std::string upper(std::string text)
 std::string quoted(const std::string &text)
 {
     return "\"" + text + "\"";
-}
-
-QString latin1(const std::string &text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string domainText(const DecodedRecord &d)
@@ -269,13 +261,11 @@ std::optional<std::string> typedLatin1(const std::string &utf8, const std::strin
 
 // ---- discovery ------------------------------------------------------------------------------
 
-std::vector<SeenDevice> listedDevices(const DeviceSession &session)
+SeenDevice DeviceListing::at(std::size_t index) const
 {
-    std::vector<SeenDevice> devices;
-    devices.reserve(session.deviceCount());
-    for (std::size_t i = 0; i < session.deviceCount(); ++i)
-        devices.push_back(SeenDevice{session.decodedDevice(i), session.device(i).enciphered});
-    return devices;
+    if (m_session)
+        return SeenDevice{m_session->decodedDevice(index), m_session->device(index).enciphered};
+    return m_devices->at(index);
 }
 
 std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
@@ -302,9 +292,102 @@ std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t da
     }
 }
 
-std::string devicesTable(const std::vector<SeenDevice> &devices, bool showSecrets)
+namespace {
+
+std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
 {
-    std::vector<std::vector<std::string>> rows;
+    // Cells stay Latin-1 until the end, so a width counts characters.
+    const DecodedRecord &d = seen.decoded;
+    std::vector<std::string> row = {d.mac,
+                                    d.ip,
+                                    escapeControls(d.hostName),
+                                    escapeControls(d.firmware),
+                                    domainText(d),
+                                    d.channelText,
+                                    escapeControls(d.essid),
+                                    d.wep.label,
+                                    addressing(d),
+                                    seen.enciphered ? "enciphered" : "plain"};
+    if (showSecrets) {
+        row.push_back(escapeControls(d.password));
+        row.push_back(escapeControls(d.passphrase));
+        row.push_back(d.wep.keys[0]);
+    }
+    return row;
+}
+
+// A device's text (Latin-1) as a JSON string in UTF-8, control characters as \u escapes.
+void appendJsonString(std::string &out, std::string_view latin1)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        } else {
+            out += utf8FromLatin1(std::string_view(&ch, 1));
+        }
+    }
+    out += '"';
+}
+
+// One device as a JSON object on one line, its keys in alphabetical order. Written by hand:
+// a search may list tens of thousands of devices, and building a document of them took
+// seconds.
+void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets)
+{
+    const DecodedRecord &d = seen.decoded;
+    bool first = true;
+    const auto key = [&](const char *name) {
+        out += first ? "{\"" : ",\"";
+        out += name;
+        out += "\":";
+        first = false;
+    };
+    const auto text = [&](const char *name, std::string_view value) {
+        key(name);
+        appendJsonString(out, value);
+    };
+    key("channel");
+    out += std::to_string(d.channel);
+    key("dhcp");
+    out += d.dhcp ? (*d.dhcp ? "true" : "false") : "null";
+    text("domain", domainText(d));
+    key("enciphered");
+    out += seen.enciphered ? "true" : "false";
+    text("essid", d.essid);
+    text("firmware", d.firmware);
+    text("gateway", d.gateway);
+    text("host_name", d.hostName);
+    text("ip", d.ip);
+    if (showSecrets) {
+        key("keys");
+        for (std::size_t i = 0; i < d.wep.keys.size(); ++i) {
+            out += i == 0 ? "[" : ",";
+            appendJsonString(out, d.wep.keys[i]);
+        }
+        out += "]";
+    }
+    text("mac", d.mac);
+    text("mask", d.mask);
+    if (showSecrets) {
+        text("passphrase", d.passphrase);
+        text("password", d.password);
+    }
+    text("wep", d.wep.label);
+    out += "}";
+}
+
+} // namespace
+
+std::string devicesTable(const DeviceListing &devices, bool showSecrets)
+{
     std::vector<std::string> head = {"MAC", "IP",    "HOST NAME", "FIRMWARE",   "DOMAIN",
                                      "CH",  "ESSID", "WEP",       "ADDRESSING", "FORM"};
     if (showSecrets) {
@@ -312,74 +395,40 @@ std::string devicesTable(const std::vector<SeenDevice> &devices, bool showSecret
         head.push_back("PASSPHRASE");
         head.push_back("KEY 1");
     }
-    rows.push_back(head);
-    for (const auto &seen : devices) {
-        const DecodedRecord &d = seen.decoded;
-        // Cells stay Latin-1 until the end, so a width counts characters.
-        std::vector<std::string> row = {d.mac,
-                                        d.ip,
-                                        escapeControls(d.hostName),
-                                        escapeControls(d.firmware),
-                                        domainText(d),
-                                        d.channelText,
-                                        escapeControls(d.essid),
-                                        d.wep.label,
-                                        addressing(d),
-                                        seen.enciphered ? "enciphered" : "plain"};
-        if (showSecrets) {
-            row.push_back(escapeControls(d.password));
-            row.push_back(escapeControls(d.passphrase));
-            row.push_back(d.wep.keys[0]);
-        }
-        rows.push_back(std::move(row));
-    }
+    // Two passes, the first for the widths, so no more than one row is held at a time.
     std::vector<std::size_t> widths(head.size(), 0);
-    for (const auto &row : rows) {
+    const auto measure = [&widths](const std::vector<std::string> &row) {
         for (std::size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], row[c].size());
-    }
+    };
+    measure(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        measure(tableRow(devices.at(i), showSecrets));
+
     std::string out;
-    for (const auto &row : rows) {
-        std::string line;
+    const auto write = [&out, &widths](const std::vector<std::string> &row) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
+            out += row[c];
             if (c + 1 < row.size())
-                line += std::string(widths[c] - row[c].size() + 2, ' ');
+                out += std::string(widths[c] - row[c].size() + 2, ' ');
         }
-        out += line + "\n";
-    }
+        out += '\n';
+    };
+    write(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        write(tableRow(devices.at(i), showSecrets));
     return utf8FromLatin1(out);
 }
 
-std::string devicesJson(const std::vector<SeenDevice> &devices, bool showSecrets)
+std::string devicesJson(const DeviceListing &devices, bool showSecrets)
 {
-    QJsonArray array;
-    for (const auto &seen : devices) {
-        const DecodedRecord &d = seen.decoded;
-        QJsonObject o;
-        o.insert("mac", latin1(d.mac));
-        o.insert("ip", latin1(d.ip));
-        o.insert("mask", latin1(d.mask));
-        o.insert("gateway", latin1(d.gateway));
-        o.insert("host_name", latin1(d.hostName));
-        o.insert("firmware", latin1(d.firmware));
-        o.insert("domain", latin1(domainText(d)));
-        o.insert("channel", int(d.channel));
-        o.insert("essid", latin1(d.essid));
-        o.insert("wep", latin1(d.wep.label));
-        o.insert("dhcp", d.dhcp ? QJsonValue(*d.dhcp) : QJsonValue());
-        o.insert("enciphered", seen.enciphered);
-        if (showSecrets) {
-            o.insert("password", latin1(d.password));
-            o.insert("passphrase", latin1(d.passphrase));
-            QJsonArray keys;
-            for (const auto &key : d.wep.keys)
-                keys.append(latin1(key));
-            o.insert("keys", keys);
-        }
-        array.append(o);
+    std::string out = "[";
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        appendJsonObject(out, devices.at(i), showSecrets);
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+    out += devices.size() == 0 ? "]\n" : "\n]\n";
+    return out;
 }
 
 // ---- set ----------------------------------------------------------------------------------

@@ -175,14 +175,13 @@ int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &
 {
     discover(socket, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
-    const std::vector<SeenDevice> devices = listedDevices(session);
     if (line.has("--json")) {
         // JSON is UTF-8 whatever the locale.
-        std::fputs(devicesJson(devices, secrets).c_str(), stdout);
-    } else if (devices.empty()) {
+        std::fputs(devicesJson(session, secrets).c_str(), stdout);
+    } else if (session.deviceCount() == 0) {
         note("no device answered");
     } else {
-        printTo(stdout, devicesTable(devices, secrets));
+        printTo(stdout, devicesTable(session, secrets));
     }
     return ExitDone;
 }
