@@ -54,6 +54,8 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no command"},
         {{"scan"}, "unknown command \"scan\""},
+        {{"scan\n\x1B[2J\xC2\x9B"}, "unknown command \"scan\\x0A\\x1B[2J\\x9B\""},
+        {{"set", "--mac", "00-0A\r"}, "--mac: not a MAC address like 00-0A-1B-2C-3D-4E: \"00-0A\\x0D\""},
         {{"--json", "discover"}, "unknown option --json"},
         {{"discover", "--essid", "x"}, "unknown option --essid for discover"},
         {{"set", "--mac", "a", "--mac", "b"}, "--mac: given twice"},
@@ -65,7 +67,11 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
     };
     for (const auto &[args, message] : cases) {
         std::string error;
-        EXPECT_FALSE(parse(args, error)) << message;
+        const auto line = parse(args, error);
+        if (line && line->command == "set")
+            parseSetRequest(*line, error);
+        else
+            EXPECT_FALSE(line) << message;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }

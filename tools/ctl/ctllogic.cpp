@@ -68,9 +68,32 @@ std::string upper(std::string text)
     return text;
 }
 
+// An argument (UTF-8) as a message may show it: on one line, its control characters
+// (C0, DEL and C1) written as \xHH so a terminal shows them instead of acting on them.
+std::string escapedArgument(const std::string &text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c1)
+            c = static_cast<unsigned char>(text[++i]);
+        if (c1 || c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string quoted(const std::string &text)
 {
-    return "\"" + text + "\"";
+    return "\"" + escapedArgument(text) + "\"";
 }
 
 std::string domainText(const DecodedRecord &d)
@@ -115,7 +138,7 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
     if (!parser.parse(QStringList{QStringLiteral("ktr90ctl")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            const std::string name = unknown.front().toStdString();
+            const std::string name = escapedArgument(unknown.front().toStdString());
             error = "unknown option " + std::string(name.size() > 1 ? "--" : "-") + name +
                     (command.empty() ? std::string() : " for " + command);
             return false;
@@ -125,7 +148,8 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
         const QString text = parser.errorText();
         const qsizetype open = text.indexOf(u'\'');
         const qsizetype close = text.lastIndexOf(u'\'');
-        const std::string name = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "";
+        const std::string name =
+            escapedArgument(open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "");
         error = name + (text.startsWith(QStringLiteral("Missing")) ? ": needs a value" : ": takes no value");
         return false;
     }
