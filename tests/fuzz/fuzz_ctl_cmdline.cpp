@@ -59,8 +59,8 @@ std::vector<std::string> writtenOut(const CommandLine &line)
         args.push_back(line.command);
     for (const auto &[option, value] : line.values) {
         const bool flag = value.empty() && (option == "--help" || option == "--version" || option == "--json" ||
-                                            option == "--show-secrets" || option == "--dhcp" ||
-                                            option == "--verify" || option.ends_with("-stdin"));
+                                            option == "--show-secrets" || option == "--dhcp" || option == "--verify" ||
+                                            option.ends_with("-stdin"));
         args.push_back(flag ? option : option + "=" + value);
     }
     args.push_back("--");
