@@ -2,8 +2,10 @@
 
 #include "config.h"
 #include "dottedquad.h"
+#include "fixedportsocket.h"
 #include "hardening.h"
 #include "helplinks.h"
+#include "messages.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
 #include "startupprobe.h"
@@ -40,6 +42,7 @@ struct Options
     QString walk;
     QString screenshots;
     bool quitAfterStart = false;
+    int port = ktr90::kDevicePort;
 };
 
 // Parsed before the application object exists, so --help and --version work without a
@@ -75,7 +78,11 @@ int parseCommandLine(int argc, char **argv, Options &options)
         QStringLiteral("quit-after-start"),
         QStringLiteral("Start up to the welcome page, say where the user guide is looked for, and exit "
                        "(0 when the welcome page was shown). Checks an installation without a person."));
-    parser.addOptions({help, version, config, broadcast, bind, walk, screenshots, quitAfterStart});
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Use UDP port PORT instead of 27155, the devices' port (a private "
+                                                 "port keeps a try with the simulator apart from real devices)."),
+                                  QStringLiteral("PORT"));
+    parser.addOptions({help, version, config, broadcast, bind, port, walk, screenshots, quitAfterStart});
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
@@ -101,6 +108,15 @@ int parseCommandLine(int argc, char **argv, Options &options)
     options.broadcast = parser.value(broadcast);
     options.bindSet = parser.isSet(bind);
     options.bind = parser.value(bind);
+    if (parser.isSet(port)) {
+        bool ok = false;
+        options.port = parser.value(port).toInt(&ok);
+        if (!ok || options.port < 1 || options.port > 65535) {
+            std::fprintf(stderr, "%s: --port: not a whole number from 1 to 65535: \"%s\"\nTry '%s --help'.\n", kProgram,
+                         qPrintable(parser.value(port)), kProgram);
+            return 2;
+        }
+    }
     options.walk = parser.value(walk);
     options.screenshots = parser.value(screenshots);
     options.quitAfterStart = parser.isSet(quitAfterStart);
@@ -171,7 +187,8 @@ int main(int argc, char **argv)
     }
 
     ktr90::QtPlatform platform;
-    DatagramPort socket;
+    DatagramPort datagrams;
+    ktr90::FixedPortSocket socket(datagrams, options.port);
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
     ktr90::TForm1 form(socket, messages, platform, load.settings, nullptr, ktr90::TForm1::Pages::OnDemand);
     ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.b_setupClick(); });

@@ -190,10 +190,10 @@ void TForm1::buildPages()
     ShowHints();
 }
 
-TForm2 &TForm1::passwordDialog()
+PasswordDialog &TForm1::passwordDialog()
 {
     if (!Form2) {
-        Form2 = new TForm2(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
+        Form2 = new PasswordDialog(*this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), this);
         Form2->hide();
     }
     return *Form2;
@@ -454,7 +454,7 @@ QString TForm1::deviceAddress() const
     return l_ip->text();
 }
 
-void TForm1::EnterIdentityPage()
+void TForm1::passwordAccepted()
 {
     m_steps->EnterIdentityPage();
 }

@@ -3,8 +3,8 @@
 #include "config.h"
 #include "controls.h"
 #include "messages.h"
+#include "passworddialog.h"
 #include "session.h"
-#include "tform2.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -71,8 +71,8 @@ public:
     SkinTimer *Timer{};
     UdpSocketControl *YOX_UDPSocket1;
     // Made when first asked for, then kept for the run (it counts wrong passwords).
-    TForm2 *Form2 = nullptr;
-    TForm2 &passwordDialog();
+    PasswordDialog *Form2 = nullptr;
+    PasswordDialog &passwordDialog();
 
     // Protocol state kept by the window for the whole run.
     QStringList PlainReplyMacs;
@@ -136,7 +136,7 @@ public:
     // PasswordDialogHost
     QString devicePassword() const override;
     QString deviceAddress() const override;
-    void EnterIdentityPage() override;
+    void passwordAccepted() override;
 
 public slots:
     void b_setupClick();

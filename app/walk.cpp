@@ -1,9 +1,9 @@
 #include "walk.h"
 
+#include "firmwarenotice.h"
+#include "passworddialog.h"
 #include "record.h"
 #include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
 #include "udpsocket.h"
 
 #include <QCoreApplication>
@@ -79,15 +79,15 @@ void Walker::shot(const QString &name, QWidget *widget)
 
 void Walker::actIn(QDialog *dialog)
 {
-    if (auto *password = qobject_cast<TForm2 *>(dialog)) {
-        password->FormActivate();
+    if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
+        password->onActivated();
         if (!p.password.isNull())
-            password->Edit2->setText(p.password);
+            password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(p.password);
         shot(QStringLiteral("password"), password);
-        password->Button1->click();
-    } else if (auto *notice = qobject_cast<TForm3 *>(dialog)) {
+        password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    } else if (auto *notice = qobject_cast<FirmwareNotice *>(dialog)) {
         shot(QStringLiteral("firmware-notice"), notice);
-        notice->Button1->click();
+        notice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -100,10 +103,33 @@ void SkinImage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+namespace {
+
+// Tool tips carry what a device reported and what the user typed. Qt shows a tool tip as
+// markup when it merely looks like some; these are shown as written, keeping their blanks.
+bool showPlainToolTip(QWidget *control, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || control->toolTip().isEmpty())
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                       Qt::convertFromPlainText(control->toolTip(), Qt::WhiteSpacePre), control, QRect(),
+                       control->toolTipDuration());
+    return true;
+}
+
+} // namespace
+
 SkinLabel::SkinLabel(QWidget *parent) : QLabel(parent)
 {
     // Labels lie over the page picture and let it show through around their text.
     setAutoFillBackground(false);
+    // They show what a device reported: as written, never as markup.
+    setTextFormat(Qt::PlainText);
+}
+
+bool SkinLabel::event(QEvent *event)
+{
+    return showPlainToolTip(this, event) || QLabel::event(event);
 }
 
 void SkinLabel::setText(const QString &text)
@@ -145,6 +171,11 @@ public:
 SkinEdit::SkinEdit(QWidget *parent) : QLineEdit(parent)
 {
     setFrame(false);
+}
+
+bool SkinEdit::event(QEvent *event)
+{
+    return showPlainToolTip(this, event) || QLineEdit::event(event);
 }
 
 void SkinEdit::setUpperCase(bool upperCase)

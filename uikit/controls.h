@@ -58,7 +58,8 @@ private:
     bool m_leftDown = false;
 };
 
-// A transparent text whose width follows its caption.
+// A transparent text whose width follows its caption. Its caption and tool tip are shown
+// as written, never as markup.
 class SkinLabel : public QLabel
 {
     Q_OBJECT
@@ -69,13 +70,14 @@ public:
     void setText(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     bool m_sizeStale = false;
 };
 
-// A borderless single-line edit box.
+// A borderless single-line edit box. Its tool tip is shown as written, never as markup.
 class SkinEdit : public QLineEdit
 {
     Q_OBJECT
@@ -96,6 +98,7 @@ signals:
     void exited();
 
 protected:
+    bool event(QEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

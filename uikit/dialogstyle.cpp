@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
 
 // The skin's pictures live in a static library; nothing else may have pulled them in
 // when a dialog is the first to need one.
@@ -70,10 +72,37 @@ QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, in
     dialog->setFont(dialogFont(kDialogFontFamily, 11));
 
     auto *banner = new QLabel(dialog);
+    banner->setObjectName(QStringLiteral("Image1"));
     banner->setGeometry(0, 0, 320, 60);
     banner->setScaledContents(true);
     banner->setPixmap(dialogBanner());
     return banner;
+}
+
+QLabel *placedLabel(QWidget *dialog, const char *objectName, const QString &text, QPoint at, const QFont &font)
+{
+    auto *label = new QLabel(dialog);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->move(at);
+    label->adjustSize(); // a label is as wide as its caption
+    return label;
+}
+
+QPushButton *placedButton(QWidget *dialog, const char *objectName, const QString &text, QRect geometry)
+{
+    auto *button = new QPushButton(text, dialog);
+    button->setObjectName(QLatin1String(objectName));
+    button->setGeometry(geometry);
+    return button;
+}
+
+void centreOnScreen(QWidget *dialog)
+{
+    if (const QScreen *shown = dialog->screen())
+        dialog->move(shown->availableGeometry().center() - dialog->rect().center());
 }
 
 QPixmap dialogBanner()

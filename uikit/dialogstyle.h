@@ -2,11 +2,15 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace ktr90 {
 
@@ -27,7 +31,17 @@ QPixmap dialogBanner();
 
 // Shapes `dialog` as the wizard's small fixed dialogs are: its caption, a title bar with
 // only the close box, a fixed client size, the 11-pixel dialog font, and the banner across
-// the top. Returns the banner's picture control.
+// the top. Returns the banner's picture control, named "Image1".
 QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, int height);
+
+// A dialog's label named `objectName` at `at`, as wide as its caption. The caption is shown
+// as written, never as markup: some carry a setting or a device's text.
+QLabel *placedLabel(QWidget *dialog, const char *objectName, const QString &text, QPoint at, const QFont &font);
+
+// A dialog's push button named `objectName` with its caption and place.
+QPushButton *placedButton(QWidget *dialog, const char *objectName, const QString &text, QRect geometry);
+
+// Centres `dialog` on the screen it is shown on.
+void centreOnScreen(QWidget *dialog);
 
 } // namespace ktr90

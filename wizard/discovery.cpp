@@ -1,10 +1,10 @@
 #include "discovery.h"
 
+#include "firmwarenotice.h"
 #include "hint.h"
 #include "messages.h"
 #include "services.h"
 #include "tform1.h"
-#include "tform3.h"
 #include "udpsocket.h"
 #include "waittimer.h"
 
@@ -69,7 +69,7 @@ void Discovery::ap_listClick()
     for (const QString &plainMac : std::as_const(f.PlainReplyMacs)) {
         if (plainMac != mac)
             continue;
-        const auto notice = std::make_unique<TForm3>(&f);
+        const auto notice = std::make_unique<FirmwareNotice>(&f);
         f.messages().runModal(notice.get());
         f.EncipherApply = false;
     }

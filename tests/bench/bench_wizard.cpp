@@ -186,6 +186,29 @@ void BM_SelectEntryOf1000(benchmark::State &state)
 }
 BENCHMARK(BM_SelectEntryOf1000)->Unit(benchmark::kMicrosecond);
 
+// The console report, counting the runs that ended in SkipWithError: a benchmark that
+// did not do what it measures fails the program, and so its smoke test.
+class FailureCountingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            failures += failed(run);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    int failures = 0;
+
+private:
+    template<typename R> static bool failed(const R &run)
+    {
+        if constexpr (requires { run.error_occurred; })
+            return run.error_occurred;
+        else // newer Google Benchmark: any skip, with an error or a message
+            return static_cast<int>(run.skipped) != 0;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,7 +217,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failures == 0 ? 0 : 1;
 }

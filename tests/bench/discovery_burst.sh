@@ -5,15 +5,20 @@
 #  (b) whether ktr90ctl lists all 1000 devices.
 # Usage: tests/bench/discovery_burst.sh [BIN_DIR] [ROUNDS]   (BIN_DIR default build/dev/bin)
 #
-# It uses its own port (27199), not 27155: a burst of 1000 loopback broadcasts on the
-# devices' port would also land in any wizard or test running on this machine meanwhile.
+# It uses a private port, not 27155: a burst of 1000 loopback broadcasts on the devices'
+# port would also land in any wizard or test running on this machine meanwhile.
 set -euo pipefail
 
 BIN=${1:-${KTR90_BIN:-build/dev/bin}}
 ROUNDS=${2:-5}
 DEVICES=1000
-PORT=27199
 BCAST=127.255.255.255
+# A private UDP port for this run (not the devices' 27155): no device on the LAN answers
+# into it, no wizard running here lists these devices, and two runs do not meet.
+PORT=$(python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000)))
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/ktr90-bench.XXXXXX")
 SIM=
 cleanup() {

@@ -6,8 +6,13 @@
 set -euo pipefail
 BIN=${1:-build/release/bin}
 RATE=${2:-10000}
-PORT=27193
 BCAST=127.255.255.255
+# A private UDP port for this run (not the devices' 27155): no device on the LAN answers
+# into it, no wizard running here lists these devices, and two runs do not meet.
+PORT=$(python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000)))
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/ktr90-flood.XXXXXX")
 SIM=
 cleanup() {

@@ -7,14 +7,16 @@ Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/
 Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock once its
 first frame is painted (the window and every control in it) and exits; start-up is that
 clock minus the clock just before the program was started. Peak memory is the child's
-maximum resident set (wait4). The wizard's port is bound to 127.0.0.1 with requests going
-to 127.255.255.255 (it sends nothing unless asked, and nothing is asked here).
+maximum resident set (wait4). The wizard's port is a private one of this run (not the
+devices' 27155), bound to 127.0.0.1 with requests going to 127.255.255.255: pressing Setup
+sends a discovery request, which no simulator or device on the devices' port then hears.
 
 Then, for the record, the wizard alone with KTR90_MEASURE_STARTUP=first-action: after the
 first frame it presses Setup once (which makes the pages' controls) and prints how long
 that took and the peak memory after it.
 """
 import os
+import socket
 import statistics
 import subprocess
 import sys
@@ -33,7 +35,10 @@ env["XDG_CONFIG_HOME"] = cfg
 ini = os.path.join(cfg, "ktr90.ini")
 with open(ini, "w") as f:
     f.write("[network]\nBroadcastAddress = 127.255.255.255\nBindAddress = 127.0.0.1\n")
-programs["ktr90-wizard"] += ["--config", ini]
+with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+programs["ktr90-wizard"] += ["--config", ini, "--port", str(port)]
 
 
 def once(cmd, run_env=env):

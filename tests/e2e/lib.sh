@@ -75,9 +75,26 @@ finish() {
     echo "all checks passed"
 }
 
+# skip REASON: this test cannot run here (exit 77, which ctest counts as skipped). Under
+# CI=true nothing may be skipped: what CI cannot run it cannot vouch for, so the skip fails.
 skip() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: skipped under CI=true: $*" >&2
+        exit 1
+    fi
     echo "SKIP: $*"
     exit 77
+}
+
+# private_port: a UDP port of this run alone for the simulator and the programs on this
+# machine's own network. Not the devices' port 27155, so no device on the LAN answers
+# into the test, no wizard running here lists the simulated devices, and two runs at the
+# same time do not meet. A port free right now, else one derived from the process id.
+private_port() {
+    python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000))
 }
 
 # netns_pair NS_A IF_A ADDR_A NS_B IF_B ADDR_B: two network namespaces joined by a veth

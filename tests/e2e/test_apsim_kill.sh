@@ -5,12 +5,12 @@
 # own. ROUNDS (default 10 here; 50 for the figure in docs/quality.md) kills in all.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
+command -v python3 >/dev/null || skip "python3 is not installed"
 trap e2e_cleanup EXIT
 
 ROUNDS=${ROUNDS:-10}
 BCAST=127.255.255.255
-PORT=27191
+PORT=$(private_port)
 export XDG_CONFIG_HOME=$TMP/config
 CONFIG=$TMP/ktr90.ini
 printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"

@@ -97,6 +97,10 @@ inns "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port 27188 --s
 BACKGROUND+=($!)
 wait_for_line "$TMP/apsim2.log" "listening"
 ctl --port 27188 set --mac "$MAC2" --wep 64 --passphrase "$NEWPHRASE" >/dev/null 2>&1 || fail "set on the second simulator"
-wait_for_line "$TMP/apsim2.log" "$NEWPHRASE" && pass "apsim --show-secrets logs the passphrase"
+if wait_for_line "$TMP/apsim2.log" "$NEWPHRASE"; then
+    pass "apsim --show-secrets logs the passphrase"
+else
+    fail "apsim --show-secrets did not log the passphrase"
+fi
 
 [ "$FAILURES" -eq 0 ]

@@ -8,9 +8,9 @@ trap e2e_cleanup EXIT
 BUILD=$(cd "$BIN/.." && pwd)
 
 for tool in cpack dpkg-deb; do
-    command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/bootstrap installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || skip "no $tool (scripts/bootstrap installs it)"
 done
-[ -f "$BUILD/guide/ktr90v2.2_ug.pdf" ] || { echo "skipped: the user guide was not built (KTR90_GUIDE off)"; exit 77; }
+[ -f "$BUILD/guide/ktr90v2.2_ug.pdf" ] || skip "the user guide was not built (KTR90_GUIDE off)"
 
 (cd "$BUILD" && cpack -G DEB -B "$TMP/pkg" >"$TMP/cpack.log" 2>&1) || { cat "$TMP/cpack.log" >&2; fail "cpack"; finish; }
 deb=$(ls "$TMP"/pkg/*.deb)
@@ -39,7 +39,8 @@ guide="$ROOT/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
 id=example.ktr90.Wizard
 for f in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
          usr/share/man/man1/ktr90ctl.1.gz usr/share/man/man1/ktr90-apsim.1.gz usr/share/man/man1/ktr90-wizard.1.gz \
-         usr/share/doc/ktr90/copyright usr/share/doc/ktr90/changelog.Debian.gz; do
+         usr/share/doc/ktr90/copyright usr/share/doc/ktr90/changelog.Debian.gz \
+         "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/ktr90.lua"; do
     [ -s "$ROOT/$f" ] && pass "$f" || fail "missing $f"
 done
 # An icon's size is in its PNG header (width and height, 4 octets each, from octet 16).
@@ -58,7 +59,7 @@ done
     fail "installed ktr90ctl --version: $("$ROOT/usr/bin/ktr90ctl" --version 2>&1)"
 # Started through the link on the PATH, it must still find its guide in the program folder.
 out=$(XDG_CONFIG_HOME=$TMP/config QT_QPA_PLATFORM=offscreen \
-      "$ROOT/usr/bin/ktr90-wizard" --broadcast 127.255.255.255 --quit-after-start 2>"$TMP/wizard.err")
+      "$ROOT/usr/bin/ktr90-wizard" --broadcast 127.255.255.255 --port "$(private_port)" --quit-after-start 2>"$TMP/wizard.err")
 status=$?
 want="ktr90-wizard: welcome page shown; user guide: $(cd "$ROOT/usr/lib/ktr90" && pwd -P)/Users Guide/ktr90v2.2_ug.pdf (found)"
 [ "$status" -eq 0 ] && [ "$out" = "$want" ] && pass "installed wizard reaches its welcome page and finds its guide" ||

@@ -4,9 +4,9 @@
 # in tests/bench/flood.sh, and nothing asserted on time).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-[ -x "$BIN/flood_wizard" ] || { echo "SKIP: flood_wizard is not built (benchmarks off)"; exit 77; }
+[ -x "$BIN/flood_wizard" ] || skip "flood_wizard is not built (benchmarks off)"
 trap e2e_cleanup EXIT
-PORT=27194
+PORT=$(private_port)
 BCAST=127.255.255.255
 export XDG_CONFIG_HOME=$TMP/config QT_QPA_PLATFORM=offscreen
 printf '[network]\nBroadcastAddress = %s\n' "$BCAST" >"$TMP/ktr90.ini"

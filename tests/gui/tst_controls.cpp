@@ -6,8 +6,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace ktr90;
 
@@ -23,6 +27,8 @@ private slots:
     void progressClamps_data();
     void progressClamps();
     void labelWidthFollowsCaption();
+    void textShownAsWritten_data();
+    void textShownAsWritten();
     void imageClick_data();
     void imageClick();
     void imagePictureTravelsWithItsName();
@@ -175,6 +181,76 @@ void TestControls::labelWidthFollowsCaption()
     window.show();
     QCOMPARE(label->width(), label->sizeHint().width());
     QVERIFY(label->width() < placeholder);
+}
+
+namespace {
+
+// The words a label puts on screen: its text, or what remains of it read as markup when
+// the label takes it for markup.
+QString shownText(const QLabel *label)
+{
+    const bool markup = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!markup)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText().replace(QChar::Nbsp, u' ');
+}
+
+} // namespace
+
+// Labels and tool tips carry what a device reports (an ESSID, a firmware text) and what
+// the user typed: they show it letter for letter, never as markup.
+void TestControls::textShownAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("picture and link") << QStringLiteral("<img src=x><a href=y>b</a>");
+    QTest::newRow("bold") << QStringLiteral("<b>Lobby</b>");
+    QTest::newRow("entity") << QStringLiteral("a&amp;b");
+    QTest::newRow("line break tag") << QStringLiteral("<br>x");
+}
+
+void TestControls::textShownAsWritten()
+{
+    QFETCH(QString, text);
+    QWidget window;
+    window.resize(400, 60);
+    auto *label = new SkinLabel(&window);
+    label->setText(text);
+    // The reference: a label told to show plain text, beside it in the same window.
+    auto *plain = new QLabel(&window);
+    plain->setTextFormat(Qt::PlainText);
+    plain->setText(text);
+    plain->adjustSize();
+    plain->move(0, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(shownText(label), text);
+    QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(text));
+    QCOMPARE(label->size(), plain->size());
+    QCOMPARE(label->grab().toImage(), plain->grab().toImage());
+
+    // The same text as the tool tip of a label (the list page's ESSID) and of a box (the
+    // summary's ESSID, the keys).
+    auto *edit = new SkinEdit(&window);
+    edit->move(0, 30);
+    edit->show();
+    for (QWidget *control : std::initializer_list<QWidget *>{label, edit}) {
+        control->setToolTip(text);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(control, &help);
+        QLabel *tip = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                tip = qobject_cast<QLabel *>(top);
+        }
+        QVERIFY2(tip, control->metaObject()->className());
+        QCOMPARE(shownText(tip), text);
+        QToolTip::hideText();
+    }
 }
 
 void TestControls::imageClick_data()

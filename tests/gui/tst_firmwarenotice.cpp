@@ -1,5 +1,5 @@
+#include "firmwarenotice.h"
 #include "support/artifacts.h"
-#include "tform3.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -7,6 +7,19 @@
 #include <QtTest/QtTest>
 
 using namespace ktr90;
+
+namespace {
+
+// The notice's control of that object name, as the window definition names it.
+template<typename Control> Control *control(const QWidget &notice, const char *name)
+{
+    auto *found = notice.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("the notice has no %s", name);
+    return found;
+}
+
+} // namespace
 
 class TestFirmwareNotice : public QObject
 {
@@ -19,57 +32,60 @@ private slots:
 
 void TestFirmwareNotice::texts()
 {
-    TForm3 notice;
+    FirmwareNotice notice;
     QCOMPARE(notice.windowTitle(), QStringLiteral("Infomation"));
     QCOMPARE(notice.size(), QSize(320, 233));
-    QCOMPARE(notice.Image1->geometry(), QRect(0, 0, 320, 60));
+    const QLabel *bannerImage = control<QLabel>(notice, "Image1");
+    QCOMPARE(bannerImage->geometry(), QRect(0, 0, 320, 60));
     // The skin's banner, available without the program having loaded the skin first.
     const QImage banner(QStringLiteral(":/skin/banner.jpg"));
     QVERIFY(!banner.isNull());
-    QCOMPARE(notice.Image1->pixmap().toImage().pixel(12, 30), banner.pixel(12, 30));
+    QCOMPARE(bannerImage->pixmap().toImage().pixel(12, 30), banner.pixel(12, 30));
 
     const struct
     {
-        QLabel *label;
+        const char *name;
         QPoint at;
         const char *text;
     } labels[] = {
         // The trailing blanks are part of the text.
-        {notice.Label1, {36, 82}, "This version of Setup Wizard works best        "},
-        {notice.Label2, {38, 110}, "with firmware version 1.1."},
-        {notice.Label3, {38, 137}, "Please check your version and upgrade."},
-        {notice.Label4, {38, 164}, "Thank You."},
+        {"Label1", {36, 82}, "This version of Setup Wizard works best        "},
+        {"Label2", {38, 110}, "with firmware version 1.1."},
+        {"Label3", {38, 137}, "Please check your version and upgrade."},
+        {"Label4", {38, 164}, "Thank You."},
     };
     for (const auto &l : labels) {
-        QCOMPARE(l.label->text(), QString::fromLatin1(l.text));
-        QCOMPARE(l.label->pos(), l.at);
-        QCOMPARE(l.label->font().pixelSize(), 13);
-        QCOMPARE(l.label->font().family(), QStringLiteral("MS Sans Serif"));
+        const QLabel *label = control<QLabel>(notice, l.name);
+        QCOMPARE(label->text(), QString::fromLatin1(l.text));
+        QCOMPARE(label->pos(), l.at);
+        QCOMPARE(label->font().pixelSize(), 13);
+        QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
         // Whole text visible: the label is as wide as its caption.
-        QVERIFY(l.label->width() >= l.label->sizeHint().width());
-        QVERIFY(l.label->geometry().right() < notice.width());
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(label->geometry().right() < notice.width());
     }
-    QCOMPARE(QFontInfo(notice.Label1->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(notice.Button1->geometry(), QRect(125, 195, 75, 25));
-    QCOMPARE(notice.Button1->text(), QStringLiteral("OK"));
+    QCOMPARE(QFontInfo(control<QLabel>(notice, "Label1")->font()).family(), QStringLiteral("Liberation Sans"));
+    const QPushButton *ok = control<QPushButton>(notice, "Button1");
+    QCOMPARE(ok->geometry(), QRect(125, 195, 75, 25));
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
 }
 
 void TestFirmwareNotice::okCloses()
 {
-    TForm3 notice;
+    FirmwareNotice notice;
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
-    QTest::mouseClick(notice.Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(notice, "Button1"), Qt::LeftButton);
     QVERIFY(!notice.isVisible());
     QCOMPARE(notice.result(), int(QDialog::Accepted));
 }
 
 void TestFirmwareNotice::render()
 {
-    TForm3 notice;
+    FirmwareNotice notice;
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
-    const QString file = ktr90::test::saveArtifact(&notice, "tform3");
+    const QString file = ktr90::test::saveArtifact(&notice, "firmwarenotice");
     if (file.isEmpty())
         QSKIP("KTR90_ARTIFACTS is not set");
     QVERIFY(QFile::exists(file));

@@ -487,7 +487,7 @@ void TestMainWindow::initialState()
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     // The password dialog is made when first needed and kept for the run.
     QVERIFY(!form.Form2);
-    TForm2 &dialog = form.passwordDialog();
+    PasswordDialog &dialog = form.passwordDialog();
     QCOMPARE(form.Form2, &dialog);
     QCOMPARE(&form.passwordDialog(), &dialog);
     QVERIFY(dialog.isHidden());

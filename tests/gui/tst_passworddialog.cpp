@@ -1,13 +1,16 @@
+#include "passworddialog.h"
+#include "qtmessageservice.h"
 #include "support/artifacts.h"
 #include "support/pagefakes.h"
-#include "tform2.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 using namespace ktr90;
@@ -23,15 +26,33 @@ struct FakeHost : PasswordDialogHost
 
     QString devicePassword() const override { return password; }
     QString deviceAddress() const override { return address; }
-    void EnterIdentityPage() override { ++identityPagesEntered; }
+    void passwordAccepted() override { ++identityPagesEntered; }
 };
 
+// The dialog's control of that object name, as the window definition names it.
+template<typename Control> Control *control(const QWidget &dialog, const char *name)
+{
+    auto *found = dialog.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("the dialog has no %s", name);
+    return found;
+}
+
+// A password dialog with a host and a message service of the test's choosing.
 struct Dialog
 {
-    FakeHost host;
-    ScriptedMessages messages;
-    TForm2 form{host, messages, QStringLiteral("vortu")};
+    explicit Dialog(MessageService &service, const QString &defaultPassword = QStringLiteral("vortu"))
+        : form(host, service, defaultPassword)
+    {
+    }
 
+    FakeHost host;
+    PasswordDialog form;
+    QLineEdit *passwordEdit = control<QLineEdit>(form, "Edit2");
+    QPushButton *okButton = control<QPushButton>(form, "Button1");
+    QPushButton *cancelButton = control<QPushButton>(form, "Button2");
+
+    QLabel *label(const char *name) const { return control<QLabel>(form, name); }
     // Yes on the list page: the dialog shows and becomes the active window.
     void open()
     {
@@ -42,11 +63,41 @@ struct Dialog
     }
     void type(const QString &text)
     {
-        form.Edit2->setFocus();
-        form.Edit2->selectAll();
-        QTest::keyClicks(form.Edit2, text);
+        passwordEdit->setFocus();
+        passwordEdit->selectAll();
+        QTest::keyClicks(passwordEdit, text);
     }
-    void pressOk() { QTest::mouseClick(form.Button1, Qt::LeftButton); }
+    void pressOk() { QTest::mouseClick(okButton, Qt::LeftButton); }
+};
+
+// The dialog with boxes answered by the scripted message service.
+struct ScriptedDialog
+{
+    ScriptedMessages messages;
+    Dialog d{messages};
+};
+
+// Answers every real message box the way a user does: once the box is the active window,
+// note its text and click its OK.
+class BoxAnswerer : public QObject
+{
+public:
+    QStringList texts;
+
+    BoxAnswerer()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || QApplication::activeWindow() != box)
+                return;
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_poll.start(0);
+    }
+
+private:
+    QTimer m_poll;
 };
 
 // One user action and the state it leaves.
@@ -74,6 +125,7 @@ private slots:
     void everyActivationPrefillsAgain();
     void counting_data();
     void counting();
+    void refusalKeepsTypedTextWithRealBoxes();
     void enterMovesToOkThenPresses();
     void captionFollowsSelectedDevice();
     void render();
@@ -81,7 +133,8 @@ private slots:
 
 void TestPasswordDialog::layout()
 {
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Connect to ")); // not yet activated
     QCOMPARE(d.form.size(), QSize(320, 291));
     QVERIFY(d.form.windowFlags() & Qt::WindowCloseButtonHint);
@@ -89,102 +142,107 @@ void TestPasswordDialog::layout()
 
     const struct
     {
-        QWidget *control;
+        const char *name;
         QPoint at;
         QString text;
-    } controls[] = {
-        {d.form.Label2, {27, 87}, "Password"},
-        {d.form.Label1, {20, 120}, "The default password is                 ."},
-        {d.form.Label7, {169, 120}, "vortu"},
-        {d.form.Label6, {223, 120}, "You will use "},
-        {d.form.Label3, {20, 141}, "this password later to access the Web-Based"},
-        {d.form.Label4, {20, 162}, "Configuration Utility or the next time you use this"},
-        {d.form.Label5, {20, 183}, "Setup Wizard.  For enhanced security, change"},
-        {d.form.Label8, {20, 204}, "this password through the Web-Based"},
-        {d.form.Label9, {20, 225}, "Configuration Utility's Management page."},
+    } labels[] = {
+        {"Label2", {27, 87}, "Password"},
+        {"Label1", {20, 120}, "The default password is                 ."},
+        {"Label7", {169, 120}, "vortu"},
+        {"Label6", {223, 120}, "You will use "},
+        {"Label3", {20, 141}, "this password later to access the Web-Based"},
+        {"Label4", {20, 162}, "Configuration Utility or the next time you use this"},
+        {"Label5", {20, 183}, "Setup Wizard.  For enhanced security, change"},
+        {"Label8", {20, 204}, "this password through the Web-Based"},
+        {"Label9", {20, 225}, "Configuration Utility's Management page."},
     };
-    for (const auto &c : controls) {
-        QCOMPARE(c.control->pos(), c.at);
-        QCOMPARE(static_cast<QLabel *>(c.control)->text(), c.text);
+    for (const auto &l : labels) {
+        QCOMPARE(d.label(l.name)->pos(), l.at);
+        QCOMPARE(d.label(l.name)->text(), l.text);
     }
-    QCOMPARE(d.form.Image1->geometry(), QRect(0, 0, 320, 60));
-    QCOMPARE(d.form.Edit2->geometry(), QRect(107, 85, 177, 21));
-    QCOMPARE(d.form.Button1->geometry(), QRect(144, 256, 75, 25));
-    QCOMPARE(d.form.Button2->geometry(), QRect(232, 256, 75, 25));
-    QCOMPARE(d.form.Button1->text(), QStringLiteral("OK"));
-    QCOMPARE(d.form.Button2->text(), QStringLiteral("Cancel"));
-    QCOMPARE(d.form.Edit2->echoMode(), QLineEdit::Password);
-    QCOMPARE(d.form.Edit2->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, d.form.Edit2), int('*'));
+    QCOMPARE(d.label("Image1")->geometry(), QRect(0, 0, 320, 60));
+    QCOMPARE(d.passwordEdit->geometry(), QRect(107, 85, 177, 21));
+    QCOMPARE(d.okButton->geometry(), QRect(144, 256, 75, 25));
+    QCOMPARE(d.cancelButton->geometry(), QRect(232, 256, 75, 25));
+    QCOMPARE(d.okButton->text(), QStringLiteral("OK"));
+    QCOMPARE(d.cancelButton->text(), QStringLiteral("Cancel"));
+    QCOMPARE(d.passwordEdit->echoMode(), QLineEdit::Password);
+    QCOMPARE(d.passwordEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, d.passwordEdit),
+             int('*'));
 
     d.open();
-    QWidget *expectedOrder[] = {d.form.Edit2, d.form.Button1, d.form.Button2, d.form.Edit2};
-    d.form.Edit2->setFocus();
+    QWidget *expectedOrder[] = {d.passwordEdit, d.okButton, d.cancelButton, d.passwordEdit};
+    d.passwordEdit->setFocus();
     for (QWidget *expected : expectedOrder) {
         QCOMPARE(QApplication::focusWidget(), expected);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 
     // No limit of its own: a long password is kept whole.
-    d.form.Edit2->setText(QString(100, u'p'));
-    QCOMPARE(d.form.Edit2->text().size(), 100);
+    d.passwordEdit->setText(QString(100, u'p'));
+    QCOMPARE(d.passwordEdit->text().size(), 100);
 
     // The bold default password sits in the gap of the sentence, clear of its full stop
     // and of the next words.
-    const int stop = d.form.Label1->x() + d.form.Label1->width();
-    QVERIFY(d.form.Label7->geometry().right() < stop);
-    QVERIFY(stop <= d.form.Label6->x() + 2);
+    const QLabel *sentence = d.label("Label1");
+    const int stop = sentence->x() + sentence->width();
+    QVERIFY(d.label("Label7")->geometry().right() < stop);
+    QVERIFY(stop <= d.label("Label6")->x() + 2);
 }
 
 void TestPasswordDialog::fontsStandInForDesignFamilies()
 {
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     QCOMPARE(d.form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(d.form.font().pixelSize(), 11);
-    QCOMPARE(d.form.Label2->font().pixelSize(), 15);
-    QVERIFY(d.form.Label2->font().bold());
-    QCOMPARE(d.form.Label1->font().pixelSize(), 13);
-    QVERIFY(d.form.Label7->font().bold());
-    QVERIFY(!d.form.Label1->font().bold());
-    QCOMPARE(QFontInfo(d.form.Label1->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(d.label("Label2")->font().pixelSize(), 15);
+    QVERIFY(d.label("Label2")->font().bold());
+    QCOMPARE(d.label("Label1")->font().pixelSize(), 13);
+    QVERIFY(d.label("Label7")->font().bold());
+    QVERIFY(!d.label("Label1")->font().bold());
+    QCOMPARE(QFontInfo(d.label("Label1")->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 void TestPasswordDialog::defaultPasswordComesFromSettings()
 {
-    FakeHost host;
+    // The default password is a setting: whatever it holds is shown as typed, never as markup.
+    const QString setting = QStringLiteral("<b>s3</b>cret");
     ScriptedMessages messages;
-    TForm2 form(host, messages, QStringLiteral("s3cret"));
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.Label7->text(), QStringLiteral("s3cret"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("s3cret"));
+    Dialog d(messages, setting);
+    d.open();
+    QCOMPARE(d.label("Label7")->text(), setting);
+    QCOMPARE(d.label("Label7")->textFormat(), Qt::PlainText);
+    QCOMPARE(d.passwordEdit->text(), setting);
 }
 
 void TestPasswordDialog::activationPrefillsAndFocusesOk()
 {
-    Dialog d;
-    d.form.Edit2->setText("left over");
+    ScriptedDialog s;
+    Dialog &d = s.d;
+    d.passwordEdit->setText("left over");
     d.open();
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Connect to 192.168.1.250"));
-    QCOMPARE(d.form.Edit2->text(), QStringLiteral("vortu"));
-    QCOMPARE(d.form.Edit2->selectedText(), QStringLiteral("vortu"));
-    QCOMPARE(QApplication::focusWidget(), d.form.Button1);
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(d.passwordEdit->selectedText(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
 }
 
 void TestPasswordDialog::everyActivationPrefillsAgain()
 {
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     d.open();
     d.type("half typed");
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QCOMPARE(d.form.Edit2->text(), QStringLiteral("half typed"));
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("half typed"));
     d.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
-    QCOMPARE(d.form.Edit2->text(), QStringLiteral("vortu"));
-    QCOMPARE(QApplication::focusWidget(), d.form.Button1);
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
 }
 
 void TestPasswordDialog::counting_data()
@@ -192,7 +250,7 @@ void TestPasswordDialog::counting_data()
     QTest::addColumn<QString>("devicePassword");
     QTest::addColumn<QList<Step>>("steps");
 
-    // {action, dialog open afterwards, WrongPasswordCount, identity pages entered, boxes}
+    // {action, dialog open afterwards, wrong password count, identity pages entered, boxes}
     QTest::newRow("factory password, one Enter") << "vortu"
                                                  << QList<Step>{
                                                         {"open", true, 0, 0, 0},
@@ -239,59 +297,110 @@ void TestPasswordDialog::counting()
 {
     QFETCH(QString, devicePassword);
     QFETCH(QList<Step>, steps);
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     d.host.password = devicePassword;
     for (int i = 0; i < steps.size(); ++i) {
-        const Step &s = steps[i];
-        if (s.action == u"open")
+        const Step &step = steps[i];
+        if (step.action == u"open")
             d.open();
-        else if (s.action.startsWith(u"type:"))
-            d.type(s.action.mid(5));
-        else if (s.action == u"ok")
+        else if (step.action.startsWith(u"type:"))
+            d.type(step.action.mid(5));
+        else if (step.action == u"ok")
             d.pressOk();
-        else if (s.action == u"enter")
+        else if (step.action == u"enter")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        else if (s.action == u"cancel")
-            QTest::mouseClick(d.form.Button2, Qt::LeftButton);
-        else if (s.action == u"closebox")
+        else if (step.action == u"cancel")
+            QTest::mouseClick(d.cancelButton, Qt::LeftButton);
+        else if (step.action == u"closebox")
             d.form.close();
-        const QByteArray where = QByteArray::number(i) + " " + s.action.toUtf8();
-        QVERIFY2(d.form.isVisible() == s.openAfter, where);
-        QVERIFY2(d.form.WrongPasswordCount == s.count, where);
-        QVERIFY2(d.host.identityPagesEntered == s.entered, where);
-        QVERIFY2(d.messages.boxes.size() == s.boxes, where);
+        const QByteArray where = QByteArray::number(i) + " " + step.action.toUtf8();
+        QVERIFY2(d.form.isVisible() == step.openAfter, where);
+        QVERIFY2(d.form.wrongPasswordCount() == step.count, where);
+        QVERIFY2(d.host.identityPagesEntered == step.entered, where);
+        QVERIFY2(s.messages.boxes.size() == step.boxes, where);
     }
-    for (const auto &box : d.messages.boxes) {
+    for (const auto &box : s.messages.boxes) {
         QCOMPARE(box.text, QStringLiteral("Wrong password!!"));
         QCOMPARE(box.caption, QStringLiteral("Warning"));
         QCOMPARE(box.icon, MessageService::Icon::Information);
     }
 }
 
+// With the program's own message boxes: each box takes the activation from the dialog and
+// hands it back when it closes. That return is not the user coming back from another
+// window, so the text stays as typed; a real return still fills in the default password.
+void TestPasswordDialog::refusalKeepsTypedTextWithRealBoxes()
+{
+    QtMessageService service;
+    Dialog d(service);
+    d.host.password = "right";
+    BoxAnswerer answerer;
+    d.open();
+
+    const QString attempts[] = {"wrong1", "wrong2"};
+    for (const QString &typed : attempts) {
+        d.type(typed);
+        d.pressOk();
+        QVERIFY(d.form.isVisible());
+        // A desktop hands the activation back to the dialog when its box closes; the
+        // offscreen platform has no window manager to do it.
+        d.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d.form));
+        QCOMPARE(d.passwordEdit->text(), typed);
+    }
+    QCOMPARE(answerer.texts, QStringList(2, QStringLiteral("Wrong password!!")));
+    QCOMPARE(d.form.wrongPasswordCount(), 2);
+
+    // The user goes to another window and comes back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    d.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.form));
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
+
+    // The third refusal closes the dialog; the next opening starts with the default again.
+    d.type("right");
+    d.pressOk();
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(answerer.texts.size(), 3);
+    QCOMPARE(d.form.wrongPasswordCount(), 0);
+    QCOMPARE(d.host.identityPagesEntered, 0);
+    d.passwordEdit->setText("left over");
+    d.open();
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("vortu"));
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
+}
+
 void TestPasswordDialog::enterMovesToOkThenPresses()
 {
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     d.host.password = "secret";
     d.open();
     d.type("secret");
-    QTest::keyClick(d.form.Edit2, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), d.form.Button1);
+    QTest::keyClick(d.passwordEdit, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), d.okButton);
     QVERIFY(d.form.isVisible());
     QCOMPARE(d.host.identityPagesEntered, 0);
-    QCOMPARE(d.form.Edit2->text(), QStringLiteral("secret"));
+    QCOMPARE(d.passwordEdit->text(), QStringLiteral("secret"));
 
-    QTest::keyClick(d.form.Button1, Qt::Key_Return);
+    QTest::keyClick(d.okButton, Qt::Key_Return);
     QCOMPARE(d.host.identityPagesEntered, 1);
     QVERIFY(!d.form.isVisible());
-    QVERIFY(d.messages.boxes.isEmpty());
+    QVERIFY(s.messages.boxes.isEmpty());
 }
 
 void TestPasswordDialog::captionFollowsSelectedDevice()
 {
-    Dialog d;
+    ScriptedDialog s;
+    Dialog &d = s.d;
     d.open();
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Connect to 192.168.1.250"));
-    QTest::mouseClick(d.form.Button2, Qt::LeftButton);
+    QTest::mouseClick(d.cancelButton, Qt::LeftButton);
     d.host.address = "10.0.0.7"; // another entry chosen on the list page
     d.open();
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Connect to 10.0.0.7"));
@@ -299,9 +408,9 @@ void TestPasswordDialog::captionFollowsSelectedDevice()
 
 void TestPasswordDialog::render()
 {
-    Dialog d;
-    d.open();
-    const QString file = ktr90::test::saveArtifact(&d.form, "tform2");
+    ScriptedDialog s;
+    s.d.open();
+    const QString file = ktr90::test::saveArtifact(&s.d.form, "passworddialog");
     if (file.isEmpty())
         QSKIP("KTR90_ARTIFACTS is not set");
     QVERIFY(QFile::exists(file));

@@ -615,7 +615,7 @@ void TestWizard::wrongPasswordThreeTimes()
         QCOMPARE(w.step(), QString("2"));
     }
     QCOMPARE(w.boxTexts(), QStringList(3, "Wrong password!!"));
-    QCOMPARE(f.Form2->WrongPasswordCount, 0);
+    QCOMPARE(f.Form2->wrongPasswordCount(), 0);
     QCOMPARE(w.passwordDialogs, 3);
     // The count has gone round: the right password now passes.
     w.passwords.enqueue("s3cret");

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "logtext.h"
 #include "simulator.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,48 @@ TEST(SimDeviceTest, LogHidesSecretsUnlessAsked)
         EXPECT_EQ(quiet.find(secret), std::string::npos) << secret;
         EXPECT_NE(loud.find(secret), std::string::npos) << secret;
     }
+}
+
+TEST(SimulatorLog, EscapesWhatATerminalWouldObey)
+{
+    struct Case
+    {
+        std::string text;
+        std::string shown;
+    };
+    for (const Case &entry : {
+             Case{"office-ap", "office-ap"},
+             Case{"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},           // retitles an xterm
+             Case{"a\x1B[2Jb", "a\\x1B[2Jb"},                          // clears the screen
+             Case{"line\r\nfake: apply", "line\\x0D\\x0Afake: apply"}, // a forged log line
+             Case{std::string("nul\0tab\t", 8), "nul\\x00tab\\x09"},
+             Case{"del\x7F c1\x9B", "del\\x7F c1\\x9B"}, // CSI of the C1 range, one octet
+             Case{"caf\xE9", "caf\\xE9"},
+             Case{"back\\x1B", "back\\\\x1B"}, // typed as text, not an escape
+             Case{"", ""},
+         }) {
+        EXPECT_EQ(escapeForLog(entry.text), entry.shown);
+    }
+}
+
+TEST(SimulatorLog, DeviceTextsReachTheLogEscaped)
+{
+    SimDevice device = twoDevices()[0];
+    device.hostName = "ap\x1B[2J";
+    device.essid = "net\r\nx";
+    device.passphrase = "p\x1B]0;t\x07";
+    device.password = "\x9B"
+                      "31m";
+    for (const bool showSecrets : {false, true}) {
+        const std::string line = describeDevice(device, showSecrets);
+        const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+            const auto octet = static_cast<unsigned char>(c);
+            return octet < 0x20 || octet >= 0x7F;
+        });
+        EXPECT_EQ(control - line.begin(), std::ptrdiff_t(line.size())) << "a raw control octet in " << line;
+        EXPECT_NE(line.find("host \"ap\\x1B[2J\""), std::string::npos) << line;
+    }
+    EXPECT_NE(describeDevice(device, true).find("password \"\\x9B31m\""), std::string::npos);
 }
 
 } // namespace

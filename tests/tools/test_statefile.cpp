@@ -8,8 +8,13 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace ktr90::apsim {
 namespace {
@@ -82,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": "Mars"}])", "domain \"Mars\""},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": 256}])", "domain must be"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "channel": 2.5}])", "channel must be"},
+                      // Far outside any int: refused as out of range, never converted first.
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "channel": 1e10}])", "channel must be"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": -1e300}])", "domain must be"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "wep": 4294967298}])", "wep must be"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "wep": "40Bits"}])", "wep \"40Bits\""},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "keys": ["00", "00", "00", "00"]}])",
                                "key 1 must be 10 hex digits"},
@@ -154,6 +163,72 @@ TEST(StateFile, ReadersNeverSeeATornFile)
     EXPECT_EQ(replaced, 10) << "the file was rarely replaced under the reader";
     const auto last = loadStateFile(path, error);
     ASSERT_TRUE(last) << error;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// The state holds device passwords, passphrases and keys: only its owner may read it, the
+// file being written included, whatever the umask and whatever mode an older file had.
+TEST(StateFile, OnlyTheOwnerCanReadItOrItsTemporaryFile)
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    std::string error;
+
+    ASSERT_TRUE(saveStateFile(path, ktr90::testing::twoDevices(), error)) << error;
+    EXPECT_EQ(modeOf(path), mode_t(0600)) << "a new state file";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(saveStateFile(path, ktr90::testing::twoDevices(), error)) << error;
+    EXPECT_EQ(modeOf(path), mode_t(0600)) << "a state file that was readable by all before";
+
+    // The temporary files, caught as they appear: a writer saves over and over while
+    // inotify names every file created beside the state.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE), 0);
+    const auto large = makeInitialDevices(200, 2, "pw");
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        for (;;) {
+            std::string childError;
+            if (!saveStateFile(path, large, childError))
+                _exit(3);
+        }
+    }
+    std::vector<mode_t> seen;
+    alignas(inotify_event) char buffer[4096];
+    for (int reads = 0; reads < 10000 && seen.size() < 20; ++reads) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 5000) != 1)
+            break; // the writer stopped: the count below says so
+        const ssize_t got = read(watch, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len == 0)
+                continue;
+            const mode_t mode = modeOf(dir.filePath(QFile::decodeName(event->name)));
+            if (mode != mode_t(-1)) // not renamed away yet
+                seen.push_back(mode);
+        }
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(watch);
+    ::umask(oldMask);
+    ASSERT_GE(seen.size(), 5u) << "too few temporary files caught";
+    for (const mode_t mode : seen)
+        EXPECT_EQ(mode, mode_t(0600)) << std::oct << mode;
 }
 
 } // namespace

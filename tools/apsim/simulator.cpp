@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "logtext.h"
 #include "messages.h"
 
 #include <algorithm>
@@ -104,12 +105,14 @@ Outcome Simulator::apply(ByteSpan datagram)
 
 std::string describeDevice(const SimDevice &d, bool showSecrets)
 {
+    // Device texts come from the network (or a state file): shown escaped, never raw.
     std::string text =
-        "host \"" + d.hostName + "\" essid \"" + d.essid + "\" channel " + std::to_string(d.channel) +
+        "host \"" + escapeForLog(d.hostName) + "\" essid \"" + escapeForLog(d.essid) + "\" channel " +
+        std::to_string(d.channel) +
         (d.dhcp ? " dhcp" : " ip " + formatIpv4(d.ip) + "/" + formatIpv4(d.mask) + " gw " + formatIpv4(d.gateway)) +
         " wep " + std::string(kWepModeLabels[static_cast<std::size_t>(std::clamp(d.wepMode, 0, 3))]);
     if (showSecrets) {
-        text += " passphrase \"" + d.passphrase + "\" password \"" + d.password + "\"";
+        text += " passphrase \"" + escapeForLog(d.passphrase) + "\" password \"" + escapeForLog(d.password) + "\"";
         if (d.wepMode >= 1 && d.wepMode <= 3) {
             const int octets = wepKeyOctets(d.wepMode);
             const std::uint8_t *group = d.wepMode == 1   ? d.keys64.data()

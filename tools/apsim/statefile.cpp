@@ -8,12 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <set>
 
 namespace ktr90::apsim {
@@ -64,7 +67,8 @@ int integer(const QJsonObject &o, const char *key, int low, int high)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     const double d = v.toDouble(-1);
-    if (!v.isDouble() || d != static_cast<int>(d) || d < low || d > high)
+    // The range first: converting a number like 1e10 to int is undefined.
+    if (!v.isDouble() || !(d >= low && d <= high) || d != std::floor(d))
         throw Bad{std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
                   std::to_string(high)};
     return static_cast<int>(d);
@@ -322,25 +326,42 @@ std::optional<std::vector<SimDevice>> loadStateFile(const QString &path, std::st
 
 bool saveStateFile(const QString &path, const std::vector<SimDevice> &devices, std::string &error)
 {
-    // QSaveFile writes a temporary file beside the target, syncs it to disk and renames
-    // it over the target on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = str(path) + ": " + str(file.errorString());
+    // The state holds device passwords, passphrases and keys: the file is the owner's alone
+    // from the moment it exists. mkstemp creates the temporary file beside the target with
+    // mode 0600 whatever the umask; it is written, synced to disk and renamed over the
+    // target, so the target takes that mode too, even where an older one was readable by all.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = str(path) + ": " + std::strerror(errno);
         return false;
     }
-    file.write(serializeState(devices));
-    if (!file.commit()) {
-        error = str(path) + ": " + str(file.errorString());
+    const QByteArray text = serializeState(devices);
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.constData() + written, static_cast<std::size_t>(text.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool stored = written == text.size() && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!stored || ::rename(temporary.constData(), target.constData()) != 0) {
+        error = str(path) + ": " + std::strerror(stored ? errno : savedErrno);
+        ::unlink(temporary.constData());
         return false;
     }
     // The rename itself lives in the directory; sync it too, so that after a crash the
     // directory names the new file rather than a vanished temporary.
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return true;
 }

@@ -27,7 +27,8 @@ QByteArray serializeState(const std::vector<SimDevice> &devices);
 // Reads a state file; on failure `error` is "FILE: reason".
 std::optional<std::vector<SimDevice>> loadStateFile(const QString &path, std::string &error);
 // Replaces the file as a whole: written beside it, flushed to disk, then renamed over it,
-// so a kill at any moment leaves either the old or the new state, never a torn one.
+// so a kill at any moment leaves either the old or the new state, never a torn one. The
+// file and its temporary are readable by their owner only (0600): they hold secrets.
 bool saveStateFile(const QString &path, const std::vector<SimDevice> &devices, std::string &error);
 
 } // namespace ktr90::apsim

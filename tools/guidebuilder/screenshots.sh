@@ -7,6 +7,12 @@ set -euo pipefail
 BIN=$1
 OUT=$2
 BCAST=127.255.255.255
+# A private UDP port for this run (not the devices' 27155): no device on the LAN answers
+# into it, no wizard running here lists these devices, and two runs do not meet.
+PORT=$(python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000)))
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/ktr90-guide.XXXXXX")
 SIM=
 cleanup() {
@@ -30,7 +36,7 @@ cat >"$TMP/state.json" <<JSON
    "mask": "255.255.255.0", "gateway": "192.168.1.1", "dhcp": true, "wep": "Disable"}
 ]
 JSON
-"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/state.json" 2>"$TMP/sim.log" &
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/state.json" 2>"$TMP/sim.log" &
 SIM=$!
 for _ in $(seq 50); do
     grep -q listening "$TMP/sim.log" 2>/dev/null && break
@@ -45,7 +51,7 @@ device = $2
 $3
 INI
     rm -rf "${TMP:?}/$1"
-    QT_QPA_PLATFORM=offscreen "$BIN/ktr90-wizard" --config "$CONFIG" --broadcast "$BCAST" \
+    QT_QPA_PLATFORM=offscreen "$BIN/ktr90-wizard" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \
         --walk "$TMP/$1.ini" --screenshots "$TMP/$1" 2>"$TMP/$1.log" || {
         echo "screenshots: the $1 walk failed:" >&2
         cat "$TMP/$1.log" >&2

@@ -1,7 +1,7 @@
 #include "support/wizardharness.h"
 
-#include "tform2.h"
-#include "tform3.h"
+#include "firmwarenotice.h"
+#include "passworddialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,13 +81,13 @@ WizardHarness::WizardHarness(int ppi) : platform(ppi)
     socket.rmtPort = kDevicePort;
     form = std::make_unique<TForm1>(socket, messages, platform, settings, random);
     messages.onModal = [this](QDialog *dialog) {
-        if (auto *password = qobject_cast<TForm2 *>(dialog)) {
+        if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
             ++passwordDialogs;
-            password->FormActivate();
+            password->onActivated();
             if (!passwords.isEmpty())
-                password->Edit2->setText(passwords.dequeue());
-            password->Button1->click();
-        } else if (qobject_cast<TForm3 *>(dialog)) {
+                password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(passwords.dequeue());
+            password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        } else if (qobject_cast<FirmwareNotice *>(dialog)) {
             ++notices;
         }
     };
