@@ -14,7 +14,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # run_on_pty SCRIPT-ACTIONS COMMAND...: runs COMMAND on a new pseudo-terminal and acts on
 # it; prints the exit status, whether echo is on after the run, and all output (JSON).
 cat >"$TMP/pty_run.py" <<'PY'
-import json, os, pty, select, signal, sys, termios, time
+import json, os, pty, select, signal, subprocess, sys, termios, time
 
 actions = json.loads(sys.argv[1])
 command = sys.argv[2:]
@@ -42,6 +42,9 @@ for action in actions:
         report["found"] = report["found"] and read_until(value)
     elif kind == "type":
         os.write(master, value.encode())
+    elif kind == "run":
+        subprocess.run(value, shell=True, check=True)
+        time.sleep(0.2)  # the datagram reaches the waiting program's port
     elif kind == "proc":
         # What the kernel says about the waiting process.
         limits = open(f"/proc/{pid}/limits").read()
@@ -102,5 +105,27 @@ json_check "$TMP/ctrlc.json" '.found' "the password prompt came"
 json_check "$TMP/ctrlc.json" '.exit == 130' "Ctrl-C ends with 130"
 json_check "$TMP/ctrlc.json" '.echo_after' "Ctrl-C at the password prompt gives the terminal its echo back"
 grep -q "apply" "$TMP/sim.log" && fail "an apply reached the device" || pass "nothing was sent after Ctrl-C"
+
+# --- an acknowledgement that came before the apply does not count ----------------------------
+# A device that never acknowledges; while ktr90ctl asks for the password, a stray "qvrack"
+# arrives. It must not be taken for the answer to the apply sent afterwards.
+QUIET=02-77-00-00-00-02
+echo "[{\"mac\": \"$QUIET\", \"password\": \"pw\", \"enciphered\": true}]" >"$TMP/quiet.json"
+ip netns exec ktr90prompt$$ "$BIN/ktr90-apsim" --config "$CONFIG" --state "$TMP/quiet.json" --no-ack \
+    >"$TMP/quiet.log" 2>&1 &
+BACKGROUND+=($!)
+wait_for_line "$TMP/quiet.log" "listening"
+cat >"$TMP/stray_ack.py" <<'PY'
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+s.sendto(b"qvrack", ("127.255.255.255", 27155))
+PY
+run_on_pty "[[\"wait\", \"Password for\"], [\"run\", \"ip netns exec ktr90prompt$$ python3 $TMP/stray_ack.py\"],
+             [\"type\", \"pw\\n\"], [\"wait\", \"within 3 s\"]]" \
+    ip netns exec ktr90prompt$$ "$BIN/ktr90ctl" --config "$CONFIG" set --mac "$QUIET" --essid y --timeout 1 \
+    >"$TMP/stray.json"
+json_check "$TMP/stray.json" '.found and .exit == 1 and (.output | contains("no acknowledgement"))' \
+    "a stray acknowledgement before the apply is not taken for its answer"
 
 finish

@@ -132,8 +132,10 @@ void send(TYOX_UDPSocket &socket, ByteSpan datagram, const char *what)
 
 // Hands every datagram to the session until its wait is over or `done` says so. The
 // deadline is checked for each datagram, so a flood that keeps the port busy (and the
-// timer from ever firing) cannot hold the wait open: at the deadline the port is closed,
-// which drops what is still queued.
+// timer from ever firing) cannot hold the wait open. The port is closed when the wait
+// ends, which drops whatever is still queued: nothing that arrived during one wait (or
+// at the password prompt after it) is taken for an answer in the next, such as a late
+// acknowledgement for the apply about to be sent.
 void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
              const std::function<bool(const ReceiveResult &, std::size_t)> &done)
 {
@@ -157,6 +159,7 @@ void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
     loop.exec();
     QObject::disconnect(connection);
     session.endWait();
+    socket.UdpClose();
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
