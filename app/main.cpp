@@ -3,6 +3,7 @@
 #include "config.h"
 #include "dottedquad.h"
 #include "fixedportsocket.h"
+#include "hardening.h"
 #include "helplinks.h"
 #include "messages.h"
 #include "platform_qt.h"
@@ -148,6 +149,7 @@ void overrideAddress(const char *option, const QString &value, std::string &sett
 
 int main(int argc, char **argv)
 {
+    ktr90::disableCoreDumps(); // a device's password passes through this process
     Options options;
     if (const int exitCode = parseCommandLine(argc, argv, options); exitCode >= 0)
         return exitCode;
