@@ -4,6 +4,7 @@
 #include "datagramport.h"
 #include "dottedquad.h"
 #include "fixedportsocket.h"
+#include "hardening.h"
 #include "helplinks.h"
 #include "mainwindow.h"
 #include "messages.h"
@@ -146,6 +147,7 @@ void overrideAddress(const char *option, const QString &value, std::string &sett
 
 int main(int argc, char **argv)
 {
+    ktr90::disableCoreDumps(); // a device's password passes through this process
     Options options;
     if (const int exitCode = parseCommandLine(argc, argv, options); exitCode >= 0)
         return exitCode;

@@ -41,6 +41,16 @@ constexpr int hexDigitValue(char c)
     return -1;
 }
 
+// Whether every character is a hexadecimal digit (true for an empty text).
+constexpr bool isHexText(std::string_view text)
+{
+    for (char c : text) {
+        if (hexDigitValue(c) < 0)
+            return false;
+    }
+    return true;
+}
+
 // Overwrites memory in a way the optimiser may not drop; for keys and cipher state.
 void secureWipe(void *data, std::size_t size);
 

@@ -36,6 +36,28 @@ std::size_t bodyOffset(Field f)
 
 } // namespace
 
+// ---- what a user may type ------------------------------------------------------------
+
+std::size_t typedTextLimit(Field f)
+{
+    switch (f) {
+    case Field::HostName:
+    case Field::Essid:
+        return fieldSpec(f).width - 1;
+    default:
+        return fieldSpec(f).width;
+    }
+}
+
+TypedTextProblem checkTypedText(Field f, std::string_view latin1)
+{
+    if (f == Field::Essid && latin1.empty())
+        return TypedTextProblem::Empty;
+    if (latin1.size() > typedTextLimit(f))
+        return TypedTextProblem::TooLong;
+    return TypedTextProblem::None;
+}
+
 // ---- regulatory domains -------------------------------------------------------------
 
 const DomainInfo *findDomain(std::uint8_t code)

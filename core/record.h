@@ -85,6 +85,18 @@ constexpr const FieldSpec &fieldSpec(Field f)
     return kRecordFields[static_cast<std::size_t>(f)];
 }
 
+// ---- what a user may type ------------------------------------------------------------
+
+// The longest text a user may type for a text field, in characters (Latin-1 octets). The
+// host name box stops one short of its 32-octet field and the ESSID box one short of its
+// 33 octets; a value a device reports may fill the whole field and is sent back whole.
+std::size_t typedTextLimit(Field f);
+
+enum class TypedTextProblem { None, Empty, TooLong };
+// The checks of the settings pages for a typed text: the ESSID must not be empty, no
+// text may be longer than typedTextLimit. `latin1` counts one octet per character.
+TypedTextProblem checkTypedText(Field f, std::string_view latin1);
+
 // ---- regulatory domains -------------------------------------------------------------
 
 struct DomainInfo

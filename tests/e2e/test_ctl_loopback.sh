@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ktr90ctl against ktr90-apsim on one machine, over the loopback broadcast address only.
 #
-# Every process binds 0.0.0.0:27155 with SO_REUSEADDR: a datagram sent to 127.255.255.255
+# Every process binds 0.0.0.0:PORT with SO_REUSEADDR: a datagram sent to 127.255.255.255
 # then reaches each of them (their own included). A socket bound to 127.0.0.1 would not
 # see it, since Linux hands a broadcast only to sockets bound to the wildcard address or
 # to the broadcast address itself.
@@ -10,6 +10,8 @@ source "$(dirname "$0")/lib.sh"
 trap e2e_cleanup EXIT
 
 BCAST=127.255.255.255
+# A port of this run's own, not the devices' 27155: nothing on the LAN answers into the test.
+PORT=$(private_port)
 # The settings point at loopback too, so a forgotten --broadcast cannot reach the LAN.
 export XDG_CONFIG_HOME=$TMP/config
 CONFIG=$TMP/ktr90.ini
@@ -32,14 +34,14 @@ cat >"$STATE" <<JSON
 ]
 JSON
 
-ctl() { "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" "$@"; }
+ctl() { "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" "$@"; }
 
-"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$STATE" >"$TMP/sim.log" 2>&1 &
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$STATE" >"$TMP/sim.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/sim.log" "listening"
 # A second simulator on the same port: it must get the port too, and it never acknowledges.
 echo "[{\"mac\": \"$NOACK\", \"host_name\": \"quiet-ap\"}]" >"$TMP/noack.json"
-"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/noack.json" --no-ack \
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/noack.json" --no-ack \
     >"$TMP/noack.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/noack.log" "listening"
@@ -66,7 +68,7 @@ grep -q "^$PLAIN .* plain\$" "$TMP/table.txt" && pass "table lists the plain dev
 # deciphers, so only the device answering in clear is listed.
 OTHER=$TMP/other-constant.ini
 printf '[device]\nSessionKeyConstant = 0011223344556677\n[network]\nBroadcastAddress = %s\n' "$BCAST" >"$OTHER"
-"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" discover --json --timeout 1 >"$TMP/other.json"
+"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" --port "$PORT" discover --json --timeout 1 >"$TMP/other.json"
 json_check "$TMP/other.json" "([.[] | select(.mac == \"$PLAIN\")] | length == 1)
        and ([.[] | select(.mac == \"$CIPHER\")] | length == 0)" \
     "the settings' session key constant is used"
@@ -85,7 +87,7 @@ json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .essid == \"lab one\" an
 # --- set on the enciphered device (password) ---------------------------------------------
 KEY=0123456789ABCDEF0123456789
 expect_exit 0 "set on the enciphered device with --password-stdin" \
-    bash -c "echo 'S3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG --broadcast $BCAST set \
+    bash -c "echo 'S3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG --broadcast $BCAST --port $PORT set \
         --mac $CIPHER --essid office-2 --channel 13 --dhcp --wep 128 --key ${KEY,,} --password-stdin --verify"
 grep -q "settings applied (enciphered request)" "$TMP/last.out" && pass "sent enciphered" ||
     fail "form: $(cat "$TMP/last.out")"
@@ -99,9 +101,9 @@ json_check "$STATE" ".[] | select(.mac == \"$CIPHER\") | .essid == \"office-2\" 
 # --- refusals ----------------------------------------------------------------------------
 cp "$STATE" "$TMP/before.json"
 expect_exit 4 "wrong password" bash -c "echo 's3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG \
-    --broadcast $BCAST set --mac $CIPHER --essid nope --password-stdin"
+    --broadcast $BCAST --port $PORT set --mac $CIPHER --essid nope --password-stdin"
 grep -q "wrong password" "$TMP/last.err" && pass "says wrong password" || fail "message: $(cat "$TMP/last.err")"
-expect_exit 2 "password needed but no terminal" setsid -w "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" \
+expect_exit 2 "password needed but no terminal" setsid -w "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \
     set --mac "$CIPHER" --essid nope </dev/null
 cmp -s "$STATE" "$TMP/before.json" && pass "refused requests changed nothing" || fail "state changed"
 
@@ -123,9 +125,9 @@ passphrase with WEP off|--wep off --passphrase x
 unknown option|--colour blue
 CASES
 expect_exit 2 "empty ESSID" ctl set --mac "$PLAIN" --essid ""
-expect_exit 2 "bad broadcast address" "$BIN/ktr90ctl" --config "$CONFIG" --broadcast 127.255.255 discover
+expect_exit 2 "bad broadcast address" "$BIN/ktr90ctl" --config "$CONFIG" --broadcast 127.255.255 --port "$PORT" discover
 grep -q -- "--broadcast" "$TMP/last.err" && pass "names --broadcast" || fail "$(cat "$TMP/last.err")"
-expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" \
+expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \
     --state <(echo '[{"mac": "zz"}]')
 grep -q "device 1: mac" "$TMP/last.err" && pass "names the file's fault" || fail "$(cat "$TMP/last.err")"
 
@@ -133,7 +135,7 @@ grep -q "device 1: mac" "$TMP/last.err" && pass "names the file's fault" || fail
 FAULTY=$P-00-00-10
 ZERO=$P-00-00-11
 echo "[{\"mac\": \"$FAULTY\"}, {\"mac\": \"$ZERO\"}]" >"$TMP/faults.json"
-"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --reply-delay 700 \
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/faults.json" --reply-delay 700 \
     --reply-jitter 100 --noise 3 --domain-zero "$ZERO" >"$TMP/faults.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/faults.log" "listening"
@@ -146,7 +148,7 @@ json_check "$TMP/late.json" "([.[] | select(.mac == \"$FAULTY\")] | length == 1)
 grep -q "from $ZERO: domain code 0" "$TMP/late.err" && pass "the refused reply is noted" || fail "$(cat "$TMP/late.err")"
 kill "${BACKGROUND[-1]}"
 wait "${BACKGROUND[-1]}" 2>/dev/null || true
-"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --state "$TMP/faults.json" --truncate 100 \
+"$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/faults.json" --truncate 100 \
     >"$TMP/cut.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/cut.log" "listening"

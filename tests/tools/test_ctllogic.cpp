@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,12 @@ namespace {
 
 using ktr90::testing::decodeDevice;
 using ktr90::testing::twoDevices;
+
+class ManualClock final : public MonotonicClock
+{
+public:
+    std::int64_t nowMs() const override { return 0; }
+};
 
 std::optional<CommandLine> parse(std::vector<std::string> args, std::string &error)
 {
@@ -46,6 +54,8 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no command"},
         {{"scan"}, "unknown command \"scan\""},
+        {{"scan\n\x1B[2J\xC2\x9B"}, "unknown command \"scan\\x0A\\x1B[2J\\x9B\""},
+        {{"set", "--mac", "00-0A\r"}, "--mac: not a MAC address like 00-0A-1B-2C-3D-4E: \"00-0A\\x0D\""},
         {{"--json", "discover"}, "unknown option --json"},
         {{"discover", "--essid", "x"}, "unknown option --essid for discover"},
         {{"set", "--mac", "a", "--mac", "b"}, "--mac: given twice"},
@@ -57,7 +67,11 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
     };
     for (const auto &[args, message] : cases) {
         std::string error;
-        EXPECT_FALSE(parse(args, error)) << message;
+        const auto line = parse(args, error);
+        if (line && line->command == "set")
+            parseSetRequest(*line, error);
+        else
+            EXPECT_FALSE(line) << message;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
@@ -271,66 +285,93 @@ TEST(WepKeysTest, BitsAndPassphraseChecks)
 class CollectorTest : public ::testing::Test
 {
 protected:
-    const SessionNonce nonce = {1, 2, 3, 4, 5, 6, 7, 8};
     ktr90::testing::CountingRandom random;
+    ManualClock clock;
+    DeviceSession session{random, clock, kDefaultSessionKeyConstant};
+    SessionNonce nonce{};
 
+    void search() { nonce = *parseDiscoveryRequest(session.startDiscovery(3000)); }
     std::vector<Bytes> answers(std::vector<apsim::SimDevice> devices, apsim::SimOptions options = {})
     {
         apsim::Simulator sim(std::move(devices), options, random);
         const auto request = buildDiscoveryRequest(nonce);
         return sim.handle(Bytes(request.begin(), request.end())).datagrams;
     }
+    std::optional<std::string> add(ByteSpan datagram) { return replyNote(session.receive(datagram), datagram.size()); }
+    std::vector<SeenDevice> devices() const
+    {
+        std::vector<SeenDevice> out;
+        for (std::size_t i = 0; i < session.deviceCount(); ++i)
+            out.push_back(DeviceListing(session).at(i));
+        return out;
+    }
 };
 
 TEST_F(CollectorTest, ListsEachDeviceOnceWithItsForm)
 {
-    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
+    search();
     auto devices = twoDevices();
     for (const auto &d : answers(devices))
-        EXPECT_FALSE(collector.add(d));
+        EXPECT_FALSE(add(d));
     devices[0].essid = "second answer";
     for (const auto &d : answers(devices))
-        EXPECT_FALSE(collector.add(d));
+        EXPECT_FALSE(add(d));
     // Our own request and an acknowledgement pass without a note.
     const auto request = buildDiscoveryRequest(nonce);
-    EXPECT_FALSE(collector.add(request));
-    EXPECT_FALSE(collector.add(kAcknowledgement));
+    EXPECT_FALSE(add(request));
+    EXPECT_FALSE(add(kAcknowledgement));
 
-    ASSERT_EQ(collector.devices().size(), 2u);
-    EXPECT_TRUE(collector.devices()[0].enciphered);
-    EXPECT_EQ(collector.devices()[0].decoded.essid, "second answer");
-    EXPECT_FALSE(collector.devices()[1].enciphered);
-    EXPECT_NE(collector.find("00-0A-79-0F-0E-0D"), nullptr);
-    EXPECT_EQ(collector.find("00-0A-79-0F-0E-0E"), nullptr);
+    const auto listed = this->devices();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(listed[0].enciphered);
+    EXPECT_EQ(listed[0].decoded.essid, "second answer");
+    EXPECT_FALSE(listed[1].enciphered);
+    EXPECT_TRUE(session.findDevice("00-0A-79-0F-0E-0D"));
+    EXPECT_FALSE(session.findDevice("00-0A-79-0F-0E-0E"));
 }
 
 TEST_F(CollectorTest, RepliesThatDoNotDecodeAreNoted)
 {
+    search();
     auto devices = twoDevices();
     devices[1].domainZero = true;
-    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
     const auto replies = answers(devices);
-    EXPECT_FALSE(collector.add(replies[0]));
-    const auto refused = collector.add(replies[1]);
+    EXPECT_FALSE(add(replies[0]));
+    const auto refused = add(replies[1]);
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->find("00-0A-79-0F-0E-0D"), std::string::npos) << *refused;
     EXPECT_NE(refused->find("domain code 0"), std::string::npos) << *refused;
 
     apsim::SimOptions cut;
     cut.truncate = 40;
-    const auto truncated = collector.add(answers(twoDevices(), cut)[0]);
+    const auto truncated = add(answers(twoDevices(), cut)[0]);
     ASSERT_TRUE(truncated);
     EXPECT_NE(truncated->find("enciphered reply of 40 octets"), std::string::npos) << *truncated;
-    EXPECT_EQ(collector.devices().size(), 1u);
+    EXPECT_EQ(this->devices().size(), 1u);
+}
+
+TEST_F(CollectorTest, AFullListIsNotedOnce)
+{
+    DeviceSession small(random, clock, kDefaultSessionKeyConstant, 1);
+    nonce = *parseDiscoveryRequest(small.startDiscovery(3000));
+    std::vector<std::string> notes;
+    for (const auto &d : answers(twoDevices())) {
+        for (int twice = 0; twice < 2; ++twice) {
+            if (auto text = replyNote(small.receive(d), d.size()))
+                notes.push_back(*text);
+        }
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("list full", 0), 0u) << notes[0];
 }
 
 TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
 {
-    DiscoveryCollector collector(nonce, kDefaultSessionKeyConstant);
+    search();
     for (const auto &d : answers(twoDevices()))
-        collector.add(d);
+        add(d);
 
-    const std::string plainJson = devicesJson(collector.devices(), false);
+    const std::string plainJson = devicesJson(session, false);
     EXPECT_EQ(plainJson.find("Admin1"), std::string::npos);
     EXPECT_EQ(plainJson.find("secret words"), std::string::npos);
     const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(plainJson)).array();
@@ -347,12 +388,216 @@ TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
     EXPECT_TRUE(array[1].toObject()["dhcp"].toBool());
     EXPECT_FALSE(array[1].toObject()["enciphered"].toBool(true));
 
-    const std::string loud = devicesJson(collector.devices(), true);
+    const std::string loud = devicesJson(session, true);
     EXPECT_NE(loud.find("Admin1"), std::string::npos);
     EXPECT_NE(loud.find("secret words"), std::string::npos);
-    const std::string table = devicesTable(collector.devices(), false);
+    const std::string table = devicesTable(session, false);
     EXPECT_EQ(table.find("Admin1"), std::string::npos);
     EXPECT_NE(table.find("office-ap"), std::string::npos);
+}
+
+// ---- secrets off the command line ------------------------------------------------------------
+
+TEST(ReadSecretsTest, DashAsksTheTerminalAndStdinFlagsReadALine)
+{
+    struct Row
+    {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<SecretSource> reads; // what the reader is asked for, in order
+        std::string option;              // where the secret lands ("" = wepkeys' PASSPHRASE)
+        std::string error;               // expected part of the message, empty when it works
+    };
+    const Row rows[] = {
+        {"passphrase on the terminal",
+         {"set", "--mac", "00-0A-79-01-02-03", "--passphrase", "-"},
+         {SecretSource::Terminal},
+         "--passphrase",
+         ""},
+        {"key on the terminal",
+         {"set", "--mac", "00-0A-79-01-02-03", "--key", "-"},
+         {SecretSource::Terminal},
+         "--key",
+         ""},
+        {"passphrase on standard input",
+         {"set", "--mac", "00-0A-79-01-02-03", "--passphrase-stdin"},
+         {SecretSource::StandardInput},
+         "--passphrase",
+         ""},
+        {"key on standard input",
+         {"set", "--mac", "00-0A-79-01-02-03", "--key-stdin"},
+         {SecretSource::StandardInput},
+         "--key",
+         ""},
+        {"given on the line, nothing read",
+         {"set", "--mac", "00-0A-79-01-02-03", "--passphrase", "typed"},
+         {},
+         "--passphrase",
+         ""},
+        {"both ways",
+         {"set", "--mac", "00-0A-79-01-02-03", "--passphrase", "x", "--passphrase-stdin"},
+         {},
+         "",
+         "--passphrase-stdin: not with --passphrase"},
+        {"wepkeys asks", {"wepkeys", "--bits", "64", "-"}, {SecretSource::Terminal}, "", ""},
+        {"wepkeys reads", {"wepkeys", "--bits", "64", "--passphrase-stdin"}, {SecretSource::StandardInput}, "", ""},
+    };
+    for (const Row &row : rows) {
+        std::string error;
+        auto line = parseCommandLine(row.args, error);
+        ASSERT_TRUE(line) << row.what << ": " << error;
+        std::vector<SecretSource> asked;
+        const SecretReader reader = [&](SecretSource source, const std::string &) {
+            asked.push_back(source);
+            return std::optional<std::string>("from the reader");
+        };
+        const bool ok = readSecrets(*line, reader, error);
+        EXPECT_EQ(asked, row.reads) << row.what;
+        if (!row.error.empty()) {
+            EXPECT_FALSE(ok) << row.what;
+            EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(ok) << row.what << ": " << error;
+        const std::string got = row.option.empty() ? line->positional.at(0) : line->value(row.option);
+        EXPECT_EQ(got, row.reads.empty() ? "typed" : "from the reader") << row.what;
+    }
+
+    // Nothing to read from: the message says how else to give it.
+    std::string error;
+    auto line = parseCommandLine({"wepkeys", "--bits", "64", "-"}, error);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(readSecrets(
+        *line, [](SecretSource, const std::string &) { return std::optional<std::string>(); }, error));
+    EXPECT_NE(error.find("no terminal"), std::string::npos) << error;
+}
+
+// ---- texts: Latin-1 on the wire, escapes on the terminal ----------------------------------------
+
+TEST(Latin1Test, TypedTextsAreLatin1AndCountCharacters)
+{
+    const std::string eAcute = "\xC3\xA9"; // é in UTF-8
+    std::string error;
+    auto r = setRequest({"--essid", "caf" + eAcute, "--host-name",
+                         [&] {
+                             std::string name;
+                             for (int i = 0; i < 31; ++i)
+                                 name += eAcute;
+                             return name;
+                         }()},
+                        error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(*r->essid, "caf\xE9");
+    EXPECT_EQ(*r->hostName, std::string(31, '\xE9')) << "31 characters pass although they are 62 octets of UTF-8";
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--essid", "\xE2\x82\xAC"
+                     "uro"},
+         "--essid: the character U+20AC"},
+        {{"--host-name", "ap-\xF0\x9F\x98\x80"}, "--host-name: the character U+1F600"},
+        {{"--wep", "64", "--passphrase",
+          "\xC5\x81\xC3\xB3"
+          "d\xC5\xBA"},
+         "--passphrase: the character U+0141"},
+    };
+    for (const auto &[options, message] : refused) {
+        EXPECT_FALSE(setRequest(options, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(Latin1Test, WepKeysAreMadeFromTheLatin1Octets)
+{
+    // Worked out apart from this code: the 40-bit generator and MD5 over the Latin-1
+    // octets 63 61 66 E9 20 63 72 E8 6D 65 of "café crème".
+    const std::string cafe = "caf\xC3\xA9 cr\xC3\xA8me";
+    std::string error;
+    const auto keys64 = wepKeysFor("64", cafe, error);
+    ASSERT_TRUE(keys64) << error;
+    EXPECT_EQ(*keys64, (std::array<std::string, 4>{"DB117B0A2B", "CC8A62D013", "5751414E40", "10DB36A5CA"}));
+    const auto keys128 = wepKeysFor("128", cafe, error);
+    ASSERT_TRUE(keys128) << error;
+    EXPECT_EQ((*keys128)[0], "666403C318D54040D4612AC89C");
+    EXPECT_EQ((*keys128)[3], "A00F7A31C5DB6D5C16221A8EE6");
+
+    EXPECT_FALSE(wepKeysFor("64", "\xE2\x82\xAC", error));
+    EXPECT_NE(error.find("PASSPHRASE: the character U+20AC"), std::string::npos) << error;
+    // 32 characters of two UTF-8 octets each are still 32 characters.
+    std::string longest;
+    for (int i = 0; i < 32; ++i)
+        longest += "\xC3\xA9";
+    EXPECT_TRUE(wepKeysFor("64", longest, error)) << error;
+}
+
+TEST(Latin1Test, ANonAsciiPasswordMatchesTheDevicesLatin1One)
+{
+    auto device = twoDevices()[0];
+    device.password = "S\xE9same";
+    const DecodedRecord decoded = decodeDevice(device);
+    std::string error;
+    const auto typed = typedLatin1("S\xC3\xA9same", "password", error);
+    ASSERT_TRUE(typed) << error;
+    EXPECT_TRUE(passwordMatches(decoded, *typed));
+    EXPECT_FALSE(passwordMatches(decoded, "S\xC3\xA9same")) << "the raw UTF-8 octets are not the password";
+    EXPECT_FALSE(typedLatin1("S\xE2\x82\xACsame", "password", error));
+    EXPECT_NE(error.find("password: the character U+20AC"), std::string::npos) << error;
+}
+
+TEST(Latin1Test, TheTableEscapesControlCharactersAndShowsLatin1AsUtf8)
+{
+    auto devices = twoDevices();
+    devices[0].hostName = "\x1B[2J\x1B]0;owned\x07";
+    devices[0].essid = "caf\xE9";
+    devices[1].firmware = "1.0\x9B"
+                          "1m";
+    std::vector<SeenDevice> seen;
+    for (const auto &d : devices)
+        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered});
+    const std::string table = devicesTable(seen, false);
+    EXPECT_EQ(table.find('\x1B'), std::string::npos);
+    EXPECT_EQ(table.find('\x07'), std::string::npos);
+    EXPECT_EQ(table.find("\xC2\x9B"), std::string::npos) << "no C1 control either";
+    EXPECT_NE(table.find("\\x1B[2J\\x1B]0;owned\\x07"), std::string::npos) << table;
+    EXPECT_NE(table.find("1.0\\x9B1m"), std::string::npos) << table;
+    EXPECT_NE(table.find("caf\xC3\xA9"), std::string::npos) << table;
+    // Columns line up by characters: every line is as long as the head, counted in code points.
+    const auto characters = [](const std::string &utf8) {
+        return std::count_if(utf8.begin(), utf8.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(table.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u);
+    const auto column = lines[0].find("ESSID");
+    for (const auto &l : lines) {
+        const std::string before = l.substr(0, l.find(l == lines[0] ? "ESSID" : (l == lines[1] ? "caf" : "legacy")));
+        EXPECT_EQ(characters(before), static_cast<std::ptrdiff_t>(column)) << l;
+    }
+}
+
+TEST(Latin1Test, JsonCarriesEveryTextWholeAndAsItsCharacters)
+{
+    auto devices = twoDevices();
+    devices[0].hostName = "q\"uote\\back\x1B[0m\x7F\x9B";
+    devices[0].essid = "caf\xE9 \xFF";
+    devices[0].passphrase = "\t<tab>";
+    std::vector<SeenDevice> seen;
+    for (const auto &d : devices)
+        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered});
+    const std::string json = devicesJson(seen, true);
+    EXPECT_EQ(json.find('\x1B'), std::string::npos) << "control characters are escaped";
+    QJsonParseError error{};
+    const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
+    ASSERT_EQ(array.size(), 2);
+    const QJsonObject office = array[0].toObject();
+    EXPECT_EQ(office["host_name"].toString(), QString::fromLatin1("q\"uote\\back\x1B[0m\x7F\x9B"));
+    EXPECT_EQ(office["essid"].toString(), QString::fromLatin1("caf\xE9 \xFF"));
+    EXPECT_EQ(office["passphrase"].toString(), QStringLiteral("\t<tab>"));
+    EXPECT_EQ(office["keys"].toArray().size(), 4);
+    EXPECT_EQ(office["keys"].toArray()[0].toString().size(), 26);
+    EXPECT_EQ(devicesJson(std::vector<SeenDevice>{}, false), "[]\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // ktr90-apsim: one or many simulated access points on one UDP port.
+#include "hardening.h"
 #include "messages.h"
 #include "simulator.h"
 #include "statefile.h"
@@ -137,6 +138,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    disableCoreDumps(); // the devices' passwords and keys live in this process
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(KTR90_VERSION));

@@ -1,16 +1,14 @@
 #include "ctllogic.h"
 
 #include "dottedquad.h"
+#include "latin1.h"
 #include "messages.h"
 #include "wepkeys.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCommandLineParser>
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 namespace ktr90::ctl {
 
@@ -40,11 +38,13 @@ const std::map<std::string, std::vector<OptionSpec>> kCommandOptions = {
       {"--gateway", true},
       {"--wep", true},
       {"--passphrase", true},
+      {"--passphrase-stdin", false},
       {"--key", true},
+      {"--key-stdin", false},
       {"--password-stdin", false},
       {"--verify", false},
       {"--timeout", true}}},
-    {"wepkeys", {{"--bits", true}}},
+    {"wepkeys", {{"--bits", true}, {"--passphrase-stdin", false}}},
 };
 
 const OptionSpec *findOption(const std::vector<OptionSpec> &specs, const std::string &name)
@@ -61,11 +61,6 @@ bool isHexDigit(char c)
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-bool isHex(const std::string &text)
-{
-    return std::all_of(text.begin(), text.end(), isHexDigit);
-}
-
 std::string upper(std::string text)
 {
     for (auto &c : text)
@@ -73,14 +68,32 @@ std::string upper(std::string text)
     return text;
 }
 
-std::string quoted(const std::string &text)
+// An argument (UTF-8) as a message may show it: on one line, its control characters
+// (C0, DEL and C1) written as \xHH so a terminal shows them instead of acting on them.
+std::string escapedArgument(const std::string &text)
 {
-    return "\"" + text + "\"";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c1)
+            c = static_cast<unsigned char>(text[++i]);
+        if (c1 || c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
-QString latin1(const std::string &text)
+std::string quoted(const std::string &text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return "\"" + escapedArgument(text) + "\"";
 }
 
 std::string domainText(const DecodedRecord &d)
@@ -95,10 +108,62 @@ std::string addressing(const DecodedRecord &d)
     return *d.dhcp ? "DHCP" : "static";
 }
 
+// A device's text (Latin-1) as the user reads it: control characters escaped, in UTF-8.
+std::string shown(const std::string &latin1)
+{
+    return utf8FromLatin1(escapeControls(latin1));
+}
+
 std::string normalisedQuad(const std::string &text)
 {
     const auto quad = readDottedQuad(text);
     return quad ? formatIpv4(*quad) : text;
+}
+
+void addOptions(QCommandLineParser &parser, const std::vector<OptionSpec> &specs)
+{
+    for (const OptionSpec &spec : specs) {
+        QCommandLineOption option(QString::fromLatin1(spec.name + 2));
+        if (spec.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        parser.addOption(option);
+    }
+}
+
+// Runs one parser over `args` and moves what it found into `line`; a name may appear once
+// over all runs.
+bool runParser(QCommandLineParser &parser, const QStringList &args, const std::vector<OptionSpec> &specs,
+               const std::string &command, CommandLine &line, std::string &error)
+{
+    if (!parser.parse(QStringList{QStringLiteral("ktr90ctl")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const std::string name = escapedArgument(unknown.front().toStdString());
+            error = "unknown option " + std::string(name.size() > 1 ? "--" : "-") + name +
+                    (command.empty() ? std::string() : " for " + command);
+            return false;
+        }
+        // The parser's own message quotes the option: "Missing value after '--essid'." or
+        // "Unexpected value after '--json'.".
+        const QString text = parser.errorText();
+        const qsizetype open = text.indexOf(u'\'');
+        const qsizetype close = text.lastIndexOf(u'\'');
+        const std::string name =
+            escapedArgument(open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "");
+        error = name + (text.startsWith(QStringLiteral("Missing")) ? ": needs a value" : ": takes no value");
+        return false;
+    }
+    const QStringList seen = parser.optionNames();
+    for (const QString &name : seen) {
+        const std::string option = "--" + name.toStdString();
+        if (seen.count(name) > 1 || line.values.count(option)) {
+            error = option + ": given twice";
+            return false;
+        }
+        const OptionSpec *entry = findOption(specs, option);
+        line.values[option] = entry && entry->takesValue ? parser.value(name).toStdString() : std::string();
+    }
+    return true;
 }
 
 } // namespace
@@ -111,118 +176,242 @@ std::string CommandLine::value(const std::string &option) const
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args, std::string &error)
 {
+    QStringList all;
+    for (const std::string &arg : args)
+        all.append(QString::fromStdString(arg));
+
+    // First the common options up to the command word; everything after it is the command's.
     CommandLine line;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
-            if (arg == "--" && !optionsEnded) {
-                optionsEnded = true;
-                continue;
-            }
-            if (line.command.empty()) {
-                if (!kCommandOptions.count(arg)) {
-                    error = "unknown command " + quoted(arg) + " (discover, set or wepkeys)";
-                    return std::nullopt;
-                }
-                line.command = arg;
-            } else {
-                line.positional.push_back(arg);
-            }
-            continue;
-        }
-        const auto eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const OptionSpec *entry = findOption(kCommonOptions, name);
-        if (!entry && !line.command.empty())
-            entry = findOption(kCommandOptions.at(line.command), name);
-        if (!entry) {
-            error = "unknown option " + name + (line.command.empty() ? std::string() : " for " + line.command);
-            return std::nullopt;
-        }
-        if (line.values.count(name)) {
-            error = name + ": given twice";
-            return std::nullopt;
-        }
-        std::string value;
-        if (entry->takesValue) {
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                error = name + ": needs a value";
-                return std::nullopt;
-            }
-        } else if (eq != std::string::npos) {
-            error = name + ": takes no value";
-            return std::nullopt;
-        }
-        line.values[name] = value;
-    }
-    if (line.has("--help") || line.has("--version"))
-        return line;
-    if (line.command.empty()) {
+    QCommandLineParser common;
+    addOptions(common, kCommonOptions);
+    common.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!runParser(common, all, kCommonOptions, {}, line, error))
+        return std::nullopt;
+    QStringList rest = common.positionalArguments();
+    if (rest.isEmpty()) {
+        if (line.has("--help") || line.has("--version"))
+            return line;
         error = "no command given (discover, set or wepkeys)";
         return std::nullopt;
     }
-    const std::size_t wanted = line.command == "wepkeys" ? 1 : 0;
+    line.command = rest.takeFirst().toStdString();
+    const auto commandOptions = kCommandOptions.find(line.command);
+    if (commandOptions == kCommandOptions.end()) {
+        error = "unknown command " + quoted(line.command) + " (discover, set or wepkeys)";
+        return std::nullopt;
+    }
+
+    std::vector<OptionSpec> specs = kCommonOptions;
+    specs.insert(specs.end(), commandOptions->second.begin(), commandOptions->second.end());
+    QCommandLineParser own;
+    addOptions(own, specs);
+    if (!runParser(own, rest, specs, line.command, line, error))
+        return std::nullopt;
+    for (const QString &arg : own.positionalArguments())
+        line.positional.push_back(arg.toStdString());
+
+    if (line.has("--help") || line.has("--version"))
+        return line;
+    const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin");
+    const std::size_t wanted = passphraseArgument ? 1 : 0;
     if (line.positional.size() > wanted) {
         error = "unexpected argument " + quoted(line.positional[wanted]);
         return std::nullopt;
     }
     if (line.positional.size() < wanted) {
-        error = "wepkeys: the PASSPHRASE is missing";
+        error = "wepkeys: the PASSPHRASE is missing (give it, \"-\" to be asked, or --passphrase-stdin)";
         return std::nullopt;
     }
     return line;
 }
 
+// ---- secrets not given on the command line --------------------------------------------------
+
+bool readSecrets(CommandLine &line, const SecretReader &read, std::string &error)
+{
+    // Reads into `target` from where the line says; false with a message when it cannot.
+    const auto fetch = [&](SecretSource source, const std::string &option, const std::string &prompt,
+                           std::string &target) {
+        std::optional<std::string> value = read(source, prompt);
+        if (!value) {
+            error = source == SecretSource::Terminal
+                        ? option + ": there is no terminal to ask on; use --passphrase-stdin or --key-stdin"
+                        : option + ": standard input ended before its line";
+            return false;
+        }
+        target = std::move(*value);
+        return true;
+    };
+
+    if (line.command == "wepkeys") {
+        if (line.has("--passphrase-stdin")) {
+            line.positional.emplace_back();
+            return fetch(SecretSource::StandardInput, "--passphrase-stdin", "", line.positional.back());
+        }
+        if (line.positional.size() == 1 && line.positional.front() == "-")
+            return fetch(SecretSource::Terminal, "PASSPHRASE", "Passphrase: ", line.positional.front());
+        return true;
+    }
+    if (line.command != "set")
+        return true;
+    const std::pair<std::string, std::string> secrets[] = {{"--passphrase", "Passphrase: "}, {"--key", "Key 1: "}};
+    for (const auto &[option, prompt] : secrets) {
+        if (line.has(option + "-stdin")) {
+            if (line.has(option)) {
+                error = option + "-stdin: not with " + option;
+                return false;
+            }
+            if (!fetch(SecretSource::StandardInput, option + "-stdin", prompt, line.values[option]))
+                return false;
+        } else if (line.has(option) && line.value(option) == "-") {
+            if (!fetch(SecretSource::Terminal, option, prompt, line.values[option]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- text from the user ---------------------------------------------------------------------
+
+std::optional<std::string> typedLatin1(const std::string &utf8, const std::string &field, std::string &error)
+{
+    Latin1Text text = latin1FromUtf8(utf8);
+    if (!text.ok()) {
+        error = latin1Refusal(field, *text.refused);
+        return std::nullopt;
+    }
+    return std::move(text.octets);
+}
+
 // ---- discovery ------------------------------------------------------------------------------
 
-DiscoveryCollector::DiscoveryCollector(const SessionNonce &nonce, const SessionKeyConstant &constant)
-    : m_nonce(nonce), m_key(deriveSessionKey(nonce, constant))
+SeenDevice DeviceListing::at(std::size_t index) const
 {
+    if (m_session)
+        return SeenDevice{m_session->decodedDevice(index), m_session->device(index).enciphered};
+    return m_devices->at(index);
 }
 
-std::optional<std::string> DiscoveryCollector::add(ByteSpan datagram)
+std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
 {
-    ClassifiedReply reply = classifyReply(datagram, m_nonce, m_key);
-    if (reply.form == ReplyForm::Neither)
-        return std::nullopt;
-    const char *form = reply.form == ReplyForm::Enciphered ? "enciphered" : "plain";
-    DecodedRecord decoded = decodeDeviceRecord(reply.body);
-    if (decoded.stop != DecodeStop::None) {
-        std::string note =
-            std::string("skipped a ") + form + " reply of " + std::to_string(datagram.size()) + " octets";
-        if (decoded.reached(Field::MacAddress))
-            note += " from " + decoded.mac;
-        if (decoded.stop == DecodeStop::Refused)
+    const DecodedRecord &d = result.decoded;
+    switch (result.outcome) {
+    case ReceiveOutcome::NotDecoded:
+    case ReceiveOutcome::Refused: {
+        const char *form = result.form == ReplyForm::Enciphered ? "enciphered" : "plain";
+        std::string note = std::string("skipped a ") + form + " reply of " + std::to_string(datagramSize) + " octets";
+        if (d.reached(Field::MacAddress))
+            note += " from " + d.mac;
+        if (result.outcome == ReceiveOutcome::Refused)
             note += ": domain code 0";
         else
-            note += ": it ends before " + std::string(fieldSpec(decoded.stoppedAt).name);
+            note += ": it ends before " + std::string(fieldSpec(d.stoppedAt).name);
         return note;
     }
-    const bool enciphered = reply.form == ReplyForm::Enciphered;
-    auto it = std::find_if(m_devices.begin(), m_devices.end(),
-                           [&](const SeenDevice &d) { return d.decoded.mac == decoded.mac; });
-    if (it != m_devices.end())
-        *it = SeenDevice{std::move(decoded), enciphered};
-    else
-        m_devices.push_back(SeenDevice{std::move(decoded), enciphered});
-    return std::nullopt;
+    case ReceiveOutcome::ListFull:
+        return "list full: " + std::to_string(kMaxListedDevices) +
+               " devices answered; further new devices of this search are not listed";
+    default:
+        return std::nullopt;
+    }
 }
 
-const SeenDevice *DiscoveryCollector::find(const std::string &mac) const
+namespace {
+
+std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
 {
-    auto it =
-        std::find_if(m_devices.begin(), m_devices.end(), [&](const SeenDevice &d) { return d.decoded.mac == mac; });
-    return it == m_devices.end() ? nullptr : &*it;
+    // Cells stay Latin-1 until the end, so a width counts characters.
+    const DecodedRecord &d = seen.decoded;
+    std::vector<std::string> row = {d.mac,
+                                    d.ip,
+                                    escapeControls(d.hostName),
+                                    escapeControls(d.firmware),
+                                    domainText(d),
+                                    d.channelText,
+                                    escapeControls(d.essid),
+                                    d.wep.label,
+                                    addressing(d),
+                                    seen.enciphered ? "enciphered" : "plain"};
+    if (showSecrets) {
+        row.push_back(escapeControls(d.password));
+        row.push_back(escapeControls(d.passphrase));
+        row.push_back(d.wep.keys[0]);
+    }
+    return row;
 }
 
-std::string devicesTable(const std::vector<SeenDevice> &devices, bool showSecrets)
+// A device's text (Latin-1) as a JSON string in UTF-8, control characters as \u escapes.
+void appendJsonString(std::string &out, std::string_view latin1)
 {
-    std::vector<std::vector<std::string>> rows;
+    static constexpr char digits[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        } else {
+            out += utf8FromLatin1(std::string_view(&ch, 1));
+        }
+    }
+    out += '"';
+}
+
+// One device as a JSON object on one line, its keys in alphabetical order. Written by hand:
+// a search may list tens of thousands of devices, and building a document of them took
+// seconds.
+void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets)
+{
+    const DecodedRecord &d = seen.decoded;
+    bool first = true;
+    const auto key = [&](const char *name) {
+        out += first ? "{\"" : ",\"";
+        out += name;
+        out += "\":";
+        first = false;
+    };
+    const auto text = [&](const char *name, std::string_view value) {
+        key(name);
+        appendJsonString(out, value);
+    };
+    key("channel");
+    out += std::to_string(d.channel);
+    key("dhcp");
+    out += d.dhcp ? (*d.dhcp ? "true" : "false") : "null";
+    text("domain", domainText(d));
+    key("enciphered");
+    out += seen.enciphered ? "true" : "false";
+    text("essid", d.essid);
+    text("firmware", d.firmware);
+    text("gateway", d.gateway);
+    text("host_name", d.hostName);
+    text("ip", d.ip);
+    if (showSecrets) {
+        key("keys");
+        for (std::size_t i = 0; i < d.wep.keys.size(); ++i) {
+            out += i == 0 ? "[" : ",";
+            appendJsonString(out, d.wep.keys[i]);
+        }
+        out += "]";
+    }
+    text("mac", d.mac);
+    text("mask", d.mask);
+    if (showSecrets) {
+        text("passphrase", d.passphrase);
+        text("password", d.password);
+    }
+    text("wep", d.wep.label);
+    out += "}";
+}
+
+} // namespace
+
+std::string devicesTable(const DeviceListing &devices, bool showSecrets)
+{
     std::vector<std::string> head = {"MAC", "IP",    "HOST NAME", "FIRMWARE",   "DOMAIN",
                                      "CH",  "ESSID", "WEP",       "ADDRESSING", "FORM"};
     if (showSecrets) {
@@ -230,66 +419,40 @@ std::string devicesTable(const std::vector<SeenDevice> &devices, bool showSecret
         head.push_back("PASSPHRASE");
         head.push_back("KEY 1");
     }
-    rows.push_back(head);
-    for (const auto &seen : devices) {
-        const DecodedRecord &d = seen.decoded;
-        std::vector<std::string> row = {
-            d.mac,         d.ip,    d.hostName,  d.firmware,    domainText(d),
-            d.channelText, d.essid, d.wep.label, addressing(d), seen.enciphered ? "enciphered" : "plain"};
-        if (showSecrets) {
-            row.push_back(d.password);
-            row.push_back(d.passphrase);
-            row.push_back(d.wep.keys[0]);
-        }
-        rows.push_back(std::move(row));
-    }
+    // Two passes, the first for the widths, so no more than one row is held at a time.
     std::vector<std::size_t> widths(head.size(), 0);
-    for (const auto &row : rows) {
+    const auto measure = [&widths](const std::vector<std::string> &row) {
         for (std::size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], row[c].size());
-    }
+    };
+    measure(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        measure(tableRow(devices.at(i), showSecrets));
+
     std::string out;
-    for (const auto &row : rows) {
-        std::string line;
+    const auto write = [&out, &widths](const std::vector<std::string> &row) {
         for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
+            out += row[c];
             if (c + 1 < row.size())
-                line += std::string(widths[c] - row[c].size() + 2, ' ');
+                out += std::string(widths[c] - row[c].size() + 2, ' ');
         }
-        out += line + "\n";
-    }
-    return out;
+        out += '\n';
+    };
+    write(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        write(tableRow(devices.at(i), showSecrets));
+    return utf8FromLatin1(out);
 }
 
-std::string devicesJson(const std::vector<SeenDevice> &devices, bool showSecrets)
+std::string devicesJson(const DeviceListing &devices, bool showSecrets)
 {
-    QJsonArray array;
-    for (const auto &seen : devices) {
-        const DecodedRecord &d = seen.decoded;
-        QJsonObject o;
-        o.insert("mac", latin1(d.mac));
-        o.insert("ip", latin1(d.ip));
-        o.insert("mask", latin1(d.mask));
-        o.insert("gateway", latin1(d.gateway));
-        o.insert("host_name", latin1(d.hostName));
-        o.insert("firmware", latin1(d.firmware));
-        o.insert("domain", latin1(domainText(d)));
-        o.insert("channel", int(d.channel));
-        o.insert("essid", latin1(d.essid));
-        o.insert("wep", latin1(d.wep.label));
-        o.insert("dhcp", d.dhcp ? QJsonValue(*d.dhcp) : QJsonValue());
-        o.insert("enciphered", seen.enciphered);
-        if (showSecrets) {
-            o.insert("password", latin1(d.password));
-            o.insert("passphrase", latin1(d.passphrase));
-            QJsonArray keys;
-            for (const auto &key : d.wep.keys)
-                keys.append(latin1(key));
-            o.insert("keys", keys);
-        }
-        array.append(o);
+    std::string out = "[";
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        appendJsonObject(out, devices.at(i), showSecrets);
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+    out += devices.size() == 0 ? "]\n" : "\n]\n";
+    return out;
 }
 
 // ---- set ----------------------------------------------------------------------------------
@@ -311,19 +474,27 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
         return fail("--mac: not a MAC address like 00-0A-1B-2C-3D-4E: " + quoted(line.value("--mac")));
     r.mac = formatMac(*mac);
 
-    if (line.has("--essid")) {
-        const std::string essid = line.value("--essid");
-        if (essid.empty())
-            return fail("--essid: must not be empty");
-        if (essid.size() > 32)
-            return fail("--essid: longer than 32 characters");
-        r.essid = essid;
-    }
-    if (line.has("--host-name")) {
-        const std::string name = line.value("--host-name");
-        if (name.size() > 31)
-            return fail("--host-name: longer than 31 characters");
-        r.hostName = name;
+    // The texts as the settings pages take them: Latin-1, within the field's typed limit.
+    const std::tuple<const char *, Field, std::optional<std::string> *> texts[] = {
+        {"--essid", Field::Essid, &r.essid},
+        {"--host-name", Field::HostName, &r.hostName},
+        {"--passphrase", Field::Passphrase, &r.passphrase},
+    };
+    for (const auto &[option, field, target] : texts) {
+        if (!line.has(option))
+            continue;
+        const auto text = typedLatin1(line.value(option), option, error);
+        if (!text)
+            return std::nullopt;
+        switch (checkTypedText(field, *text)) {
+        case TypedTextProblem::Empty:
+            return fail(std::string(option) + ": must not be empty");
+        case TypedTextProblem::TooLong:
+            return fail(std::string(option) + ": longer than " + std::to_string(typedTextLimit(field)) + " characters");
+        case TypedTextProblem::None:
+            break;
+        }
+        *target = *text;
     }
     if (line.has("--channel")) {
         const std::string text = line.value("--channel");
@@ -360,15 +531,9 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
         return fail("--passphrase: not with --key (the keys come from one or the other)");
     if (r.wepMode == 0 && (line.has("--passphrase") || line.has("--key")))
         return fail(std::string(line.has("--key") ? "--key" : "--passphrase") + ": not with --wep off");
-    if (line.has("--passphrase")) {
-        const std::string passphrase = line.value("--passphrase");
-        if (passphrase.size() > 32)
-            return fail("--passphrase: longer than 32 characters");
-        r.passphrase = passphrase;
-    }
     if (line.has("--key")) {
         const std::string key = line.value("--key");
-        if (key.empty() || !isHex(key))
+        if (key.empty() || !isHexText(key))
             // A key is a secret even when mistyped: say where it is wrong, not what it is.
             return fail("--key: not hexadecimal digits (character " +
                         std::to_string(std::find_if_not(key.begin(), key.end(), isHexDigit) - key.begin() + 1) +
@@ -447,8 +612,8 @@ std::vector<std::string> verifyApplied(const SetRequest &r, const ApplyValues &s
     std::vector<std::string> problems;
     const auto differs = [&problems](const char *field, const std::string &asked, const std::string &reported) {
         if (asked != reported)
-            problems.push_back(std::string(field) + ": asked for " + quoted(asked) + ", the device reports " +
-                               quoted(reported));
+            problems.push_back(std::string(field) + ": asked for " + quoted(shown(asked)) + ", the device reports " +
+                               quoted(shown(reported)));
     };
     if (r.essid)
         differs("essid", *r.essid, now.essid);
@@ -486,11 +651,14 @@ std::optional<std::array<std::string, 4>> wepKeysFor(const std::string &bits, co
         error = bits.empty() ? "--bits: required (64, 128 or 256)" : "--bits: must be 64, 128 or 256: " + quoted(bits);
         return std::nullopt;
     }
-    if (passphrase.size() > 32) {
-        error = "PASSPHRASE: longer than 32 characters";
+    const auto octets = typedLatin1(passphrase, "PASSPHRASE", error);
+    if (!octets)
+        return std::nullopt;
+    if (checkTypedText(Field::Passphrase, *octets) == TypedTextProblem::TooLong) {
+        error = "PASSPHRASE: longer than " + std::to_string(typedTextLimit(Field::Passphrase)) + " characters";
         return std::nullopt;
     }
-    auto keys = makeWepKeyTexts(it->second, passphrase);
+    auto keys = makeWepKeyTexts(it->second, *octets);
     for (auto &key : *keys)
         key = upper(key);
     return keys;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "bytes.h"
+#include "devicesession.h"
 #include "record.h"
 #include "session.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,18 +27,38 @@ enum Exit : int {
 struct CommandLine
 {
     std::string command;                       // "discover", "set", "wepkeys"; empty with --help/--version alone
-    std::map<std::string, std::string> values; // "--essid" -> "lab"; flags map to ""
+    std::map<std::string, std::string> values; // "--essid" -> "lab" (UTF-8); flags map to ""
     std::vector<std::string> positional;
 
     bool has(const std::string &option) const { return values.count(option) != 0; }
     std::string value(const std::string &option) const;
 };
 
-// Splits the arguments (without the program name). The common options (--broadcast,
-// --bind, --port, --config, --help, --version) may stand before or after the command.
-// Options take "--name value" or "--name=value". nullopt and a one-line reason naming
-// the option for anything unknown, repeated or missing its value.
+// Splits the arguments (without the program name, UTF-8 as the locale decoded them). The
+// common options (--broadcast, --bind, --port, --config, --help, --version) may stand
+// before or after the command; a command's own options after it. Options take
+// "--name value" or "--name=value"; "--" ends the options. nullopt and a one-line reason
+// naming the option for anything unknown, repeated or missing its value.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args, std::string &error);
+
+// ---- secrets not given on the command line --------------------------------------------------
+
+enum class SecretSource { Terminal, StandardInput };
+// Reads one secret; nullopt when there is nothing to read from (no terminal, end of input).
+using SecretReader = std::function<std::optional<std::string>(SecretSource, const std::string &prompt)>;
+
+// Fills in the secrets the line asks to be read rather than given: "-" as the value of
+// --passphrase or --key (or as wepkeys' PASSPHRASE) reads it from the terminal without
+// echo; --passphrase-stdin or --key-stdin reads one line of standard input (before the
+// password's line with --password-stdin). False and a message naming the option when
+// there is nothing to read or the option is given both ways.
+bool readSecrets(CommandLine &line, const SecretReader &read, std::string &error);
+
+// ---- text from the user ---------------------------------------------------------------------
+
+// Typed text (UTF-8) as the Latin-1 octets the devices keep; nullopt and a message naming
+// `field` for a character Latin-1 does not hold.
+std::optional<std::string> typedLatin1(const std::string &utf8, const std::string &field, std::string &error);
 
 // ---- discovery ------------------------------------------------------------------------------
 
@@ -46,31 +68,31 @@ struct SeenDevice
     bool enciphered = false;
 };
 
-// Collects the replies to one discovery request. A device that answers twice is kept
-// once, at the place of its first answer, with its latest values.
-class DiscoveryCollector
+// The devices a listing shows, each decoded only when asked for: a search may list tens
+// of thousands, and none is kept decoded. Made from the session or, in tests, from a
+// vector; it refers to either, so it must not outlive it.
+class DeviceListing
 {
 public:
-    DiscoveryCollector(const SessionNonce &nonce, const SessionKeyConstant &constant);
-
-    // Takes one datagram. Returns a note when it was a reply that does not decode (it is
-    // skipped); anything that is not a reply (requests, acknowledgements) is passed over
-    // without a note.
-    std::optional<std::string> add(ByteSpan datagram);
-
-    const std::vector<SeenDevice> &devices() const { return m_devices; }
-    const SeenDevice *find(const std::string &mac) const;
+    DeviceListing(const DeviceSession &session) : m_session(&session) {}
+    DeviceListing(const std::vector<SeenDevice> &devices) : m_devices(&devices) {}
+    std::size_t size() const { return m_session ? m_session->deviceCount() : m_devices->size(); }
+    SeenDevice at(std::size_t index) const;
 
 private:
-    SessionNonce m_nonce;
-    SessionKey m_key;
-    std::vector<SeenDevice> m_devices;
+    const DeviceSession *m_session = nullptr;
+    const std::vector<SeenDevice> *m_devices = nullptr;
 };
 
-// The listing of `discover`: a table, or a JSON array of objects. Secrets (password,
-// passphrase, keys) only with showSecrets.
-std::string devicesTable(const std::vector<SeenDevice> &devices, bool showSecrets);
-std::string devicesJson(const std::vector<SeenDevice> &devices, bool showSecrets);
+// A line for the user about a received datagram that was a reply but is not listed (it
+// does not decode, or the list is full); nullopt for anything else.
+std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize);
+
+// The listing of `discover`: a table, or a JSON array of objects, one a line. Secrets
+// (password, passphrase, keys) only with showSecrets. The table shows the devices' texts
+// with control characters escaped; both are UTF-8.
+std::string devicesTable(const DeviceListing &devices, bool showSecrets);
+std::string devicesJson(const DeviceListing &devices, bool showSecrets);
 
 // ---- set ----------------------------------------------------------------------------------
 
@@ -91,8 +113,9 @@ struct SetRequest
 };
 
 // Checks the options of `set` that need no device (the way the wizard's pages check
-// them): ESSID non-empty and at most 32, host name at most 31, addresses as the IP page
-// reads them, passphrase at most 32, key hexadecimal. The message names the option.
+// them): texts in Latin-1 within the typed limits of their fields (ESSID 1 to 32, host
+// name at most 31, passphrase at most 32), addresses as the IP page reads them, key
+// hexadecimal. The message names the option. Texts come out as Latin-1 octets.
 std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &error);
 
 // The values to send: the device's own (as the wizard holds them after decoding), with
@@ -106,6 +129,7 @@ inline bool passwordNeeded(const DecodedRecord &device)
 {
     return !device.password.empty();
 }
+// `typed` in Latin-1, as typedLatin1 gives it.
 inline bool passwordMatches(const DecodedRecord &device, const std::string &typed)
 {
     return typed == device.password;
@@ -117,7 +141,8 @@ std::vector<std::string> verifyApplied(const SetRequest &request, const ApplyVal
 
 // ---- wepkeys --------------------------------------------------------------------------------
 
-// The four keys for `--bits` 64, 128 or 256, upper-case hex.
+// The four keys for `--bits` 64, 128 or 256, upper-case hex, made from the Latin-1
+// octets of the passphrase (given in UTF-8), as the wizard makes them.
 std::optional<std::array<std::string, 4>> wepKeysFor(const std::string &bits, const std::string &passphrase,
                                                      std::string &error);
 

@@ -1,6 +1,9 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
 #include "ctllogic.h"
+#include "devicesession.h"
+#include "hardening.h"
 #include "messages.h"
+#include "terminal.h"
 #include "toolsettings.h"
 #include "tyox_udpsocket.h"
 
@@ -8,13 +11,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -36,14 +36,22 @@ Commands:
       list every device that answered, as a table or as JSON.
   set --mac MAC [--essid S] [--channel N] [--host-name S]
       [--dhcp | --ip A --mask M --gateway G] [--wep off|64|128|256]
-      [--passphrase P | --key HEX] [--password-stdin] [--verify] [--timeout S]
+      [--passphrase - | --passphrase-stdin | --key - | --key-stdin]
+      [--password-stdin] [--verify] [--timeout S]
       Change one device. Fields not named keep their values. The device's password is
       asked for on the terminal (or read as one line from standard input with
-      --password-stdin). --ip, --mask and --gateway set static addressing. With
-      --passphrase the four WEP keys are made from it; with --key, key 1 is HEX and
-      keys 2 to 4 are zero keys. --verify asks the device again afterwards.
-  wepkeys --bits 64|128|256 PASSPHRASE
-      Print the four WEP keys made from PASSPHRASE, one a line.
+      --password-stdin). --ip, --mask and --gateway set static addressing. With a
+      passphrase the four WEP keys are made from it; with a key, key 1 is that key and
+      keys 2 to 4 are zero keys. "--passphrase -" and "--key -" ask for the secret on
+      the terminal without echo; --passphrase-stdin and --key-stdin read it as one line
+      of standard input, before the password's line. ("--passphrase P" and "--key HEX"
+      still work, but leave the secret in the process list and the shell's history.)
+      --verify asks the device again afterwards.
+  wepkeys --bits 64|128|256 (- | --passphrase-stdin | PASSPHRASE)
+      Print the four WEP keys made from the passphrase, one a line: "-" asks for it on
+      the terminal without echo, --passphrase-stdin reads one line of standard input.
+
+Texts go to the devices in Latin-1: a character outside it is refused, never replaced.
 
 Common options:
   --broadcast ADDR   where requests go (default from the settings, 255.255.255.255)
@@ -56,9 +64,21 @@ Exit status: 0 done, 1 no acknowledgement or verification failed, 2 bad usage or
 3 device not found, 4 wrong password.
 )";
 
+// Messages are UTF-8 inside the program; the terminal gets them in the locale's encoding.
+void printTo(std::FILE *stream, const std::string &utf8)
+{
+    const QByteArray local = QString::fromStdString(utf8).toLocal8Bit();
+    std::fwrite(local.constData(), 1, static_cast<std::size_t>(local.size()), stream);
+}
+
+void note(const std::string &message)
+{
+    printTo(stderr, std::string(kProgram) + ": " + message + "\n");
+}
+
 [[noreturn]] void fail(int code, const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    note(message);
     if (code == ExitUsage)
         std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
     std::exit(code);
@@ -81,80 +101,95 @@ ByteSpan octets(const QByteArray &datagram)
     return {reinterpret_cast<const std::uint8_t *>(datagram.constData()), static_cast<std::size_t>(datagram.size())};
 }
 
-// Broadcasts one discovery request and collects replies for `waitMs`, or until the
-// device `stopAtMac` has answered.
-DiscoveryCollector discover(UdpSocketControl &socket, const SessionKeyConstant &constant, int waitMs,
-                            const std::string &stopAtMac = {})
+// Terminal input and standard input are decoded by the locale, like the arguments.
+std::string fromLocal(const std::string &bytes)
 {
-    SystemRandom random;
-    const SessionNonce nonce = drawNonce(random);
-    DiscoveryCollector collector(nonce, constant);
+    return QString::fromLocal8Bit(QByteArray::fromStdString(bytes)).toStdString();
+}
+
+std::optional<std::string> readSecret(SecretSource source, const std::string &prompt)
+{
+    if (source == SecretSource::Terminal) {
+        const auto typed = askWithoutEcho(prompt);
+        return typed ? std::optional(fromLocal(*typed)) : std::nullopt;
+    }
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return fromLocal(line);
+}
+
+void send(TYOX_UDPSocket &socket, ByteSpan datagram, const char *what)
+{
+    // The port is closed when a wait ends in the middle of a flood; open it again.
+    if (!socket.isOpen() && !socket.UdpOpen())
+        fail(ExitNoAck, socket.errorString().toStdString());
+    if (socket.sendOctets(datagram) < 0)
+        fail(ExitNoAck, std::string("cannot send ") + what + ": " + socket.errorString().toStdString());
+}
+
+// Hands every datagram to the session until its wait is over or `done` says so. The
+// deadline is checked for each datagram, so a flood that keeps the port busy (and the
+// timer from ever firing) cannot hold the wait open. The port is closed when the wait
+// ends, which drops whatever is still queued: nothing that arrived during one wait (or
+// at the password prompt after it) is taken for an answer in the next, such as a late
+// acknowledgement for the apply about to be sent.
+void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
+             const std::function<bool(const ReceiveResult &, std::size_t)> &done)
+{
     QEventLoop loop;
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    bool over = false;
+    const auto finish = [&] {
+        over = true;
+        session.endWait();
+        socket.UdpClose();
+        loop.quit();
+    };
+    QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
     const auto connection = QObject::connect(&socket, &UdpSocketControl::OnRecv, &loop, [&](const QByteArray &d) {
-        if (auto note = collector.add(octets(d)))
-            std::fprintf(stderr, "%s: %s\n", kProgram, note->c_str());
-        if (!stopAtMac.empty() && collector.find(stopAtMac))
-            loop.quit();
+        if (over)
+            return;
+        if (session.waitOver())
+            return finish();
+        if (done(session.receive(octets(d)), static_cast<std::size_t>(d.size())))
+            finish();
     });
-    if (socket.sendOctets(buildDiscoveryRequest(nonce)) < 0)
-        fail(ExitNoAck, "cannot send the discovery request: " + socket.errorString().toStdString());
     loop.exec();
     QObject::disconnect(connection);
-    return collector;
+    session.endWait();
+    socket.UdpClose();
 }
 
-// Reads the password without echo from the terminal; nullopt when there is none.
-std::optional<std::string> askOnTerminal(const std::string &prompt)
+// One search; with `stopAtMac` it ends as soon as that device has answered.
+void discover(TYOX_UDPSocket &socket, DeviceSession &session, int waitMs, const std::string &stopAtMac = {})
 {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    termios saved{};
-    const bool isTerminal = ::tcgetattr(fd, &saved) == 0;
-    if (isTerminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    (void)!::write(fd, prompt.data(), prompt.size());
-    std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    if (isTerminal)
-        ::tcsetattr(fd, TCSAFLUSH, &saved);
-    (void)!::write(fd, "\n", 1);
-    ::close(fd);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    send(socket, session.startDiscovery(waitMs), "the discovery request");
+    runWait(socket, session, [&](const ReceiveResult &result, std::size_t size) {
+        if (auto text = replyNote(result, size))
+            note(*text);
+        const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
+        return !stopAtMac.empty() && answered && result.decoded.mac == stopAtMac;
+    });
 }
 
-std::string readPasswordLine()
+int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session)
 {
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
-int runDiscover(const CommandLine &line, UdpSocketControl &socket, const Settings &settings)
-{
-    const DiscoveryCollector found = discover(socket, settings.sessionKeyConstant, timeoutMs(line));
+    discover(socket, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
     if (line.has("--json")) {
-        std::fputs(devicesJson(found.devices(), secrets).c_str(), stdout);
-    } else if (found.devices().empty()) {
-        std::fprintf(stderr, "%s: no device answered\n", kProgram);
+        // JSON is UTF-8 whatever the locale.
+        std::fputs(devicesJson(session, secrets).c_str(), stdout);
+    } else if (session.deviceCount() == 0) {
+        note("no device answered");
     } else {
-        std::fputs(devicesTable(found.devices(), secrets).c_str(), stdout);
+        printTo(stdout, devicesTable(session, secrets));
     }
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, UdpSocketControl &socket, const Settings &settings)
+int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session)
 {
     std::string error;
     const auto request = parseSetRequest(line, error);
@@ -162,66 +197,48 @@ int runSet(const CommandLine &line, UdpSocketControl &socket, const Settings &se
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
 
-    const DiscoveryCollector found = discover(socket, settings.sessionKeyConstant, waitMs, request->mac);
-    const SeenDevice *device = found.find(request->mac);
-    if (!device)
+    discover(socket, session, waitMs, request->mac);
+    const auto index = session.findDevice(request->mac);
+    if (!index)
         fail(ExitNotFound, "no device with the MAC " + request->mac + " answered");
-
-    const auto values = buildSetValues(device->decoded, *request, error);
+    const auto selection = session.select(*index);
+    const auto values = buildSetValues(selection->decoded, *request, error);
     if (!values)
         fail(ExitUsage, error);
-    RecordBuilder builder;
-    if (!builder.write(*values))
-        fail(ExitUsage, "the settings cannot be put into a record");
+    if (selection->olderFirmware)
+        note(request->mac + " answered in clear: it runs older firmware, and its settings go in clear too");
 
-    if (passwordNeeded(device->decoded)) {
-        std::optional<std::string> typed;
-        if (request->passwordStdin)
-            typed = readPasswordLine();
-        else
-            typed = askOnTerminal("Password for " + request->mac + ": ");
+    if (passwordNeeded(selection->decoded)) {
+        const auto typed = readSecret(request->passwordStdin ? SecretSource::StandardInput : SecretSource::Terminal,
+                                      "Password for " + request->mac + ": ");
         if (!typed)
             fail(ExitUsage, "the device has a password and there is no terminal to ask it on; use --password-stdin");
-        if (!passwordMatches(device->decoded, *typed))
+        const auto password = typedLatin1(*typed, "password", error);
+        if (!password)
+            fail(ExitUsage, error);
+        if (!passwordMatches(selection->decoded, *password))
             fail(ExitWrongPassword, "wrong password");
     }
 
-    Bytes datagram;
-    if (device->enciphered) {
-        SystemRandom random;
-        datagram = buildEncipheredApply(builder.record(), drawNonce(random), settings.sessionKeyConstant);
-    } else {
-        datagram = buildPlainApply(builder.record());
-    }
-
-    bool acknowledged = false;
-    {
-        QEventLoop loop;
-        QTimer::singleShot(kAckWaitMs, &loop, &QEventLoop::quit);
-        const auto connection = QObject::connect(&socket, &UdpSocketControl::OnRecv, &loop, [&](const QByteArray &d) {
-            if (isAcknowledgement(octets(d))) {
-                acknowledged = true;
-                loop.quit();
-            }
-        });
-        if (socket.sendOctets(datagram) < 0)
-            fail(ExitNoAck, "cannot send the settings: " + socket.errorString().toStdString());
-        loop.exec();
-        QObject::disconnect(connection);
-    }
-    const char *form = device->enciphered ? "enciphered" : "plain";
-    if (!acknowledged)
+    const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
+    if (!apply.sent())
+        fail(ExitUsage, "the settings cannot be put into a record");
+    send(socket, apply.datagram, "the settings");
+    runWait(socket, session,
+            [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
+    const char *form = apply.enciphered ? "enciphered" : "plain";
+    if (!session.acknowledged())
         fail(ExitNoAck, "no acknowledgement from " + request->mac + " within 3 s (" + form + " request)");
     std::printf("%s: settings applied (%s request), acknowledged\n", request->mac.c_str(), form);
 
     if (request->verify) {
-        const DiscoveryCollector again = discover(socket, settings.sessionKeyConstant, waitMs, request->mac);
-        const SeenDevice *now = again.find(request->mac);
-        if (!now)
+        discover(socket, session, waitMs, request->mac);
+        const auto again = session.findDevice(request->mac);
+        if (!again)
             fail(ExitNoAck, "verify: " + request->mac + " did not answer again");
-        const auto problems = verifyApplied(*request, *values, now->decoded);
+        const auto problems = verifyApplied(*request, *values, session.decodedDevice(*again));
         for (const auto &problem : problems)
-            std::fprintf(stderr, "%s: verify: %s\n", kProgram, problem.c_str());
+            note("verify: " + problem);
         if (!problems.empty())
             return ExitNoAck;
         std::printf("%s: verified\n", request->mac.c_str());
@@ -233,10 +250,15 @@ int runSet(const CommandLine &line, UdpSocketControl &socket, const Settings &se
 
 int main(int argc, char *argv[])
 {
+    // Device passwords and keys pass through this process: no core file may keep them.
+    disableCoreDumps();
     QCoreApplication app(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The arguments as the locale decodes them, carried on as UTF-8.
+    std::vector<std::string> args;
+    for (const QString &arg : QCoreApplication::arguments().mid(1))
+        args.push_back(arg.toStdString());
     std::string error;
-    const auto line = parseCommandLine(args, error);
+    auto line = parseCommandLine(args, error);
     if (!line)
         fail(ExitUsage, error);
     if (line->has("--help")) {
@@ -247,6 +269,8 @@ int main(int argc, char *argv[])
         std::printf("%s %s\n", kProgram, KTR90_VERSION);
         return ExitDone;
     }
+    if (!readSecrets(*line, readSecret, error))
+        fail(ExitUsage, error);
 
     if (line->command == "wepkeys") {
         const auto keys = wepKeysFor(line->value("--bits"), line->positional.front(), error);
@@ -277,7 +301,10 @@ int main(int argc, char *argv[])
     if (!socket.UdpOpen())
         fail(ExitNoAck, socket.errorString().toStdString());
 
+    SystemRandom random;
+    SteadyClock clock;
+    DeviceSession session(random, clock, settings.sessionKeyConstant);
     if (line->command == "discover")
-        return runDiscover(*line, socket, settings);
-    return runSet(*line, socket, settings);
+        return runDiscover(*line, socket, session);
+    return runSet(*line, socket, session);
 }

@@ -1,0 +1,188 @@
+#include "devicesession.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace ktr90 {
+
+std::int64_t SteadyClock::nowMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+DeviceSession::DeviceSession(RandomSource &random, const MonotonicClock &clock, const SessionKeyConstant &constant,
+                             std::size_t maxDevices)
+    : m_random(random), m_clock(clock), m_constant(constant), m_maxDevices(maxDevices)
+{
+}
+
+DeviceSession::~DeviceSession()
+{
+    secureWipe(m_key.data(), m_key.size());
+    secureWipe(m_constant.data(), m_constant.size());
+}
+
+std::uint64_t DeviceSession::macKey(const std::array<std::uint8_t, 6> &mac)
+{
+    std::uint64_t key = 0;
+    for (auto octet : mac)
+        key = key << 8 | octet;
+    return key;
+}
+
+void DeviceSession::startWait(Phase phase, std::int64_t waitMs)
+{
+    m_phase = phase;
+    m_deadlineMs = m_clock.nowMs() + waitMs;
+}
+
+bool DeviceSession::waitOver() const
+{
+    return m_clock.nowMs() >= m_deadlineMs;
+}
+
+std::int64_t DeviceSession::remainingMs() const
+{
+    return std::max<std::int64_t>(0, m_deadlineMs - m_clock.nowMs());
+}
+
+std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(std::int64_t waitMs)
+{
+    m_devices.clear();
+    m_indexByMac.clear();
+    m_fullReported = false;
+    m_nonce = drawNonce(m_random);
+    m_key = deriveSessionKey(m_nonce, m_constant);
+    startWait(Phase::Searching, waitMs);
+    return buildDiscoveryRequest(m_nonce);
+}
+
+ReceiveResult DeviceSession::receive(ByteSpan datagram)
+{
+    ReceiveResult result;
+    switch (m_phase) {
+    case Phase::Idle:
+        break;
+    case Phase::Searching:
+        return receiveReply(datagram);
+    case Phase::Applying:
+        // Every datagram overwrites the flag: the latest one of the wait decides.
+        m_ackReceived = isAcknowledgement(datagram);
+        result.outcome = m_ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
+        break;
+    }
+    return result;
+}
+
+void DeviceSession::rememberOlderFirmware(std::uint64_t mac)
+{
+    if (m_olderFirmware.size() < m_maxDevices || m_olderFirmware.count(mac))
+        m_olderFirmware.insert(mac);
+}
+
+ReceiveResult DeviceSession::receiveReply(ByteSpan datagram)
+{
+    ReceiveResult result;
+    ClassifiedReply reply = classifyReply(datagram, m_nonce, m_key);
+    if (reply.form == ReplyForm::Neither)
+        return result;
+    result.form = reply.form;
+    // The decoder reads nothing past the record, so a longer body is kept only that far.
+    const ByteSpan body = ByteSpan(reply.body).first(std::min(reply.body.size(), kReplyBodySize));
+    result.decoded = decodeDeviceRecord(body);
+    const DecodedRecord &d = result.decoded;
+
+    std::optional<std::uint64_t> mac;
+    if (d.reached(Field::MacAddress))
+        mac = macKey(RecordReader(body).mac());
+    // A reply that came in clear marks its device as older firmware even when it is not
+    // listed: the device itself is what answered so.
+    if (mac && reply.plainSignature)
+        rememberOlderFirmware(*mac);
+
+    if (d.stop != DecodeStop::None) {
+        result.outcome = d.stop == DecodeStop::Refused ? ReceiveOutcome::Refused : ReceiveOutcome::NotDecoded;
+        return result;
+    }
+
+    const auto found = m_indexByMac.find(*mac);
+    if (found == m_indexByMac.end() && listFull()) {
+        result.outcome = m_fullReported ? ReceiveOutcome::Dropped : ReceiveOutcome::ListFull;
+        m_fullReported = true;
+        return result;
+    }
+    std::size_t index = 0;
+    if (found == m_indexByMac.end()) {
+        index = m_devices.size();
+        m_devices.emplace_back();
+        m_indexByMac.emplace(*mac, index);
+        result.outcome = ReceiveOutcome::Listed;
+    } else {
+        index = found->second;
+        result.outcome = ReceiveOutcome::Updated;
+    }
+    ListedDevice &entry = m_devices[index];
+    entry.mac = RecordReader(body).mac();
+    entry.bodyOctets.fill(0);
+    std::copy(body.begin(), body.end(), entry.bodyOctets.begin());
+    entry.bodySize = static_cast<std::uint16_t>(body.size());
+    entry.enciphered = reply.form == ReplyForm::Enciphered;
+    entry.answeredInClear = entry.answeredInClear || reply.plainSignature;
+    result.index = index;
+    return result;
+}
+
+DecodedRecord DeviceSession::decodedDevice(std::size_t index) const
+{
+    return decodeDeviceRecord(device(index).body());
+}
+
+std::optional<std::size_t> DeviceSession::findDevice(std::string_view mac) const
+{
+    const auto octets = mac.size() == 17 ? parseMac(mac) : std::nullopt;
+    if (!octets)
+        return std::nullopt;
+    const auto found = m_indexByMac.find(macKey(*octets));
+    if (found == m_indexByMac.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<Selection> DeviceSession::select(std::size_t index)
+{
+    if (index >= m_devices.size())
+        return std::nullopt;
+    const ListedDevice &entry = m_devices[index];
+    Selection selection;
+    selection.decoded = decodeDeviceRecord(entry.body());
+    selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.mac)) != 0;
+    m_encipherApply = !selection.olderFirmware;
+    return selection;
+}
+
+ApplyRequest DeviceSession::startApply(const ApplyValues &values, std::int64_t waitMs)
+{
+    ApplyRequest request;
+    m_requestSent = false;
+    m_ackReceived = false;
+    // A builder of its own for every apply: the record starts zeroed each time.
+    RecordBuilder builder;
+    if (builder.write(values)) {
+        request.enciphered = m_encipherApply;
+        if (m_encipherApply) {
+            // Every enciphered request has a nonce of its own; the search's key is gone.
+            m_nonce = drawNonce(m_random);
+            m_key = deriveSessionKey(m_nonce, m_constant);
+            request.datagram = buildEncipheredApply(builder.record(), m_nonce, m_constant);
+        } else {
+            request.datagram = buildPlainApply(builder.record());
+        }
+        m_requestSent = true;
+    }
+    secureWipe(builder.record().data(), builder.record().size());
+    startWait(Phase::Applying, waitMs);
+    return request;
+}
+
+} // namespace ktr90

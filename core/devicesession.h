@@ -1,0 +1,160 @@
+#pragma once
+
+#include "messages.h"
+#include "record.h"
+#include "session.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ktr90 {
+
+// Where the session reads the time; tests pass a clock they move by hand.
+class MonotonicClock
+{
+public:
+    virtual ~MonotonicClock() = default;
+    // Milliseconds since any fixed moment; never goes back.
+    virtual std::int64_t nowMs() const = 0;
+};
+
+// std::chrono::steady_clock.
+class SteadyClock final : public MonotonicClock
+{
+public:
+    std::int64_t nowMs() const override;
+};
+
+// How many devices one search lists at most. Far above any real LAN, and above a flood
+// of 50,000 fakes, so a real device is still listed among them; each entry costs a
+// reply body (374 octets) and an index slot, so a full list stays under 40 MB.
+inline constexpr std::size_t kMaxListedDevices = 65536;
+
+// One listed device: the latest reply body it sent, cut to the record's size.
+struct ListedDevice
+{
+    std::array<std::uint8_t, 6> mac{};
+    std::array<std::uint8_t, kReplyBodySize> bodyOctets{};
+    std::uint16_t bodySize = 0;
+    bool enciphered = false;      // its latest reply came enciphered
+    bool answeredInClear = false; // some reply of this search came in clear
+
+    ByteSpan body() const { return ByteSpan(bodyOctets).first(bodySize); }
+};
+
+enum class ReceiveOutcome {
+    Ignored,         // nothing the current wait looks for (or no wait is running)
+    Listed,          // a device not listed yet: appended at `index`
+    Updated,         // a listed device answered again: entry `index` now holds its latest values
+    NotDecoded,      // a reply whose body ends before a field the list needs: not listed
+    Refused,         // a device set up for no region (domain code 0): not listed, the search ends
+    ListFull,        // the first new device of this search that finds the list full: not listed
+    Dropped,         // any further new device while the list is full
+    Acknowledgement, // during an apply wait: "qvrack"
+    NotAcknowledged, // during an apply wait: any other datagram (the latest datagram decides)
+};
+
+struct ReceiveResult
+{
+    ReceiveOutcome outcome = ReceiveOutcome::Ignored;
+    ReplyForm form = ReplyForm::Neither;
+    std::size_t index = 0; // list index (from 0) for Listed and Updated
+    DecodedRecord decoded; // for every reply that was decoded (not for Ignored or the apply wait)
+};
+
+struct Selection
+{
+    DecodedRecord decoded;
+    // The device answered in clear during this run: it runs older firmware and its apply
+    // goes in clear. Told once per selection.
+    bool olderFirmware = false;
+};
+
+struct ApplyRequest
+{
+    Bytes datagram;          // what to send; empty when the values do not fit a record
+    bool enciphered = false; // form of the request
+    bool sent() const { return !datagram.empty(); }
+};
+
+// One program run's dealings with the devices: the search, the list of devices that
+// answered, the choice of one, the apply and its acknowledgement. No sockets: the caller
+// sends what the session returns and hands every received datagram to receive().
+class DeviceSession
+{
+public:
+    enum class Phase { Idle, Searching, Applying };
+
+    DeviceSession(RandomSource &random, const MonotonicClock &clock, const SessionKeyConstant &constant,
+                  std::size_t maxDevices = kMaxListedDevices);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession &) = delete;
+    DeviceSession &operator=(const DeviceSession &) = delete;
+
+    // ---- search
+    // Empties the list, draws a new nonce and returns the discovery request to broadcast.
+    // The wait lasts `waitMs` from now; replies to earlier nonces are no longer deciphered.
+    std::array<std::uint8_t, kDiscoveryRequestSize> startDiscovery(std::int64_t waitMs);
+
+    // Takes one received datagram: a reply while searching, an acknowledgement test while
+    // applying, nothing otherwise.
+    ReceiveResult receive(ByteSpan datagram);
+
+    std::size_t deviceCount() const { return m_devices.size(); }
+    const ListedDevice &device(std::size_t index) const { return m_devices.at(index); }
+    DecodedRecord decodedDevice(std::size_t index) const;
+    // The list index of the device with this MAC ("00-0A-1B-2C-3D-4E"), if listed.
+    std::optional<std::size_t> findDevice(std::string_view mac) const;
+    bool listFull() const { return m_devices.size() >= m_maxDevices; }
+
+    // ---- choice and apply
+    // Makes device `index` the one the next apply is for (nullopt when there is none).
+    std::optional<Selection> select(std::size_t index);
+    // Builds the apply request from a zeroed record (nothing of an earlier apply is
+    // carried) in the form the selected device takes, and starts the acknowledgement
+    // wait of `waitMs`. The wait starts even when nothing is sent; it then never succeeds.
+    ApplyRequest startApply(const ApplyValues &values, std::int64_t waitMs);
+    // The request went out and the latest datagram since then was an acknowledgement.
+    bool acknowledged() const { return m_requestSent && m_ackReceived; }
+
+    // ---- the wait
+    Phase phase() const { return m_phase; }
+    bool waitOver() const;
+    std::int64_t remainingMs() const;
+    // Stops listening: datagrams are ignored until the next start.
+    void endWait() { m_phase = Phase::Idle; }
+
+private:
+    static std::uint64_t macKey(const std::array<std::uint8_t, 6> &mac);
+    void startWait(Phase phase, std::int64_t waitMs);
+    ReceiveResult receiveReply(ByteSpan datagram);
+    void rememberOlderFirmware(std::uint64_t mac);
+
+    RandomSource &m_random;
+    const MonotonicClock &m_clock;
+    SessionKeyConstant m_constant;
+    std::size_t m_maxDevices;
+
+    SessionNonce m_nonce{};
+    SessionKey m_key{};
+    Phase m_phase = Phase::Idle;
+    std::int64_t m_deadlineMs = 0;
+
+    std::vector<ListedDevice> m_devices;
+    std::unordered_map<std::uint64_t, std::size_t> m_indexByMac;
+    bool m_fullReported = false;
+    // MACs that answered in clear at any time in this run, bounded like the list.
+    std::unordered_set<std::uint64_t> m_olderFirmware;
+
+    bool m_encipherApply = true;
+    bool m_requestSent = false;
+    bool m_ackReceived = false;
+};
+
+} // namespace ktr90

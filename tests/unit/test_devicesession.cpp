@@ -1,0 +1,449 @@
+#include "devicesession.h"
+#include "record_samples.h"
+#include "wepkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace ktr90 {
+namespace {
+
+using namespace samples;
+
+const SessionNonce kSampleNonce = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0x00};
+
+// Hands out the same octets over and over: every nonce drawn is the sample nonce.
+class RepeatingRandom final : public RandomSource
+{
+public:
+    explicit RepeatingRandom(SessionNonce octets) : m_octets(octets) {}
+    void fill(std::span<std::uint8_t> out) override
+    {
+        for (auto &o : out)
+            o = m_octets[m_next++ % m_octets.size()];
+    }
+
+private:
+    SessionNonce m_octets;
+    std::size_t m_next = 0;
+};
+
+// Octets counting up, so two nonces differ.
+class CountingRandom final : public RandomSource
+{
+public:
+    void fill(std::span<std::uint8_t> out) override
+    {
+        for (auto &o : out)
+            o = static_cast<std::uint8_t>(m_next++ % 255);
+    }
+
+private:
+    unsigned m_next = 0;
+};
+
+class ManualClock final : public MonotonicClock
+{
+public:
+    std::int64_t nowMs() const override { return now; }
+    std::int64_t now = 1000;
+};
+
+Bytes readSample(const char *name)
+{
+    std::ifstream in(std::string(KTR90_TEST_DATA) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+DeviceRecord recordWithMac(std::uint32_t n, std::string_view hostName = "fake")
+{
+    DeviceRecord r = soundRecord();
+    setOctets(r, Field::MacAddress,
+              {0x02, 0x00, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+               static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    setText(r, Field::HostName, hostName);
+    return r;
+}
+
+Bytes plainReply(const DeviceRecord &r)
+{
+    return buildPlainReply(buildReplyBody(r));
+}
+
+class DeviceSessionTest : public testing::Test
+{
+protected:
+    CountingRandom random;
+    ManualClock clock;
+    DeviceSession session{random, clock, kDefaultSessionKeyConstant};
+    SessionNonce nonce{};
+
+    void search()
+    {
+        const auto request = session.startDiscovery(3000);
+        nonce = *parseDiscoveryRequest(request);
+    }
+    Bytes encipheredReply(const DeviceRecord &r) const
+    {
+        return buildEncipheredReply(buildReplyBody(r), nonce, deriveSessionKey(nonce, kDefaultSessionKeyConstant));
+    }
+    ReceiveOutcome receive(ByteSpan datagram) { return session.receive(datagram).outcome; }
+};
+
+// ---- search -----------------------------------------------------------------------------
+
+TEST_F(DeviceSessionTest, RepliesAreTakenOrPassedOverByWhatTheyAre)
+{
+    search();
+    DeviceRecord refused = recordWithMac(7);
+    setOctet(refused, Field::Domain, 0);
+    const Bytes body = buildReplyBody(recordWithMac(8));
+    const Bytes cut(body.begin(), body.begin() + kReplyHeadSize + fieldSpec(Field::Channel).offset);
+    Bytes echoedNonceNoSignature(nonce.begin(), nonce.end());
+    echoedNonceNoSignature.resize(400, 0x41);
+    const auto ownRequest = buildDiscoveryRequest(nonce);
+
+    struct Row
+    {
+        const char *what;
+        Bytes datagram;
+        ReceiveOutcome outcome;
+        ReplyForm form;
+    };
+    const Row rows[] = {
+        {"plain reply", plainReply(recordWithMac(1)), ReceiveOutcome::Listed, ReplyForm::Plain},
+        {"enciphered reply", encipheredReply(recordWithMac(2)), ReceiveOutcome::Listed, ReplyForm::Enciphered},
+        {"own request", Bytes(ownRequest.begin(), ownRequest.end()), ReceiveOutcome::Ignored, ReplyForm::Neither},
+        {"acknowledgement", Bytes(kAcknowledgement.begin(), kAcknowledgement.end()), ReceiveOutcome::Ignored,
+         ReplyForm::Neither},
+        {"nonce echoed, no signature", echoedNonceNoSignature, ReceiveOutcome::Ignored, ReplyForm::Neither},
+        {"body ends before the channel", cut, ReceiveOutcome::NotDecoded, ReplyForm::Plain},
+        {"domain code 0", plainReply(refused), ReceiveOutcome::Refused, ReplyForm::Plain},
+    };
+    for (const Row &row : rows) {
+        const ReceiveResult result = session.receive(row.datagram);
+        EXPECT_EQ(result.outcome, row.outcome) << row.what;
+        EXPECT_EQ(result.form, row.form) << row.what;
+    }
+    ASSERT_EQ(session.deviceCount(), 2u);
+    EXPECT_EQ(session.decodedDevice(0).mac, "02-00-00-00-00-01");
+    EXPECT_EQ(session.decodedDevice(1).mac, "02-00-00-00-00-02");
+    EXPECT_FALSE(session.findDevice("02-00-00-00-00-07")) << "a refused device is not listed";
+}
+
+TEST_F(DeviceSessionTest, NothingIsTakenOutsideAWaitOrAfterItEnds)
+{
+    EXPECT_EQ(receive(plainReply(recordWithMac(1))), ReceiveOutcome::Ignored) << "before any search";
+    search();
+    session.endWait();
+    EXPECT_EQ(receive(plainReply(recordWithMac(1))), ReceiveOutcome::Ignored) << "after the wait";
+    EXPECT_EQ(session.deviceCount(), 0u);
+}
+
+TEST_F(DeviceSessionTest, ASecondSearchEmptiesTheListAndForgetsTheOldNonce)
+{
+    search();
+    const SessionNonce first = nonce;
+    const Bytes oldEnciphered = encipheredReply(recordWithMac(1));
+    EXPECT_EQ(receive(oldEnciphered), ReceiveOutcome::Listed);
+    EXPECT_EQ(receive(plainReply(recordWithMac(2))), ReceiveOutcome::Listed);
+
+    search();
+    EXPECT_NE(nonce, first);
+    EXPECT_EQ(session.deviceCount(), 0u);
+    EXPECT_FALSE(session.findDevice("02-00-00-00-00-01"));
+    // The old reply is now taken as a plain datagram, which does not begin with the signature.
+    EXPECT_EQ(receive(oldEnciphered), ReceiveOutcome::Ignored);
+    EXPECT_EQ(receive(encipheredReply(recordWithMac(1))), ReceiveOutcome::Listed);
+    EXPECT_EQ(session.deviceCount(), 1u);
+}
+
+TEST_F(DeviceSessionTest, ADeviceAnsweringAgainIsKeptOnceWithItsLatestValues)
+{
+    search();
+    EXPECT_EQ(receive(plainReply(recordWithMac(1, "first"))), ReceiveOutcome::Listed);
+    EXPECT_EQ(receive(plainReply(recordWithMac(2, "other"))), ReceiveOutcome::Listed);
+    const ReceiveResult again = session.receive(encipheredReply(recordWithMac(1, "renamed")));
+    EXPECT_EQ(again.outcome, ReceiveOutcome::Updated);
+    EXPECT_EQ(again.index, 0u) << "keeps the place of its first answer";
+    ASSERT_EQ(session.deviceCount(), 2u);
+    EXPECT_EQ(session.decodedDevice(0).hostName, "renamed");
+    EXPECT_TRUE(session.device(0).enciphered);
+    EXPECT_EQ(session.findDevice("02-00-00-00-00-01"), 0u);
+    EXPECT_EQ(session.findDevice("02-00-00-00-00-02"), 1u);
+    for (const char *notAMac : {"", "02-00-00-00-00-0", "02:00:00:00:00:01", "02-00-00-00-00-01-"})
+        EXPECT_FALSE(session.findDevice(notAMac)) << notAMac;
+}
+
+TEST_F(DeviceSessionTest, KeepsNoMoreOfABodyThanTheRecord)
+{
+    search();
+    Bytes huge = plainReply(recordWithMac(1));
+    huge.resize(65507, 0xEE);
+    ASSERT_EQ(receive(huge), ReceiveOutcome::Listed);
+    EXPECT_EQ(session.device(0).body().size(), kReplyBodySize);
+    EXPECT_EQ(Bytes(session.device(0).body().begin(), session.device(0).body().end()),
+              buildReplyBody(recordWithMac(1)));
+
+    // A body shorter than the whole record that still decodes is kept as it came.
+    const Bytes body = buildReplyBody(recordWithMac(2));
+    const Bytes noPassword(body.begin(), body.begin() + kReplyHeadSize + fieldSpec(Field::Password).offset);
+    ASSERT_EQ(receive(noPassword), ReceiveOutcome::Listed);
+    EXPECT_EQ(session.device(1).body().size(), noPassword.size());
+    EXPECT_EQ(session.decodedDevice(1).password, "");
+}
+
+TEST_F(DeviceSessionTest, AFloodOfFakesFillsTheListOnceAndLeavesTheRealDeviceListed)
+{
+    constexpr std::size_t cap = 4096;
+    DeviceSession small(random, clock, kDefaultSessionKeyConstant, cap);
+    small.startDiscovery(3000);
+    const DeviceRecord real = soundRecord();
+    ASSERT_EQ(small.receive(plainReply(real)).outcome, ReceiveOutcome::Listed);
+
+    std::size_t listed = 0, full = 0, dropped = 0;
+    for (std::uint32_t n = 0; n < 50000; ++n) {
+        switch (small.receive(plainReply(recordWithMac(n))).outcome) {
+        case ReceiveOutcome::Listed:
+            ++listed;
+            break;
+        case ReceiveOutcome::ListFull:
+            ++full;
+            break;
+        case ReceiveOutcome::Dropped:
+            ++dropped;
+            break;
+        default:
+            ADD_FAILURE() << "fake " << n;
+        }
+    }
+    EXPECT_EQ(listed, cap - 1);
+    EXPECT_EQ(full, 1u) << "the full list is reported once";
+    EXPECT_EQ(dropped, 50000 - cap);
+    EXPECT_EQ(small.deviceCount(), cap);
+    EXPECT_TRUE(small.listFull());
+
+    // The real device is still there, and answering again on a full list updates it.
+    DeviceRecord renamed = real;
+    setText(renamed, Field::HostName, "still-here");
+    const ReceiveResult again = small.receive(plainReply(renamed));
+    EXPECT_EQ(again.outcome, ReceiveOutcome::Updated);
+    ASSERT_EQ(small.findDevice("00-0A-1B-2C-FE-0F"), 0u);
+    EXPECT_EQ(small.decodedDevice(0).hostName, "still-here");
+
+    // A new search starts with room again, and says "full" again when it fills.
+    small.startDiscovery(3000);
+    EXPECT_EQ(small.deviceCount(), 0u);
+    EXPECT_EQ(small.receive(plainReply(real)).outcome, ReceiveOutcome::Listed);
+}
+
+TEST_F(DeviceSessionTest, TheDefaultCapListsAFloodOfFiftyThousandAndTheRealDevice)
+{
+    search();
+    for (std::uint32_t n = 0; n < 50000; ++n)
+        session.receive(plainReply(recordWithMac(n)));
+    ASSERT_EQ(receive(plainReply(soundRecord())), ReceiveOutcome::Listed);
+    EXPECT_EQ(session.deviceCount(), 50001u);
+    EXPECT_FALSE(session.listFull());
+    EXPECT_EQ(session.findDevice("00-0A-1B-2C-FE-0F"), 50000u);
+    EXPECT_EQ(session.findDevice("02-00-00-00-C3-4F"), 49999u);
+}
+
+// ---- older firmware ---------------------------------------------------------------------
+
+TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply)
+{
+    enum Form { Plain, Enciphered, NewSearch };
+    struct Row
+    {
+        const char *what;
+        std::vector<Form> replies; // of one device, in order
+        bool olderFirmware;
+    };
+    const Row rows[] = {
+        {"enciphered only", {Enciphered}, false},
+        {"plain only", {Plain}, true},
+        {"plain a thousand times", std::vector<Form>(1000, Plain), true},
+        {"enciphered, then plain", {Enciphered, Plain}, true},
+        {"plain, then enciphered", {Plain, Enciphered}, true},
+        {"plain in an earlier search", {Plain, NewSearch, Enciphered}, true},
+        {"plain in two searches", {Plain, NewSearch, Plain}, true},
+    };
+    for (const Row &row : rows) {
+        DeviceSession s(random, clock, kDefaultSessionKeyConstant);
+        nonce = *parseDiscoveryRequest(s.startDiscovery(3000));
+        for (Form form : row.replies) {
+            if (form == NewSearch)
+                nonce = *parseDiscoveryRequest(s.startDiscovery(3000));
+            else
+                s.receive(form == Plain ? plainReply(soundRecord()) : encipheredReply(soundRecord()));
+        }
+        ASSERT_EQ(s.deviceCount(), 1u) << row.what;
+        const auto selection = s.select(0);
+        ASSERT_TRUE(selection) << row.what;
+        EXPECT_EQ(selection->olderFirmware, row.olderFirmware) << row.what;
+        EXPECT_EQ(selection->decoded.mac, "00-0A-1B-2C-FE-0F") << row.what;
+        const ApplyRequest request = s.startApply(applyValuesFromDecoded(selection->decoded), 3000);
+        EXPECT_EQ(request.enciphered, !row.olderFirmware) << row.what;
+        EXPECT_EQ(request.datagram.size(), row.olderFirmware ? kPlainApplySize : kEncipheredApplySize) << row.what;
+    }
+}
+
+TEST_F(DeviceSessionTest, SelectingAnotherDeviceTurnsTheFormBack)
+{
+    search();
+    DeviceRecord old = recordWithMac(1, "old");
+    receive(plainReply(old));
+    receive(encipheredReply(recordWithMac(2, "new")));
+    const auto values = applyValuesFromDecoded(decodeDeviceRecord(buildReplyBody(old)));
+    EXPECT_TRUE(session.select(0)->olderFirmware);
+    EXPECT_FALSE(session.startApply(values, 3000).enciphered);
+    EXPECT_FALSE(session.select(1)->olderFirmware);
+    EXPECT_TRUE(session.startApply(values, 3000).enciphered);
+    EXPECT_FALSE(session.select(2)) << "no third device";
+}
+
+// ---- apply --------------------------------------------------------------------------------
+
+TEST(DeviceSessionApply, TheFirstApplyOfARunIsTheSampleByteForByte)
+{
+    ManualClock clock;
+    for (const bool enciphered : {false, true}) {
+        RepeatingRandom random(kSampleNonce);
+        DeviceSession session(random, clock, kDefaultSessionKeyConstant);
+        ASSERT_EQ(*parseDiscoveryRequest(session.startDiscovery(3000)), kSampleNonce);
+        const Bytes reply = readSample(enciphered ? "reply-enciphered.bin" : "reply-plain.bin");
+        ASSERT_EQ(session.receive(reply).outcome, ReceiveOutcome::Listed);
+        const auto selection = session.select(0);
+        ASSERT_TRUE(selection);
+        const ApplyRequest request = session.startApply(applyValuesFromDecoded(selection->decoded), 3000);
+        EXPECT_EQ(request.enciphered, enciphered);
+        EXPECT_EQ(request.datagram, readSample(enciphered ? "apply-enciphered.bin" : "apply-plain.bin"));
+    }
+}
+
+TEST_F(DeviceSessionTest, ALaterApplyCarriesNothingOfAnEarlierOne)
+{
+    search();
+    receive(plainReply(soundRecord()));
+    const auto selection = session.select(0);
+    ASSERT_TRUE(selection);
+
+    ApplyValues first = applyValuesFromDecoded(selection->decoded);
+    first.hostName = "a-long-host-name-of-thirty-chars";
+    first.essid = "an-essid-that-fills-most-of-it";
+    first.passphrase = "a passphrase of some length here";
+    first.wepMode = 3;
+    first.keys = *makeWepKeyTexts(3, first.passphrase);
+    ASSERT_TRUE(session.startApply(first, 3000).sent());
+
+    ApplyValues second = applyValuesFromDecoded(selection->decoded);
+    second.hostName = "ap";
+    second.essid = "x";
+    second.passphrase = "";
+    second.wepMode = 0;
+    const Bytes later = session.startApply(second, 3000).datagram;
+
+    DeviceSession fresh(random, clock, kDefaultSessionKeyConstant);
+    fresh.startDiscovery(3000);
+    fresh.receive(plainReply(soundRecord()));
+    fresh.select(0);
+    EXPECT_EQ(later, fresh.startApply(second, 3000).datagram);
+    // And explicitly: with WEP off no key group and no key size is carried.
+    const ByteSpan record = ByteSpan(later).subspan(kApplyTag.size());
+    for (Field f : {Field::WepKeySize, Field::WepKeys64, Field::WepKeys128, Field::WepKeys256}) {
+        const FieldSpec &spec = fieldSpec(f);
+        const auto octets = record.subspan(spec.offset, spec.width);
+        EXPECT_TRUE(std::all_of(octets.begin(), octets.end(), [](std::uint8_t o) { return o == 0; })) << spec.name;
+    }
+}
+
+TEST_F(DeviceSessionTest, EachEncipheredApplyHasANonceOfItsOwn)
+{
+    search();
+    receive(encipheredReply(soundRecord()));
+    const auto values = applyValuesFromDecoded(session.select(0)->decoded);
+    const Bytes first = session.startApply(values, 3000).datagram;
+    const Bytes second = session.startApply(values, 3000).datagram;
+    const auto a = parseApplyRequest(first, kDefaultSessionKeyConstant);
+    const auto b = parseApplyRequest(second, kDefaultSessionKeyConstant);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->nonce, b->nonce);
+    EXPECT_NE(a->nonce, nonce) << "not the search's nonce";
+    EXPECT_EQ(a->record, b->record);
+}
+
+// ---- the acknowledgement ------------------------------------------------------------------
+
+TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
+{
+    search();
+    receive(encipheredReply(soundRecord()));
+    const ApplyValues good = applyValuesFromDecoded(session.select(0)->decoded);
+    ApplyValues refused = good;
+    refused.ip = "300.1.1.1";
+
+    const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
+    const Bytes other = {'q', 'v', 'r', 'a', 'c'};
+    enum Step { Ack, Other, SendGood, SendRefused, EndWait };
+    struct Row
+    {
+        const char *what;
+        std::vector<Step> steps;
+        bool acknowledged;
+    };
+    const Row rows[] = {
+        {"acknowledged", {SendGood, Ack}, true},
+        {"no datagram", {SendGood}, false},
+        {"another datagram after the acknowledgement", {SendGood, Ack, Other}, false},
+        {"an acknowledgement after another datagram", {SendGood, Other, Ack}, true},
+        {"a late acknowledgement of an earlier attempt, then a refused apply", {SendGood, Ack, SendRefused}, false},
+        {"refused apply, then an acknowledgement", {SendRefused, Ack}, false},
+        {"acknowledgement arrives before the request goes out", {SendGood, Ack, EndWait, Ack, SendGood}, false},
+        {"after the wait nothing counts", {SendGood, Ack, EndWait, Other}, true},
+    };
+    for (const Row &row : rows) {
+        for (Step step : row.steps) {
+            switch (step) {
+            case Ack:
+                session.receive(ack);
+                break;
+            case Other:
+                session.receive(other);
+                break;
+            case SendGood:
+                EXPECT_TRUE(session.startApply(good, 3000).sent()) << row.what;
+                break;
+            case SendRefused:
+                EXPECT_FALSE(session.startApply(refused, 3000).sent()) << row.what;
+                break;
+            case EndWait:
+                session.endWait();
+                break;
+            }
+        }
+        EXPECT_EQ(session.acknowledged(), row.acknowledged) << row.what;
+        session.endWait();
+    }
+}
+
+TEST_F(DeviceSessionTest, TheWaitRunsOnTheInjectedClock)
+{
+    session.startDiscovery(3000);
+    EXPECT_FALSE(session.waitOver());
+    EXPECT_EQ(session.remainingMs(), 3000);
+    clock.now += 2999;
+    EXPECT_FALSE(session.waitOver());
+    EXPECT_EQ(session.remainingMs(), 1);
+    clock.now += 1;
+    EXPECT_TRUE(session.waitOver());
+    clock.now += 500;
+    EXPECT_EQ(session.remainingMs(), 0);
+}
+
+} // namespace
+} // namespace ktr90
