@@ -2,6 +2,10 @@
 
 #include "hint.h"
 
+#include <QValidator>
+
+#include <algorithm>
+
 namespace ktr90 {
 
 namespace {
@@ -10,6 +14,40 @@ namespace {
 QString latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A box whose limit is one octet short of the record's field (the record may hold the
+// text without a closing NUL): the value a device reports is shown and sent back whole,
+// while anything the user types stays within the box's own limit.
+class ReportedValueValidator final : public QValidator
+{
+public:
+    ReportedValueValidator(int typedLimit, QObject *parent) : QValidator(parent), m_typedLimit(typedLimit) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return input.size() <= m_typedLimit || input == m_reported ? Acceptable : Invalid;
+    }
+
+    int typedLimit() const { return m_typedLimit; }
+    void setReported(const QString &value) { m_reported = value; }
+
+private:
+    int m_typedLimit;
+    QString m_reported;
+};
+
+void showReportedValue(SkinEdit *edit, const QString &value)
+{
+    auto *validator =
+        const_cast<ReportedValueValidator *>(dynamic_cast<const ReportedValueValidator *>(edit->validator()));
+    if (!validator) {
+        validator = new ReportedValueValidator(edit->maxLength(), edit);
+        edit->setValidator(validator);
+    }
+    validator->setReported(value);
+    edit->setMaxLength(std::max(validator->typedLimit(), int(value.size())));
+    edit->setText(value);
 }
 
 std::string octets(const QString &text)
@@ -35,7 +73,7 @@ void showDeviceDetails(WindowControls &c, const DecodedRecord &d)
     if (d.reached(Field::Gateway))
         c.gatewayEdit->setText(latin1(d.gateway));
     if (d.reached(Field::HostName))
-        c.hostNameEdit->setText(latin1(d.hostName));
+        showReportedValue(c.hostNameEdit, latin1(d.hostName));
     if (d.reached(Field::FirmwareVersion))
         c.deviceFirmware->setText(latin1(d.firmware));
     if (d.reached(Field::MacAddress))
@@ -73,7 +111,7 @@ void showDeviceDetails(WindowControls &c, const DecodedRecord &d)
         c.channelList->setCurrentIndex(d.channelIndex.value_or(-1));
     }
     if (d.reached(Field::Essid)) {
-        c.essidEdit->setText(latin1(d.essid));
+        showReportedValue(c.essidEdit, latin1(d.essid));
         c.deviceEssid->setText(latin1(d.essidShort));
         setHint(c.deviceEssid, latin1(d.essid));
     }

@@ -94,7 +94,8 @@ void MainWindow::buildPages()
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
     m_view.createPages(m_messages);
-    connect(m_controls.deviceList, &QListWidget::itemClicked, this, [this] { m_flow->deviceSelected(); });
+    // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
+    connect(m_controls.deviceList, &QListWidget::currentRowChanged, this, [this] { m_flow->deviceSelected(); });
 }
 
 void MainWindow::wireHandlers()

@@ -21,6 +21,7 @@ void PageView::createPages(MessageService &messages)
     m_identityPage = new IdentityIpPage(c.essidEdit, c.summaryEssid, c.addressEdit, c.maskEdit, c.gatewayEdit,
                                         c.staticChoice, c.dhcpChoice, messages, m_window);
     m_identityPage->checkAddressOnLeaving(c.summaryDhcp);
+    m_identityPage->setHostNameField(c.hostNameEdit);
     m_wepPage = new WepPage(c.wepModeList, c.passphraseEdit, c.devicePassphrase,
                             {c.keyEdits[0], c.keyEdits[1], c.keyEdits[2], c.keyEdits[3]}, messages, m_window);
 }
@@ -342,6 +343,14 @@ void PageView::addDevice(const QString &entry)
 {
     c.deviceList->addItem(entry);
     c.deviceList->setCurrentRow(c.deviceList->count() - 1);
+}
+
+void PageView::updateDevice(int row, const QString &entry)
+{
+    if (QListWidgetItem *item = c.deviceList->item(row)) {
+        item->setText(entry);
+        c.deviceList->setCurrentRow(row);
+    }
 }
 
 int PageView::deviceCount() const

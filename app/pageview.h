@@ -49,6 +49,7 @@ public:
 
     void clearDevices() override;
     void addDevice(const QString &entry) override;
+    void updateDevice(int row, const QString &entry) override;
     int deviceCount() const override;
     int selectedDevice() const override;
     void showDeviceDetails(const DecodedRecord &record) override;

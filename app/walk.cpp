@@ -139,8 +139,8 @@ bool Walker::selectDevice()
     if (p.device.isEmpty())
         return true;
     for (int row = 0; row < c.deviceList->count(); ++row) {
+        // A change of the current entry selects that device; the current one already is.
         c.deviceList->setCurrentRow(row);
-        f.wizard().deviceSelected();
         if (c.deviceMac->text().compare(p.device, Qt::CaseInsensitive) == 0 ||
             c.deviceList->item(row)->text().trimmed() == p.device || QString::number(row + 1) == p.device) {
             say(QStringLiteral("selected %1 (%2)").arg(c.deviceList->item(row)->text().trimmed(), c.deviceMac->text()));

@@ -149,6 +149,12 @@ std::optional<std::size_t> DeviceSession::findDevice(std::string_view mac) const
     return found->second;
 }
 
+bool DeviceSession::answeredInClear(std::string_view mac) const
+{
+    const auto octets = mac.size() == 17 ? parseMac(mac) : std::nullopt;
+    return octets && m_olderFirmware.count(macKey(*octets)) != 0;
+}
+
 std::optional<Selection> DeviceSession::select(std::size_t index)
 {
     if (index >= m_devices.size())

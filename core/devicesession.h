@@ -112,6 +112,8 @@ public:
     // The list index of the device with this MAC ("00-0A-1B-2C-3D-4E"), if listed.
     std::optional<std::size_t> findDevice(std::string_view mac) const;
     bool listFull() const { return m_devices.size() >= m_maxDevices; }
+    // The device with this MAC answered in clear at some time in this run (older firmware).
+    bool answeredInClear(std::string_view mac) const;
 
     // ---- choice and apply
     // Makes device `index` the one the next apply is for (nullopt when there is none).
@@ -122,6 +124,12 @@ public:
     ApplyRequest startApply(const ApplyValues &values, std::int64_t waitMs);
     // The request went out and the latest datagram since then was an acknowledgement.
     bool acknowledged() const { return m_requestSent && m_ackReceived; }
+
+    // The form the next apply takes (enciphered unless the selected device answered in clear).
+    bool enciphersApply() const { return m_encipherApply; }
+    // The nonce and key of the latest request (a test forges replies with them).
+    const SessionNonce &nonce() const { return m_nonce; }
+    const SessionKey &key() const { return m_key; }
 
     // ---- the wait
     Phase phase() const { return m_phase; }

@@ -85,7 +85,11 @@ bool DatagramPort::UdpOpen()
     ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     enlargeReceiveBuffer();
 
-    connect(socket, &QUdpSocket::readyRead, this, &DatagramPort::readPending);
+    connect(socket, &QUdpSocket::readyRead, this, [this] {
+        // A drain already queued takes this datagram too.
+        if (!m_drainQueued)
+            readPending();
+    });
     return true;
 }
 
@@ -214,9 +218,17 @@ void DatagramPort::UdpClose()
 
 void DatagramPort::readPending()
 {
-    // One readyRead may stand for many datagrams (a burst of replies); drain them all, or
-    // the rest would wait for a next datagram to wake us.
-    while (m_socket && m_socket->hasPendingDatagrams()) {
+    m_drainQueued = false;
+    // One readyRead may stand for many datagrams (a burst of replies). Take at most a
+    // bounded number per turn of the event loop and come back for the rest after the other
+    // events (the wait's timer, painting): a steady stream of datagrams must not keep the
+    // loop here for ever.
+    for (int taken = 0; m_socket && m_socket->hasPendingDatagrams(); ++taken) {
+        if (taken == kDatagramsPerTurn) {
+            m_drainQueued = true;
+            QMetaObject::invokeMethod(this, &DatagramPort::readPending, Qt::QueuedConnection);
+            return;
+        }
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         if (!datagram.isValid())
             break;

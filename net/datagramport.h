@@ -23,6 +23,10 @@ public:
     // loopback), so ask for a few megabytes rather than 400 kB.
     static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 
+    // How many datagrams one turn of the event loop takes before it lets timers and
+    // painting run.
+    static constexpr int kDatagramsPerTurn = 64;
+
     explicit DatagramPort(QObject *parent = nullptr);
     ~DatagramPort() override;
 
@@ -50,6 +54,7 @@ private:
     QString m_boundAddr;
     std::int32_t m_boundPort = -1;
     QString m_error;
+    bool m_drainQueued = false;
 };
 
 } // namespace ktr90

@@ -2,6 +2,7 @@
 
 #include "dottedquad.h"
 #include "hint.h"
+#include "latin1field.h"
 #include "services.h"
 
 #include <QApplication>
@@ -83,6 +84,13 @@ bool IdentityIpPage::CheckIdentityPage(bool forward)
         m_messages.message(m_boxParent, QStringLiteral("Wrong ESSID value!"), kCaption, MessageService::Icon::Warning);
         m_essid->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    {
+        const QScopedValueRollback reporting(m_reporting, true);
+        if (!checkLatin1Field(m_essid, QStringLiteral("ESSID"), m_messages, m_boxParent))
+            return false;
+        if (m_hostName && !checkLatin1Field(m_hostName, QStringLiteral("Host name"), m_messages, m_boxParent))
+            return false;
     }
     if (forward) {
         m_ess->setText(summaryEssid(essid));

@@ -43,6 +43,8 @@ public:
     bool CheckIpPage();
     // The ESSID must not be empty. Going forward it also prepares the summary's ESSID.
     bool CheckIdentityPage(bool forward);
+    // The host name box, checked with the ESSID for characters a device cannot hold.
+    void setHostNameField(QLineEdit *field) { m_hostName = field; }
 
     // Leaving an address field checks it; an empty field fails (no default here).
     void e_ipExit();
@@ -80,6 +82,7 @@ private:
     // Set while a box of this page is open and while the focus is put back afterwards:
     // the focus moves that causes are not the user leaving a field.
     bool m_reporting = false;
+    QLineEdit *m_hostName = nullptr;
     // A focus-out check waits for the focus change to finish; only one waits at a time.
     bool m_exitQueued = false;
 };

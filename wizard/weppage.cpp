@@ -1,6 +1,7 @@
 #include "weppage.h"
 
 #include "hint.h"
+#include "latin1field.h"
 #include "services.h"
 #include "wepkeys.h"
 
@@ -77,6 +78,11 @@ void WepPage::MakeWepKeys(int mode, const QString &passphrase)
         m_keys[i]->setMaxLength(int(text.size()));
         m_keys[i]->setText(text);
     }
+}
+
+bool WepPage::checkPassphrase()
+{
+    return checkLatin1Field(m_passphrase, QStringLiteral("Passphrase"), m_messages, m_boxParent);
 }
 
 bool WepPage::LeaveWepPage()

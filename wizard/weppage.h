@@ -42,6 +42,9 @@ public:
     // when the key page follows, their masking. Returns whether the key page follows:
     // false only for "Disable".
     bool LeaveWepPage();
+    // False, with a box and the focus on the passphrase, when it holds a character a
+    // device cannot keep.
+    bool checkPassphrase();
     // Modes 1..3: all four key fields get the mode's length and the keys made from the
     // passphrase, or zero keys when it is empty. Any other mode changes nothing. The
     // passphrase is taken as Latin-1, one octet per character (a character outside

@@ -35,7 +35,7 @@ QString stepName(WizardStep step)
 WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
                        RandomSource &random)
     : m_view(view), m_port(port), m_messages(messages), m_settings(settings),
-      m_session(random, settings.sessionKeyConstant)
+      m_session(random, m_clock, settings.sessionKeyConstant)
 {
 }
 
@@ -73,6 +73,8 @@ void WizardFlow::next()
         m_step = WizardStep::Wep;
         break;
     case WizardStep::Wep: {
+        if (!m_view.wepPage().checkPassphrase())
+            return;
         const bool keyPage = m_view.wepPage().LeaveWepPage();
         m_view.hideWepPage();
         if (!keyPage) {
@@ -226,6 +228,15 @@ void WizardFlow::devicesFound()
     m_view.setButtonsEnabled(B::Minimize | B::Close | B::Back | B::Forward, true);
     m_step = WizardStep::DeviceList;
     stopCountdown();
+    if (m_session.listFull() && !m_listFullTold) {
+        // Said once per run: a LAN with this many devices is a flood, not a network.
+        m_listFullTold = true;
+        m_messages.message(m_view.window(),
+                           QStringLiteral("More than %1 devices answered. The list shows the first %1; the others "
+                                          "were left out.")
+                               .arg(m_session.deviceCount()),
+                           QStringLiteral("KTR90 Utility"), MessageService::Icon::Information);
+    }
     // The newest entry is the selected one; its record is decoded again and, for an older
     // firmware, the notice is shown.
     deviceSelected();
@@ -271,48 +282,61 @@ void WizardFlow::onDatagram(const QByteArray &datagram)
     if (m_step == WizardStep::Connection)
         searchReply(datagram);
     else if (m_step == WizardStep::Summary)
-        m_session.noteApplyReply(octetsOf(datagram));
+        m_session.receive(octetsOf(datagram));
 }
 
 void WizardFlow::startSearch()
 {
     m_view.clearDevices();
     // A send that fails is not reported: the wait ends in the error display.
-    m_port.sendOctets(m_session.beginDiscovery());
+    const auto request = m_session.startDiscovery(kTicks * kTickMs);
+    m_port.sendOctets(Bytes(request.begin(), request.end()));
     startCountdown();
 }
 
 void WizardFlow::searchReply(const QByteArray &datagram)
 {
-    const ClassifiedReply reply = m_session.classify(octetsOf(datagram));
-    if (reply.form == ReplyForm::Neither)
-        return;
-    const QString entry = showDeviceRecord(reply.body);
-    if (entry.isEmpty())
-        return;
-    m_view.addDevice(entry);
-    m_session.storeReply(reply.body);
+    const ReceiveResult result = m_session.receive(octetsOf(datagram));
+    switch (result.outcome) {
+    case ReceiveOutcome::Listed:
+    case ReceiveOutcome::Updated: {
+        const QString entry = showDeviceRecord(result.decoded);
+        if (result.outcome == ReceiveOutcome::Listed)
+            m_view.addDevice(entry);
+        else
+            m_view.updateDevice(int(result.index), entry);
+        break;
+    }
+    case ReceiveOutcome::NotDecoded:
+    case ReceiveOutcome::Refused:
+        showDeviceRecord(result.decoded);
+        break;
+    default:
+        // Not for this search, or a new device while the list is full: no work spent on it.
+        break;
+    }
 }
 
 void WizardFlow::deviceSelected()
 {
-    if (const Bytes *body = m_session.reply(m_view.selectedDevice()))
-        showDeviceRecord(*body);
-    // A device is listed once per plain reply it ever gave, and each one shows the notice.
-    const int plainReplies = m_session.plainRepliesFrom(m_view.deviceMac().toStdString());
-    for (int i = 0; i < plainReplies; ++i) {
+    if (m_step != WizardStep::DeviceList)
+        return;
+    const int row = m_view.selectedDevice();
+    if (row < 0)
+        return;
+    const std::optional<Selection> selection = m_session.select(std::size_t(row));
+    if (!selection)
+        return;
+    showDeviceRecord(selection->decoded);
+    if (selection->olderFirmware) {
         const auto notice = std::make_unique<FirmwareNotice>(m_view.window());
         m_messages.runModal(notice.get());
     }
-    m_session.selectDevice(plainReplies > 0);
 }
 
-QString WizardFlow::showDeviceRecord(const Bytes &body)
+QString WizardFlow::showDeviceRecord(const DecodedRecord &d)
 {
-    const DecodedRecord d = decodeDeviceRecord(body);
     m_view.showDeviceDetails(d);
-    if (d.reached(Field::MacAddress))
-        m_session.noteDeviceMac(m_view.deviceMac().toStdString());
     if (d.reached(Field::UseStaticIp) && d.dhcp)
         m_deviceAddressing = *d.dhcp ? DeviceAddressing::Dhcp : DeviceAddressing::Static;
     if (d.stop == DecodeStop::None)
@@ -332,10 +356,11 @@ QString WizardFlow::showDeviceRecord(const Bytes &body)
 
 void WizardFlow::apply()
 {
-    // Neither a text the builder cannot convert nor a failed send is reported here: no
-    // acknowledgement comes, and the wait ends in the error display.
-    if (const auto request = m_session.buildApply(m_view.enteredValues()))
-        m_port.sendOctets(*request);
+    // Neither values the builder refuses nor a failed send is reported here: no
+    // acknowledgement counts, and the wait ends in the error display.
+    const ApplyRequest request = m_session.startApply(m_view.enteredValues(), kTicks * kTickMs);
+    if (request.sent())
+        m_port.sendOctets(request.datagram);
     startCountdown();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config.h"
+#include "devicesession.h"
 #include "passworddialog.h"
-#include "wizardsession.h"
 #include "wizardstep.h"
 
 #include <QByteArray>
@@ -23,6 +23,7 @@ class WizardFlow : public PasswordDialogHost
 public:
     // A wait is six ticks of the 500 ms timer; each moves the bar on by 20.
     static constexpr int kTicks = 6;
+    static constexpr int kTickMs = 500;
     static constexpr int kBarStep = 20;
 
     WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
@@ -32,8 +33,7 @@ public:
     int ticksLeft() const { return m_ticksLeft; }
     HourglassPhase hourglass() const { return m_hourglass; }
     DeviceAddressing deviceAddressing() const { return m_deviceAddressing; }
-    const WizardSession &session() const { return m_session; }
-    WizardSession &session() { return m_session; }
+    const DeviceSession &session() const { return m_session; }
 
     void next();
     void back();
@@ -42,8 +42,9 @@ public:
     void onTick();
     // One datagram from the port; only a search and an apply listen.
     void onDatagram(const QByteArray &datagram);
-    // A click on the device list: decodes the selected record again and, for a device
-    // that answered in clear, shows the firmware notice once per such reply.
+    // The current entry of the device list changed (a click, the arrow keys, a drag):
+    // decodes that entry's record and, for a device that answered in clear, shows the
+    // firmware notice once. Only the list page listens.
     void deviceSelected();
     void errorDisplayClicked();
 
@@ -74,7 +75,7 @@ private:
     void searchReply(const QByteArray &datagram);
     // Decodes a reply body into the view; returns the list entry, empty when the record
     // was refused or cut short (the error display then shows).
-    QString showDeviceRecord(const Bytes &body);
+    QString showDeviceRecord(const DecodedRecord &d);
     void apply();
     void devicesFound();
     void searchFailed();
@@ -87,7 +88,9 @@ private:
     DatagramPortBase &m_port;
     MessageService &m_messages;
     Settings m_settings;
-    WizardSession m_session;
+    SteadyClock m_clock;
+    DeviceSession m_session;
+    bool m_listFullTold = false;
     WizardStep m_step = WizardStep::Welcome;
     int m_ticksLeft = kTicks;
     // Never reset: each wait goes on turning from where the last one stopped.

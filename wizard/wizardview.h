@@ -74,6 +74,8 @@ public:
     virtual void clearDevices() = 0;
     // Adds an entry and selects it.
     virtual void addDevice(const QString &entry) = 0;
+    // A listed device answered again: its entry shows the latest values and is selected.
+    virtual void updateDevice(int row, const QString &entry) = 0;
     virtual int deviceCount() const = 0;
     // The selected row, -1 when none.
     virtual int selectedDevice() const = 0;

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -132,22 +133,14 @@ void handleReplies(benchmark::State &state, int devices)
     for (int n = 1; n <= devices; ++n)
         datagrams.push_back(s.reply(n, enciphered));
     std::size_t next = 0;
-    std::int64_t listed = 0;
     for (auto _ : state) {
         s.form->wizard().onDatagram(datagrams[next]);
         next = (next + 1) % datagrams.size();
-        // A search lists at most a few thousand; keep the list at that size.
-        if (s.form->controls().deviceList->count() >= 1000) {
-            state.PauseTiming();
-            listed += s.form->controls().deviceList->count();
-            s.form->controls().deviceList->clear();
-            s.form->wizard().session().forgetListed();
-            state.ResumeTiming();
-        }
     }
-    listed += s.form->controls().deviceList->count();
-    if (listed != state.iterations())
-        state.SkipWithError("not every reply was listed");
+    // One entry per device, each reply after the first of a device updating its entry.
+    const auto expected = std::min<std::int64_t>(devices, state.iterations());
+    if (s.form->controls().deviceList->count() != expected)
+        state.SkipWithError("not every device was listed");
     state.SetLabel(enciphered ? "enciphered" : "plain");
 }
 
@@ -181,8 +174,8 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(0, 999);
     for (auto _ : state) {
+        // A change of the current entry selects the device (decoded, notice made).
         s.form->controls().deviceList->setCurrentRow(row(random));
-        s.form->wizard().deviceSelected();
     }
 }
 BENCHMARK(BM_SelectEntryOf1000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The wizard's window searching while 10,000 garbage datagrams a second flood its port for
 # the whole wait, with two simulated devices answering among them; then the window alone
-# listing a burst of 1000 devices. Loopback broadcast and a private port only.
+# listing a burst of 1000 devices; then 50,000 valid replies from distinct fake devices
+# during one wait. Loopback broadcast and a private port only.
 # Usage: tests/bench/flood.sh [BIN_DIR] [RATE]   (BIN_DIR default build/release/bin)
 set -euo pipefail
 BIN=${1:-build/release/bin}
@@ -44,4 +45,8 @@ stop_sim
 echo "== burst: 1000 devices answering one discovery, no garbage"
 simulate 1000
 "$BIN/flood_wizard" "$PORT" 0 0 1000
+stop_sim
+echo "== fake replies: 50,000 valid replies from distinct MACs during one wait, one real device"
+simulate 1
+"$BIN/flood_wizard" "$PORT" 20000 2.5 1 replies
 stop_sim

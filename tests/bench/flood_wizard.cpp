@@ -1,5 +1,5 @@
 // The real main window searching over the real datagram port while garbage floods it.
-// Usage: flood_wizard PORT RATE [SECONDS] [DEVICES]
+// Usage: flood_wizard PORT RATE [SECONDS] [DEVICES] [KIND]
 //
 // Binds 0.0.0.0:PORT and sends its discovery request to 127.255.255.255:PORT, so two
 // simulated devices started on that port (ktr90-apsim --port PORT --init 2) answer; a
@@ -10,11 +10,17 @@
 // resident memory before and after, and how many garbage datagrams went out; exits 0 when
 // all DEVICES (default 2) were listed and the window left the wait for the list page.
 // With RATE 0 and a simulator of 1000 devices it shows the window listing a whole burst.
+//
+// KIND "replies" floods with valid plain replies instead, each from another MAC (fakes
+// named "fake-N"), sent from the moment of the search for SECONDS: the wait must still end
+// on time, the real DEVICES must be listed and at least nine in ten of the fakes too.
 
 #include "config.h"
 #include "datagramport.h"
 #include "mainwindow.h"
+#include "messages.h"
 #include "platform_qt.h"
+#include "record.h"
 #include "services.h"
 
 #include <QApplication>
@@ -31,7 +37,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -120,6 +129,64 @@ long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
     return sent;
 }
 
+// Fake device n's reply, in clear: a whole record with a MAC of its own.
+std::vector<std::uint8_t> fakeReply(long n)
+{
+    using namespace ktr90;
+    DeviceRecord rec{};
+    const auto put = [&rec](Field f, const std::string &text) {
+        const FieldSpec &s = fieldSpec(f);
+        for (std::size_t i = 0; i < text.size() && i < s.width; ++i)
+            rec[s.offset + i] = static_cast<std::uint8_t>(text[i]);
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        rec[fieldSpec(Field::IpAddress).offset + i] = static_cast<std::uint8_t>(i == 3 ? n % 250 + 1 : 10);
+        rec[fieldSpec(Field::SubnetMask).offset + i] = i == 3 ? 0 : 255;
+    }
+    put(Field::HostName, "fake-" + std::to_string(n));
+    put(Field::FirmwareVersion, "1.0.3");
+    const std::size_t mac = fieldSpec(Field::MacAddress).offset;
+    rec[mac] = 0x06;
+    rec[mac + 3] = static_cast<std::uint8_t>(n >> 16);
+    rec[mac + 4] = static_cast<std::uint8_t>(n >> 8);
+    rec[mac + 5] = static_cast<std::uint8_t>(n);
+    rec[fieldSpec(Field::Domain).offset] = 0x10;
+    rec[fieldSpec(Field::Channel).offset] = 6;
+    put(Field::Essid, "fakes");
+    rec[fieldSpec(Field::UseStaticIp).offset] = 1;
+    return buildPlainReply(buildReplyBody(rec));
+}
+
+// RATE valid replies a second, each from another fake device, to 127.255.255.255:port.
+long floodReplies(int port, int rate, double seconds, std::atomic<bool> &stop)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    const long total = static_cast<long>(rate * seconds);
+    std::vector<std::vector<std::uint8_t>> replies;
+    replies.reserve(static_cast<std::size_t>(total));
+    for (long n = 0; n < total; ++n)
+        replies.push_back(fakeReply(n));
+    long sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (sent < total && !stop) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long due = std::min(total, static_cast<long>(elapsed * rate));
+        for (; sent < due; ++sent) {
+            const auto &r = replies[static_cast<std::size_t>(sent)];
+            ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(fd);
+    return sent;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +202,7 @@ int main(int argc, char **argv)
     const int rate = std::atoi(argv[2]);
     const double seconds = argc > 3 ? std::atof(argv[3]) : 3.5;
     const int devices = argc > 4 ? std::atoi(argv[4]) : 2;
+    const bool replies = argc > 5 && std::strcmp(argv[5], "replies") == 0;
     if (port < 1024 || port > 65535 || port == ktr90::kDevicePort || rate < 0) {
         std::fprintf(stderr, "flood_wizard: PORT must be a private port other than %d\n", ktr90::kDevicePort);
         return 2;
@@ -169,28 +237,37 @@ int main(int argc, char **argv)
     const long rssBefore = statusKb("VmRSS:");
     std::atomic<bool> stop{false};
     long sent = 0;
-    std::thread sender([&] { sent = flood(port, rate, seconds, stop); });
+    std::thread sender;
+    if (!replies)
+        sender = std::thread([&] { sent = flood(port, rate, seconds, stop); });
     // The flood is under way before the search starts and lasts the whole wait.
     // The search runs events of its own before its wait starts (the notice is shown first),
     // so the guard below may run in between: it looks only once both presses are done.
     bool pressed = false;
+    qint64 waitStart = 0, waitEnd = 0;
     QTimer::singleShot(300, &form, [&] {
         clock.start();
         probe.start(10);
         form.forward(); // welcome -> connection page
+        waitStart = clock.elapsed();
         form.forward(); // Next: the search
         pressed = true;
+        if (replies)
+            sender = std::thread([&] { sent = floodReplies(port, rate, seconds, stop); });
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (pressed && (!form.controls().tickTimer->isActive() || clock.elapsed() > 15000))
+        if (pressed && (!form.controls().tickTimer->isActive() || clock.elapsed() > 15000)) {
+            waitEnd = clock.elapsed();
             QCoreApplication::exit(0);
+        }
     });
-    guard.start(50);
+    guard.start(5);
     app.exec();
     probe.stop();
     stop = true;
-    sender.join();
+    if (sender.joinable())
+        sender.join();
     const long rssAfter = statusKb("VmRSS:");
     const long peak = statusKb("VmHWM:");
 
@@ -198,13 +275,29 @@ int main(int argc, char **argv)
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
     const double mx = sorted.empty() ? 0 : sorted.back();
-    std::printf("garbage sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", sent, seconds, rate, port);
+    std::printf("%s sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", replies ? "fake replies" : "garbage",
+                sent, seconds, rate, port);
+    std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n", (waitEnd - waitStart) / 1000.0);
     std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),
                 form.controls().deviceList->count());
     for (int i = 0; i < std::min(form.controls().deviceList->count(), 10); ++i)
         std::printf("  %s\n", qPrintable(form.controls().deviceList->item(i)->text()));
     std::printf("10 ms timer lateness over %zu runs: max %.2f ms, p99 %.2f ms\n", lateness.size(), mx, p99);
     std::printf("RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssAfter, peak);
+    if (replies) {
+        const QListWidget *list = form.controls().deviceList;
+        int fakes = 0;
+        for (int i = 0; i < list->count(); ++i)
+            fakes += list->item(i)->text().startsWith(QStringLiteral(" fake-"));
+        const int real = list->count() - fakes;
+        const bool onTime = std::abs((waitEnd - waitStart) - 3000) <= 500;
+        const bool ok = form.step() == ktr90::WizardStep::DeviceList && real == devices && fakes * 10L >= sent * 9 &&
+                        onTime && peak < 100 * 1024;
+        std::printf("listed: %d real of %d, %d fakes of %ld sent (%.1f %%); wait %s; peak RSS %.1f MB\n", real, devices,
+                    fakes, sent, sent ? 100.0 * fakes / sent : 0.0, onTime ? "on time" : "LATE", peak / 1024.0);
+        std::printf("%s\n", ok ? "ok" : "FAILED");
+        return ok ? 0 : 1;
+    }
     const bool ok = form.step() == ktr90::WizardStep::DeviceList && form.controls().deviceList->count() == devices;
     std::printf("%s %d devices listed\n", ok ? "all" : "FAILED: not all", devices);
     return ok ? 0 : 1;

@@ -248,7 +248,7 @@ QStringList windowState(const WizardHarness &w)
     for (int i = 0; i < control<QListWidget>(f, "ap_list")->count(); ++i)
         list << control<QListWidget>(f, "ap_list")->item(i)->text();
     out << "list=" + list.join('|') << "row=" + QString::number(control<QListWidget>(f, "ap_list")->currentRow())
-        << "records=" + QString::number(f.wizard().session().replyCount());
+        << "records=" + QString::number(f.wizard().session().deviceCount());
     const auto children = f.findChildren<QWidget *>();
     for (const QWidget *c : children) {
         const QString name = c->objectName();
@@ -273,8 +273,10 @@ QStringList windowState(const WizardHarness &w)
         else if (auto *p = qobject_cast<const QProgressBar *>(c))
             out << name + ".value=" + QString::number(p->value());
     }
-    out << "macs=" + plainReplyMacs(f).join('|')
-        << "encipherApply=" + QString::number(f.wizard().session().enciphersApply())
+    QStringList inClear;
+    for (std::size_t i = 0; i < f.wizard().session().deviceCount(); ++i)
+        inClear << QString::number(f.wizard().session().device(i).answeredInClear);
+    out << "inClear=" + inClear.join('|') << "encipherApply=" + QString::number(f.wizard().session().enciphersApply())
         << "ack=" + QString::number(f.wizard().session().acknowledged())
         << "timer=" + QString::number(control<SkinTimer>(f, "Timer")->isActive())
         << "ticksLeft=" + QString::number(f.wizard().ticksLeft())
@@ -421,7 +423,7 @@ void TestHostileInput::badDatagrams()
             for (int i = had; i < control<QListWidget>(f, "ap_list")->count(); ++i)
                 QCOMPARE(control<QListWidget>(f, "ap_list")->item(i)->text(), QString(k.listedAs));
             QCOMPARE(control<QListWidget>(f, "ap_list")->currentRow(), control<QListWidget>(f, "ap_list")->count() - 1);
-            QCOMPARE(int(f.wizard().session().replyCount()), control<QListWidget>(f, "ap_list")->count());
+            QCOMPARE(int(f.wizard().session().deviceCount()), control<QListWidget>(f, "ap_list")->count());
         } else {
             QCOMPARE(lineOf(after, "list"), lineOf(before, "list"));
             QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));

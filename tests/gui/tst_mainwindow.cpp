@@ -466,7 +466,6 @@ void TestMainWindow::initialState()
     Harness h;
     MainWindow &form = *h.form;
     QCOMPARE(form.step(), WizardStep::Welcome);
-    QVERIFY(plainReplyMacs(form).isEmpty());
     QCOMPARE(form.wizard().session().enciphersApply(), true);
     QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
     QCOMPARE(control<SkinTimer>(form, "Timer")->interval(), 500);

@@ -10,6 +10,9 @@
 #include "wepkeys.h"
 #include "weppage.h"
 
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace ktr90;
@@ -161,6 +164,16 @@ private slots:
     void waitProgress();
     void summaryPlacement_data();
     void summaryPlacement();
+
+    void currentEntryDecides_data();
+    void currentEntryDecides();
+    void fullWidthTextsSentWhole();
+    void typedTextsKeepTheBoxLimit_data();
+    void typedTextsKeepTheBoxLimit();
+    void oneFirmwareNoticePerSelection();
+    void textsOutsideLatin1Refused_data();
+    void textsOutsideLatin1Refused();
+    void applyCarriesNothingOfAnEarlierOne();
 
     void renderPages();
 };
@@ -319,7 +332,8 @@ void TestWizard::plainAndEncipheredDevices()
     QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0B"));
     QCOMPARE(w.notices, 0);
     QVERIFY(f.wizard().session().enciphersApply());
-    QCOMPARE(plainReplyMacs(f), QStringList{"02-4B-00-00-00-0A"});
+    QVERIFY(answeredInClear(f, "02-4B-00-00-00-0A"));
+    QVERIFY(!answeredInClear(f, "02-4B-00-00-00-0B"));
 
     w.selectRow(0);
     QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
@@ -400,7 +414,7 @@ void TestWizard::refusedDomainEndsSearch()
             control<SkinImage>(f, "b_min")->isHidden());
     QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 0);
     // The MAC of the plain reply is recorded before the refusal.
-    QCOMPARE(plainReplyMacs(f), QStringList{"02-4B-00-00-00-0A"});
+    QVERIFY(answeredInClear(f, "02-4B-00-00-00-0A"));
 
     w.click(control<SkinImage>(f, "errormsg"));
     QCOMPARE(w.step(), QString("1"));
@@ -900,10 +914,16 @@ void TestWizard::ackThenAnotherDatagram()
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
 
-    // An acknowledgement that comes late still counts for the next try.
+    // An acknowledgement that comes late answers the try before; the next try needs its own.
     w.ack();
     w.click(control<SkinImage>(f, "errormsg"));
     w.click(control<SkinImage>(f, "b_setup"));
+    w.finishWait();
+    QVERIFY(w.errorShown());
+    QCOMPARE(w.step(), QString("7"));
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.ack();
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
 }
@@ -1099,6 +1119,227 @@ void TestWizard::summaryPlacement()
 }
 
 // Every page and display as the user meets it, written to PNG for a person to look at.
+// Any change of the list's current entry (a click, an arrow key, a drag) decides which
+// device the details, the password check, the firmware notice and the apply are for.
+void TestWizard::currentEntryDecides_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrow key") << "key";
+    QTest::newRow("click") << "click";
+    QTest::newRow("drag") << "drag";
+}
+
+void TestWizard::currentEntryDecides()
+{
+    QFETCH(QString, how);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({plainDevice(), secretDevice()});
+    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(w.notices, 0);
+
+    if (how == "key") {
+        QTest::keyClick(list, Qt::Key_Up);
+    } else if (how == "click") {
+        w.selectRow(0);
+    } else {
+        // Pressed on the newest entry, released on the oldest.
+        const QPoint from = list->visualItemRect(list->item(1)).center();
+        const QPoint to = list->visualItemRect(list->item(0)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(list->viewport()->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    }
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("old-ap"));
+    QCOMPARE(w.notices, 1);
+
+    // The older device has no password, so Yes asks for none; its apply goes in clear
+    // with its own MAC.
+    w.listToSummary();
+    QCOMPARE(w.passwordDialogs, 0);
+    QCOMPARE(w.step(), QString("7"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    const auto apply = w.lastApply();
+    QVERIFY(apply);
+    QVERIFY(!apply->enciphered);
+    QCOMPARE(asBytes(apply->record, Field::MacAddress), QByteArray("\x02\x4B\x00\x00\x00\x0A", 6));
+}
+
+// Texts filling the record's whole width (no closing NUL) are shown and sent back whole,
+// although the boxes let a user type one character less.
+void TestWizard::fullWidthTextsSentWhole()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    SimDevice d = plainDevice();
+    d.hostName = std::string(32, 'h');
+    d.essid = std::string(33, 'e');
+    w.setup();
+    w.search({d});
+    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString(32, 'h'));
+    QCOMPARE(control<SkinEdit>(f, "e_essid")->text(), QString(33, 'e'));
+    w.listToSummary();
+    w.click(control<SkinImage>(f, "b_setup"));
+    const auto apply = w.lastApply();
+    QVERIFY(apply);
+    QCOMPARE(asBytes(apply->record, Field::HostName), QByteArray(32, 'h'));
+    QCOMPARE(asBytes(apply->record, Field::Essid), QByteArray(33, 'e'));
+}
+
+void TestWizard::typedTextsKeepTheBoxLimit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("typedLimit");
+    QTest::newRow("host name") << "e_ap" << 32 << 31;
+    QTest::newRow("ESSID") << "e_essid" << 33 << 32;
+}
+
+void TestWizard::typedTextsKeepTheBoxLimit()
+{
+    QFETCH(QString, field);
+    QFETCH(int, reported);
+    QFETCH(int, typedLimit);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    SimDevice d = plainDevice();
+    d.hostName = std::string(32, 'h');
+    d.essid = std::string(33, 'e');
+    w.setup();
+    w.search({d});
+    w.click(control<SkinImage>(f, "b_setup")); // Yes: the identity page
+    QCOMPARE(w.step(), QString("3"));
+    SkinEdit *edit = control<SkinEdit>(f, qPrintable(field));
+    QCOMPARE(edit->text().size(), reported);
+
+    // One character off the reported value, then another typed in its place: the typed
+    // text would be longer than the box allows.
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text().size(), reported - 1);
+    QTest::keyClick(edit, Qt::Key_X);
+    QCOMPARE(edit->text().size(), typedLimit);
+    QVERIFY(!edit->text().contains('x') || typedLimit == reported);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QString(40, 'n'));
+    QCOMPARE(edit->text(), QString(typedLimit, 'n'));
+}
+
+// A device that answered in clear in two searches, the second time a thousand times,
+// shows the firmware notice once for each time it is selected.
+void TestWizard::oneFirmwareNoticePerSelection()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({plainDevice()});
+    QCOMPARE(w.notices, 1);
+    w.listToSummary();
+    w.click(control<SkinImage>(f, "b_back")); // No: a new search
+    QCOMPARE(w.step(), QString("1"));
+
+    w.click(control<SkinImage>(f, "b_setup"));
+    const QByteArray reply = w.replyOf(plainDevice());
+    for (int i = 0; i < 1000; ++i)
+        w.deliver(reply);
+    w.finishWait();
+    QCOMPARE(w.step(), QString("2"));
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
+    QCOMPARE(w.notices, 2);
+}
+
+// A character a device cannot hold is refused with a box naming the field, and the focus
+// goes back there; the same text in Latin-1 passes.
+void TestWizard::textsOutsideLatin1Refused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    const QString tail = QString::fromUtf8(": the character U+20AC (\u20ac) is not in Latin-1, the character set of "
+                                           "the device's texts");
+    QTest::newRow("ESSID") << "e_essid"
+                           << "ESSID" + tail;
+    QTest::newRow("host name") << "e_ap"
+                               << "Host name" + tail;
+    QTest::newRow("passphrase") << "e_pas"
+                                << "Passphrase" + tail;
+}
+
+void TestWizard::textsOutsideLatin1Refused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({plainDevice()});
+    w.click(control<SkinImage>(f, "b_setup")); // Yes: the identity page
+    if (field == "e_pas") {
+        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "b_setup"));
+        QCOMPARE(w.step(), QString("5"));
+        pick(control<SkinComboBox>(f, "s_wep"), 1);
+    }
+    SkinEdit *edit = control<SkinEdit>(f, qPrintable(field));
+    const QString step = w.step();
+    edit->setText(QString::fromUtf8("caf\u00e9 \u20ac5"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(w.step(), step);
+    QCOMPARE(w.boxTexts().value(w.boxTexts().size() - 1), expected);
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    edit->setText(QString::fromUtf8("caf\u00e9 5"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    QVERIFY(w.step() != step);
+}
+
+// After a failed apply and a new search, the next apply carries nothing of the first
+// device's settings: its record is the one a fresh run makes for the same choices.
+void TestWizard::applyCarriesNothingOfAnEarlierOne()
+{
+    SimDevice later = plainDevice();
+    later.essid = "hall";
+    QByteArray fresh;
+    {
+        WizardHarness w;
+        w.setup();
+        w.search({later});
+        w.listToSummary();
+        w.click(control<SkinImage>(w.f(), "b_setup"));
+        const auto apply = w.lastApply();
+        QVERIFY(apply);
+        fresh = QByteArray(reinterpret_cast<const char *>(apply->record.data()), qsizetype(apply->record.size()));
+    }
+
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    SimDevice first = secretDevice();
+    first.essid = "a-much-longer-network-name";
+    w.search({first});
+    w.listToSummary("s3cret");
+    QCOMPARE(w.step(), QString("7"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.finishWait();
+    QVERIFY(w.errorShown());
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_back"));
+    QCOMPARE(w.step(), QString("1"));
+    w.search({later});
+    w.listToSummary();
+    w.click(control<SkinImage>(f, "b_setup"));
+    const auto apply = w.lastApply();
+    QVERIFY(apply);
+    QVERIFY(!apply->enciphered);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(apply->record.data()), qsizetype(apply->record.size())), fresh);
+}
+
 void TestWizard::renderPages()
 {
     WizardHarness w;

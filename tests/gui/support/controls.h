@@ -4,8 +4,8 @@
 // in the controls table ("b_setup", "e_ip"), whatever the program calls them inside.
 
 #include "controls.h"
+#include "devicesession.h"
 #include "mainwindow.h"
-#include "wizardsession.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -42,13 +42,10 @@ inline QString stepNumber(const MainWindow &window)
     return QString::number(int(window.step()));
 }
 
-// The MACs noted as answering in clear, in the order noted.
-inline QStringList plainReplyMacs(const MainWindow &window)
+// Whether the device with this MAC was noted as answering in clear (older firmware).
+inline bool answeredInClear(const MainWindow &window, const QString &mac)
 {
-    QStringList macs;
-    for (const std::string &mac : window.wizard().session().plainReplyMacs())
-        macs << QString::fromStdString(mac);
-    return macs;
+    return window.wizard().session().answeredInClear(mac.toStdString());
 }
 
 } // namespace ktr90::test
