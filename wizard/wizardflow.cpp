@@ -228,6 +228,8 @@ void WizardFlow::devicesFound()
     m_view.setButtonsEnabled(B::Minimize | B::Close | B::Back | B::Forward, true);
     m_step = WizardStep::DeviceList;
     stopCountdown();
+    // The search is over: later replies list nothing.
+    m_session.endWait();
     if (m_session.listFull() && !m_listFullTold) {
         // Said once per run: a LAN with this many devices is a flood, not a network.
         m_listFullTold = true;
