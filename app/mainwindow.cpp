@@ -95,7 +95,25 @@ void MainWindow::buildPages()
     // DHCP choice, a pick of the WEP mode).
     m_view.createPages(m_messages);
     // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
-    connect(m_controls.deviceList, &QListWidget::currentRowChanged, this, [this] { m_flow->deviceSelected(); });
+    // A click on the entry that was already current selects it again, as a click always
+    // did: its values are decoded anew (after Back from the identity page, the device's
+    // own values come back) and the firmware notice is shown for it again.
+    QListWidget *list = m_controls.deviceList;
+    connect(list, &QListWidget::currentRowChanged, this, [this] { m_flow->deviceSelected(); });
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *item) {
+        if (list->row(item) == m_rowBeforePress)
+            m_flow->deviceSelected();
+    });
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the list handles a press, which may move the current entry.
+    if (m_controls.deviceList && watched == m_controls.deviceList->viewport() &&
+        event->type() == QEvent::MouseButtonPress)
+        m_rowBeforePress = m_controls.deviceList->currentRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::wireHandlers()

@@ -67,6 +67,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -81,6 +82,8 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_pagesBuilt = false;
+    // The device list's current entry when the latest press on it began.
+    int m_rowBeforePress = -1;
     MessageService &m_messages;
     DatagramPortBase &m_port;
     WindowControls m_controls;

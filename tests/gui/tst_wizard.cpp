@@ -167,6 +167,7 @@ private slots:
 
     void currentEntryDecides_data();
     void currentEntryDecides();
+    void clickOnCurrentEntrySelectsItAgain();
     void fullWidthTextsSentWhole();
     void typedTextsKeepTheBoxLimit_data();
     void typedTextsKeepTheBoxLimit();
@@ -1169,6 +1170,36 @@ void TestWizard::currentEntryDecides()
     QVERIFY(apply);
     QVERIFY(!apply->enciphered);
     QCOMPARE(asBytes(apply->record, Field::MacAddress), QByteArray("\x02\x4B\x00\x00\x00\x0A", 6));
+}
+
+// Back on the list page after editing the identity, a click on the device's entry (already
+// the current one) brings its own values back and shows its firmware notice again; a click
+// that moves to another entry selects once, not twice.
+void TestWizard::clickOnCurrentEntrySelectsItAgain()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({secretDevice(), plainDevice()});
+    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(w.notices, 1); // the newest, older-firmware device selected at the end of the wait
+
+    w.click(control<SkinImage>(f, "b_setup")); // Yes: identity page
+    QCOMPARE(w.step(), QString("3"));
+    control<SkinEdit>(f, "e_ap")->setText("edited");
+    w.click(control<SkinImage>(f, "b_back"));
+    QCOMPARE(w.step(), QString("2"));
+    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("edited"));
+
+    w.selectRow(1);
+    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("old-ap"));
+    QCOMPARE(w.notices, 2);
+
+    w.selectRow(0); // another entry: the enciphered device, no notice
+    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString::fromStdString(secretDevice().mac));
+    w.selectRow(1);
+    QCOMPARE(w.notices, 3);
 }
 
 // Texts filling the record's whole width (no closing NUL) are shown and sent back whole,
