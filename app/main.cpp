@@ -1,5 +1,6 @@
 // ktr90-wizard: the setup wizard's entry point.
 
+#include "accessibility.h"
 #include "config.h"
 #include "datagramport.h"
 #include "dottedquad.h"
@@ -188,6 +189,8 @@ int main(int argc, char **argv)
     ktr90::DatagramPort datagrams;
     ktr90::FixedPortSocket socket(datagrams, options.port);
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
+    // Before the first control exists, so none is ever read through Qt's generic interfaces.
+    ktr90::installSkinAccessibility();
     ktr90::MainWindow form(socket, messages, platform, load.settings, nullptr, ktr90::MainWindow::Pages::OnDemand);
     ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.forward(); });
     form.show();

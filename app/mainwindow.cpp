@@ -3,9 +3,11 @@
 #include "controlstable.h"
 #include "datagramportbase.h"
 #include "helplinks.h"
+#include "keyboardnavigation.h"
 #include "readypicture.h"
 #include "screenplace.h"
 #include "services.h"
+#include "windowaccessibility.h"
 #include "windowbuilder.h"
 
 #include <QCloseEvent>
@@ -65,6 +67,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     m_helpLinks =
         std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
     wireHandlers();
+    m_keyboard = new KeyboardNavigation(this, m_controls);
+    new WindowAccessibility(this, m_controls);
     setShape();
     // The skin's Setup slot was fitted on such screens with the button one pixel lower.
     if (m_ppi % kDesignPpi != 0)
@@ -94,6 +98,7 @@ void MainWindow::buildPages()
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
     m_view.createPages(m_messages);
+    m_keyboard->pagesBuilt();
     // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
     // A click on the entry that was already current selects it again, as a click always
     // did: its values are decoded anew (after Back from the identity page, the device's

@@ -15,6 +15,7 @@ namespace ktr90 {
 
 class DatagramPortBase;
 class HelpLinks;
+class KeyboardNavigation;
 class MessageService;
 class Platform;
 
@@ -90,6 +91,7 @@ private:
     PageView m_view;
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;
+    KeyboardNavigation *m_keyboard = nullptr;
 };
 
 } // namespace ktr90

@@ -186,6 +186,8 @@ void buildControls(QWidget *window, int ppi, bool pages)
         }
 
         w->setObjectName(name);
+        if (!entry.accessibleName.empty())
+            w->setAccessibleName(textOf(entry.accessibleName));
         if (entry.font != SkinFont::Default || entry.kind == ControlKind::Label)
             w->setFont(skinFont(entry.font, ppi));
         if (entry.font == SkinFont::F2) {

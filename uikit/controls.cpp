@@ -1,10 +1,12 @@
 #include "controls.h"
 
+#include "accessibility.h"
 #include "readypicture.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -36,6 +38,8 @@ void SkinImage::setPicture(const QPixmap &picture, const QString &name)
     m_pictureLoaded = true;
     m_pictureName = name;
     update();
+    notifyAccessibleNameChanged(this);
+    emit pictureChanged();
 }
 
 void SkinImage::loadPicture(const QString &name)
@@ -44,6 +48,8 @@ void SkinImage::loadPicture(const QString &name)
     m_pictureLoaded = false;
     m_pictureName = name;
     update();
+    notifyAccessibleNameChanged(this);
+    emit pictureChanged();
 }
 
 void SkinImage::setPictureFrom(const SkinImage *other)
@@ -68,6 +74,49 @@ void SkinImage::paintEvent(QPaintEvent *)
         painter.drawPixmap(rect(), shown);
     else
         painter.drawPixmap(0, 0, shown);
+    if (hasFocus())
+        paintFocusMark(painter, rect());
+}
+
+void SkinImage::press()
+{
+    if (!isEnabled() || !isVisible())
+        return;
+    emit pressed(Qt::LeftButton);
+    emit released(Qt::LeftButton);
+    emit clicked();
+}
+
+bool SkinImage::event(QEvent *event)
+{
+    // Space and Enter on a focused image press it; the window's own Enter (the page's
+    // forward button) must not take them first.
+    if (event->type() == QEvent::ShortcutOverride && isActivationKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SkinImage::keyPressEvent(QKeyEvent *event)
+{
+    if (!isActivationKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    press();
+}
+
+void SkinImage::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SkinImage::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void SkinImage::mousePressEvent(QMouseEvent *event)
@@ -238,8 +287,15 @@ SkinPanel::SkinPanel(QWidget *parent) : QFrame(parent)
 
 void SkinImage::setFace(const SkinImage *holder)
 {
-    setPictureFrom(holder);
+    // The face first: the picture change tells assistive technology the new name.
     m_face = holder;
+    setPictureFrom(holder);
+}
+
+void SkinImage::rememberFace(const SkinImage *holder)
+{
+    m_face = holder;
+    notifyAccessibleNameChanged(this);
 }
 
 SkinTimer::SkinTimer(QObject *parent) : QTimer(parent)

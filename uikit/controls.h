@@ -39,13 +39,20 @@ public:
     // the holder (the button already shows its picture, or shows another on purpose).
     const SkinImage *face() const { return m_face; }
     void setFace(const SkinImage *holder);
-    void rememberFace(const SkinImage *holder) { m_face = holder; }
+    void rememberFace(const SkinImage *holder);
 
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
+    // A press from the keyboard or from assistive technology: the same signals as a left
+    // click with the mouse (pressed, released, clicked). An image that is disabled or not
+    // shown takes no press.
+    void press();
+
 signals:
     void clicked();
+    // The picture was replaced (a page or a button face changed).
+    void pictureChanged();
     void mouseMoved();
     void pressed(Qt::MouseButton button);
     void released(Qt::MouseButton button);
@@ -56,6 +63,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     mutable QPixmap m_picture;

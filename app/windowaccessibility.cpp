@@ -1,0 +1,71 @@
+#include "windowaccessibility.h"
+
+#include "accessibility.h"
+#include "windowcontrols.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+
+#include <utility>
+
+namespace ktr90 {
+
+WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &controls)
+    : QObject(window), m_window(window), c(controls)
+{
+    installSkinAccessibility();
+    // The window has no title bar; its caption is the one the task bar shows.
+    m_window->setAccessibleName(m_window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                                  : m_window->windowTitle());
+
+    for (SkinImage *button :
+         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.minimizeButton, c.closeButton})
+        setImageRole(button, ImageRole::Button);
+    setImageRole(c.waitNotice, ImageRole::Status);
+    c.waitNotice->setAccessibleDescription(QStringLiteral("Please wait while your network is checked."));
+    setImageRole(c.errorDisplay, ImageRole::Alert);
+    c.errorDisplay->setAccessibleDescription(
+        QStringLiteral("The wizard could not locate an access point on your network."));
+    c.waitNotice->installEventFilter(this);
+    c.errorDisplay->installEventFilter(this);
+
+    connect(c.page, &SkinImage::pictureChanged, this, &WindowAccessibility::describePage);
+    describePage();
+}
+
+QString WindowAccessibility::pageHeadline(const QString &pageName)
+{
+    // The words of each page picture's headline.
+    static const std::pair<const char *, const char *> pages[] = {
+        {"welcome", "Welcome to the KTR90 ver. 2.2 Setup Wizard"},
+        {"step", "How will the access point be connected?"},
+        {"no1", "Access Points Found"},
+        {"no2", "Wireless Identity"},
+        {"no3", "IP Settings"},
+        {"no4", "WEP Security"},
+        {"no5", "WEP Key"},
+        {"no6", "Confirm NEW Settings"},
+        {"exit1", "Setup Complete"},
+    };
+    for (const auto &[name, headline] : pages) {
+        if (pageName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(headline);
+    }
+    return {};
+}
+
+void WindowAccessibility::describePage()
+{
+    const QString headline = pageHeadline(c.page->pictureName());
+    if (!headline.isEmpty() && headline != m_window->accessibleDescription())
+        m_window->setAccessibleDescription(headline);
+}
+
+bool WindowAccessibility::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == c.waitNotice || watched == c.errorDisplay))
+        announce(static_cast<QWidget *>(watched));
+    return false;
+}
+
+} // namespace ktr90

@@ -1,0 +1,285 @@
+// The main window as assistive technology reads it, through Qt's accessibility interfaces:
+// roles, names, descriptions, actions and the events that announce changes.
+
+#include "support/controls.h"
+#include "support/wizardharness.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+QAccessibleInterface *of(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+QString nameOf(QObject *object)
+{
+    return of(object)->text(QAccessible::Name);
+}
+
+// Events assistive technology would have been sent.
+struct Heard
+{
+    QObject *object;
+    QAccessible::Event type;
+    QString name; // the object's name when the event went out
+};
+QList<Heard> heard;
+
+void listen(QAccessibleEvent *event)
+{
+    QObject *object = event->object();
+    QAccessibleInterface *iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    heard << Heard{object, event->type(), iface ? iface->text(QAccessible::Name) : QString()};
+}
+
+bool heardOf(QObject *object, QAccessible::Event type, const QString &name = {})
+{
+    return std::any_of(heard.cbegin(), heard.cend(), [&](const Heard &h) {
+        return h.object == object && h.type == type && (name.isNull() || h.name == name);
+    });
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+    // Whether this platform passes accessibility events on at all (offscreen may not).
+    bool m_eventsHeard = false;
+private slots:
+    void initTestCase();
+    void init() { heard.clear(); }
+    void windowNamedByCaptionAndDescribedByPage();
+    void buttonsArePushButtonsNamedByTheirFaces();
+    void pressActionPressesTheButton();
+    void fieldsNamedByTheirCaptions_data();
+    void fieldsNamedByTheirCaptions();
+    void listAndValueLabels();
+    void maskedKeysAreProtected();
+    void waitAndErrorAreAnnounced();
+};
+
+void TestAccessibility::initTestCase()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("KTR90 Utility"));
+    QAccessible::installUpdateHandler(listen);
+    QAccessible::setActive(true);
+    m_eventsHeard = QAccessible::isActive();
+}
+
+void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    QAccessibleInterface *window = of(&f);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QString("KTR90 Utility"));
+
+    const auto description = [&] { return window->text(QAccessible::Description); };
+    QCOMPARE(description(), QString("Welcome to the KTR90 ver. 2.2 Setup Wizard"));
+    w.setup();
+    QCOMPARE(description(), QString("How will the access point be connected?"));
+    QVERIFY(!m_eventsHeard || heardOf(&f, QAccessible::DescriptionChanged));
+    w.search({SimDevice{}});
+    QCOMPARE(description(), QString("Access Points Found"));
+    const QStringList onward = {"Wireless Identity", "IP Settings", "WEP Security", "Confirm NEW Settings"};
+    for (const QString &headline : onward) {
+        w.click(control<SkinImage>(f, "b_setup"));
+        QCOMPARE(description(), headline);
+    }
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.ack();
+    w.finishWait();
+    QCOMPARE(description(), QString("Setup Complete"));
+}
+
+void TestAccessibility::buttonsArePushButtonsNamedByTheirFaces()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    // Per page: each shown button and the words on its face.
+    using Faces = QList<std::pair<const char *, QString>>;
+    const auto check = [&](const char *page, const Faces &faces) {
+        for (const auto &[name, face] : faces) {
+            auto *button = control<SkinImage>(f, name);
+            QVERIFY2(button->isVisible(), name);
+            QAccessibleInterface *iface = of(button);
+            QVERIFY2(iface->role() == QAccessible::Button, name);
+            QVERIFY2(iface->text(QAccessible::Name) == face,
+                     qPrintable(QString("%1 %2: %3").arg(page, name, iface->text(QAccessible::Name))));
+            QVERIFY2(iface->text(QAccessible::Description).isEmpty(), name);
+        }
+    };
+    check("welcome", {{"b_setup", "Setup"},
+                      {"b_help", "User Guide"},
+                      {"b_web", "Support Web"},
+                      {"b_exit", "Exit"},
+                      {"b_min", "Minimize"},
+                      {"b_close", "Close"}});
+    w.setup();
+    check("connection", {{"b_setup", "Next"}, {"b_exit", "Exit"}});
+    QVERIFY(!m_eventsHeard || heardOf(control(f, "b_setup"), QAccessible::NameChanged, "Next"));
+    w.search({SimDevice{}});
+    check("list", {{"b_setup", "Yes"}, {"b_exit", "No"}});
+    w.click(control<SkinImage>(f, "b_setup"));
+    check("identity", {{"b_setup", "Next"}, {"b_back", "Back"}});
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    check("summary", {{"b_setup", "Yes"}, {"b_back", "No"}});
+    // The lit face under the pointer says the same.
+    QTest::mouseMove(control(f, "b_back"), QPoint(5, 5));
+    check("summary, No lit", {{"b_back", "No"}});
+
+    // Pictures that are no buttons are not buttons to assistive technology.
+    for (const char *picture : {"welcome", "no1", "b_next_off"})
+        QVERIFY2(of(control(f, picture))->role() == QAccessible::Graphic, picture);
+}
+
+void TestAccessibility::pressActionPressesTheButton()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    QAccessibleInterface *setup = of(control(f, "b_setup"));
+    QAccessibleActionInterface *actions = setup->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(w.step(), QString("1"));
+
+    // A disabled button takes no press.
+    auto *next = control<SkinImage>(f, "b_setup");
+    next->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(20);
+    QCOMPARE(w.step(), QString("1"));
+    QVERIFY(!setup->state().focusable);
+    QVERIFY(setup->state().disabled);
+}
+
+void TestAccessibility::fieldsNamedByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    const std::tuple<const char *, const char *, QAccessible::Role> rows[] = {
+        {"e_essid", "SSID", QAccessible::EditableText},
+        {"e_ap", "AP Name", QAccessible::EditableText},
+        {"ip_ip", "Set IP configuration manually", QAccessible::RadioButton},
+        {"ip_dhcp", "Obtain automatically (DHCP)", QAccessible::RadioButton},
+        {"e_ip", "IP Address", QAccessible::EditableText},
+        {"e_mask", "IP Mask", QAccessible::EditableText},
+        {"e_gateway", "Gateway", QAccessible::EditableText},
+        {"e_pas", "Passphrase", QAccessible::EditableText},
+        {"e_64key1", "Key 1", QAccessible::EditableText},
+        {"e_ess", "SSID", QAccessible::EditableText},
+        {"e_ch", "Channel", QAccessible::EditableText},
+        {"e_wep", "WEP (Security)", QAccessible::EditableText},
+        {"e_dhcp", "IP Address", QAccessible::EditableText},
+        {"ap_list", "Selection", QAccessible::List},
+    };
+    for (const auto &[control, name, role] : rows)
+        QTest::newRow(control) << control << name << int(role);
+}
+
+void TestAccessibility::fieldsNamedByTheirCaptions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    WizardHarness w;
+    QObject *field = ktr90::findControl(&w.f(), control);
+    QVERIFY(field);
+    QCOMPARE(nameOf(field), name);
+    QCOMPARE(int(of(field)->role()), role);
+}
+
+void TestAccessibility::listAndValueLabels()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    SimDevice first, second;
+    second.mac = "02-4B-00-00-00-02";
+    second.ip = "192.168.1.21";
+    second.hostName = "ap-two";
+    second.channel = 11;
+    w.search({first, second});
+    // The list's entries are its items, in order.
+    QAccessibleInterface *list = of(control(f, "ap_list"));
+    QCOMPARE(list->childCount(), 2);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QString(" ap-one"));
+    QCOMPARE(list->child(1)->text(QAccessible::Name), QString(" ap-two"));
+    QVERIFY(list->child(1)->state().selected);
+
+    // The value labels: the caption as name, the selected device's value as description.
+    const std::tuple<const char *, const char *, QString> labels[] = {
+        {"l_ip", "IP Address", "192.168.1.21"},
+        {"l_mac", "MAC Address", "02-4B-00-00-00-02"},
+        {"l_ch", "Channel", "11"},
+        {"l_essid", "ESSID", "office"},
+        {"l_fw", "Firmware Version", "1.1"},
+    };
+    for (const auto &[name, caption, value] : labels) {
+        QAccessibleInterface *label = of(control(f, name));
+        QVERIFY2(label->role() == QAccessible::StaticText, name);
+        QCOMPARE(label->text(QAccessible::Name), QString(caption));
+        QCOMPARE(label->text(QAccessible::Description), value);
+    }
+    QVERIFY(!of(control(f, "l_wep"))->text(QAccessible::Description).isEmpty());
+}
+
+void TestAccessibility::maskedKeysAreProtected()
+{
+    WizardHarness w;
+    auto *key = control<SkinEdit>(w.f(), "e_64key1");
+    key->setText("0102030405");
+    key->setPasswordChar(true);
+    QAccessibleInterface *iface = of(key);
+    QVERIFY(iface->state().passwordEdit);
+    // A protected field does not read its text out.
+    QVERIFY(!iface->text(QAccessible::Value).contains("0102030405"));
+    key->setPasswordChar(false);
+    QVERIFY(!iface->state().passwordEdit);
+    QCOMPARE(iface->text(QAccessible::Value), QString("0102030405"));
+}
+
+void TestAccessibility::waitAndErrorAreAnnounced()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    QObject *notice = control(f, "checklink");
+    QObject *error = control(f, "errormsg");
+    heard.clear();
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(of(notice)->role(), QAccessible::StatusBar);
+    QCOMPARE(nameOf(notice), QString("Checking the network connection"));
+    QVERIFY(!m_eventsHeard || heardOf(notice, QAccessible::Alert, "Checking the network connection"));
+    QVERIFY(!heardOf(error, QAccessible::Alert));
+    w.finishWait(); // nobody answered
+    QCOMPARE(of(error)->role(), QAccessible::AlertMessage);
+    QCOMPARE(nameOf(error), QString("No Access Point Found"));
+    QVERIFY(!m_eventsHeard || heardOf(error, QAccessible::Alert, "No Access Point Found"));
+    QCOMPARE(of(error)->text(QAccessible::Description),
+             QString("The wizard could not locate an access point on your network."));
+    // The alert is dismissed by its press action, as by a click.
+    QAccessibleActionInterface *actions = of(error)->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!w.errorShown());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,280 @@
+// The whole wizard from the keyboard: the Tab chain of each page, Enter, Space, Alt+N,
+// Alt+B and Escape, the wait and the error display.
+
+#include "support/controls.h"
+#include "support/wizardharness.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+namespace {
+
+// Presses a key as the user does: it goes to the control with the focus, or to the
+// window when no control has it.
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(static_cast<QWidget *>(nullptr), k, mods);
+}
+
+QString focusName()
+{
+    const QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+// The controls Tab visits, one round, starting at `start` when it is among them.
+QStringList tabRound(const QString &start)
+{
+    QStringList seen;
+    for (int i = 0; i < 40; ++i) {
+        key(Qt::Key_Tab);
+        const QString name = focusName();
+        if (name.isEmpty() || seen.contains(name))
+            break;
+        seen << name;
+    }
+    const qsizetype at = seen.indexOf(start);
+    if (at > 0)
+        seen = seen.mid(at) + seen.mid(0, at);
+    return seen;
+}
+
+bool activate(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void walkFromWelcomeToFinalPage();
+    void tabChainSkipsWhatTheWaitDisables();
+    void errorDisplayDismissedBySpaceOrEnter_data();
+    void errorDisplayDismissedBySpaceOrEnter();
+    void focusedButtonTakesEnterAndSpace_data();
+    void focusedButtonTakesEnterAndSpace();
+    void backAndNoByAltB();
+    void escapeClosesOnlyWhenCloseIsEnabled();
+    void enterRunsThePageChecks();
+};
+
+void TestKeyboard::walkFromWelcomeToFinalPage()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+
+    QCOMPARE(tabRound("b_setup"), QStringList({"b_setup", "b_help", "b_web", "b_exit", "b_min", "b_close"}));
+    // Enter with the focus on Setup presses Setup.
+    while (focusName() != QLatin1String("b_setup"))
+        key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("1"));
+    QCOMPARE(tabRound("b_setup"), QStringList({"b_setup", "b_exit", "b_min", "b_close"}));
+
+    // Alt+N searches; the device answers; the wait runs out.
+    key(Qt::Key_N, Qt::AltModifier);
+    SimDevice device;
+    w.deliver(w.replyOf(device));
+    w.finishWait();
+    QCOMPARE(w.step(), QString("2"));
+    QCOMPARE(tabRound("ap_list"), QStringList({"ap_list", "b_setup", "b_exit", "b_min", "b_close"}));
+
+    // In the device list Enter is Yes.
+    while (focusName() != QLatin1String("ap_list"))
+        key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    QCOMPARE(tabRound("e_essid"), QStringList({"e_essid", "s_ch", "e_ap", "b_setup", "b_back", "b_min", "b_close"}));
+
+    // Typing into the fields reaches the device.
+    while (focusName() != QLatin1String("e_essid"))
+        key(Qt::Key_Tab);
+    // Tab selected the whole text; End keeps it and types after it.
+    key(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "-2");
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.step(), QString("4"));
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("5"));
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("7"));
+    // The fields keep the tab numbers of the controls table.
+    QCOMPARE(tabRound("e_ip"),
+             QStringList({"e_ip", "e_ch", "e_wep", "e_ess", "b_setup", "b_back", "b_min", "b_close"}));
+
+    // The round ended on No; Alt+N is Yes wherever the focus is. Yes applies; the device
+    // acknowledges.
+    QCOMPARE(focusName(), QString("b_back"));
+    key(Qt::Key_N, Qt::AltModifier);
+    QVERIFY(w.lastApply().has_value());
+    w.ack();
+    w.finishWait();
+    QCOMPARE(w.step(), QString("8"));
+    const auto apply = w.lastApply();
+    QVERIFY(apply.has_value());
+    const std::size_t at = fieldSpec(Field::Essid).offset;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(apply->record.data() + at), 9), QByteArray("office-2\0", 9));
+    QCOMPARE(tabRound("b_exit"), QStringList({"b_exit", "b_min", "b_close"}));
+    // The final page has no forward button: Enter does nothing.
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("8"));
+}
+
+void TestKeyboard::tabChainSkipsWhatTheWaitDisables()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    key(Qt::Key_N, Qt::AltModifier);
+    key(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w.step(), QString("1"));
+    QVERIFY(control<SkinImage>(f, "b_setup")->isVisible());
+    // Every button of the connection page is disabled during the search.
+    QCOMPARE(tabRound({}), QStringList());
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_N, Qt::Key_B}) {
+        key(k, k == Qt::Key_N || k == Qt::Key_B ? Qt::AltModifier : Qt::NoModifier);
+        QVERIFY(f.isVisible());
+        QCOMPARE(w.step(), QString("1"));
+    }
+    QCOMPARE(w.finishWait(), 6);
+}
+
+void TestKeyboard::errorDisplayDismissedBySpaceOrEnter_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+}
+
+void TestKeyboard::errorDisplayDismissedBySpaceOrEnter()
+{
+    QFETCH(int, pressed);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    key(Qt::Key_Return);
+    w.search({}); // nobody answers
+    QVERIFY(w.errorShown());
+    QCOMPARE(focusName(), QString("errormsg"));
+    key(Qt::Key(pressed));
+    QVERIFY(!w.errorShown());
+    QCOMPARE(w.step(), QString("1"));
+    // Back on the connection page with Next usable again, and not searching.
+    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled());
+}
+
+void TestKeyboard::focusedButtonTakesEnterAndSpace_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<QString>("platformCall"); // what the desktop was asked to do
+    QTest::newRow("User Guide by space") << "b_help" << int(Qt::Key_Space) << "";
+    QTest::newRow("Support Web by return") << "b_web" << int(Qt::Key_Return) << "openUrl";
+    QTest::newRow("minimise by space") << "b_min" << int(Qt::Key_Space) << "minimize";
+}
+
+void TestKeyboard::focusedButtonTakesEnterAndSpace()
+{
+    QFETCH(QString, button);
+    QFETCH(int, pressed);
+    QFETCH(QString, platformCall);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    for (int i = 0; i < 10 && focusName() != button; ++i)
+        key(Qt::Key_Tab);
+    QCOMPARE(focusName(), button);
+    const qsizetype callsBefore = w.platform.calls.size();
+    const qsizetype boxesBefore = w.messages.boxes.size();
+    key(Qt::Key(pressed));
+    // Not the page's forward button: still the welcome page.
+    QCOMPARE(w.step(), QString("0"));
+    // The press reached the button: the desktop was asked, or a box told why not.
+    const bool answered = w.platform.calls.size() > callsBefore || w.messages.boxes.size() > boxesBefore;
+    QVERIFY2(answered, qPrintable(button));
+    if (!platformCall.isEmpty() && w.platform.calls.size() > callsBefore)
+        QVERIFY2(w.platform.calls.last().startsWith(platformCall), qPrintable(w.platform.calls.last()));
+}
+
+void TestKeyboard::backAndNoByAltB()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    // No Back on the welcome page: Alt+B does nothing.
+    key(Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(w.step(), QString("0"));
+    QVERIFY(f.isVisible());
+    key(Qt::Key_Return);
+    w.search({SimDevice{}});
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    key(Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(w.step(), QString("2"));
+    // On the list page Alt+B is No, which leaves the wizard.
+    key(Qt::Key_B, Qt::AltModifier);
+    QVERIFY(!f.isVisible());
+}
+
+void TestKeyboard::escapeClosesOnlyWhenCloseIsEnabled()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    control<SkinImage>(f, "b_close")->setEnabled(false);
+    key(Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    control<SkinImage>(f, "b_close")->setEnabled(true);
+    key(Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+}
+
+void TestKeyboard::enterRunsThePageChecks()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    key(Qt::Key_Return);
+    w.search({SimDevice{}});
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    // An empty ESSID stops Enter as it stops a click on Next.
+    auto *essid = control<SkinEdit>(f, "e_essid");
+    essid->setFocus();
+    essid->selectAll();
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    QCOMPARE(w.messages.boxes.size(), 1);
+    // A bad address stops it on the IP page, the field's own message first.
+    QTest::keyClicks(essid, "lab");
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("4"));
+    auto *address = control<SkinEdit>(f, "e_ip");
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, "300.1.1.1");
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("4"));
+    QVERIFY(w.messages.boxes.size() >= 2);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,237 @@
+#include "accessibility.h"
+
+#include "controls.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <utility>
+
+namespace ktr90 {
+
+namespace {
+
+constexpr char kRoleProperty[] = "ktr90ImageRole";
+
+// The header band's blue.
+const QColor kFocusBlue(23, 86, 184);
+
+// A picture control as assistive technology sees it: a push button named by its face with
+// a press action, a status line or an alert named by the words on its picture (the alert
+// also takes a press: a click dismisses it), otherwise a graphic.
+class SkinImageAccessible : public QAccessibleWidget
+{
+public:
+    explicit SkinImageAccessible(SkinImage *image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    SkinImage *image() const { return static_cast<SkinImage *>(widget()); }
+    ImageRole imageRoleNow() const { return ktr90::imageRole(image()); }
+
+    QAccessible::Role role() const override
+    {
+        switch (imageRoleNow()) {
+        case ImageRole::Button:
+            return QAccessible::Button;
+        case ImageRole::Status:
+            return QAccessible::StatusBar;
+        case ImageRole::Alert:
+            return QAccessible::AlertMessage;
+        case ImageRole::Picture:
+            break;
+        }
+        return QAccessible::Graphic;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const bool button = imageRoleNow() == ImageRole::Button;
+        if (t == QAccessible::Name && button)
+            return buttonLabel(image());
+        // A picture's Hint is program state, not words for the user.
+        if (t == QAccessible::Description || t == QAccessible::Help)
+            return image()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (imageRoleNow() == ImageRole::Button)
+            s.focusable = image()->isEnabled() && (image()->focusPolicy() & Qt::TabFocus);
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (pressable())
+            return {pressAction()};
+        return QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && pressable()) {
+            // Later, from the event loop: a press may open a modal box, which must not run
+            // inside the assistive technology's call.
+            QMetaObject::invokeMethod(image(), &SkinImage::press, Qt::QueuedConnection);
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction() && pressable())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    bool pressable() const
+    {
+        const ImageRole r = imageRoleNow();
+        return r == ImageRole::Button || r == ImageRole::Alert;
+    }
+};
+
+// A label that shows a value (a device's address, its channel): named by the caption drawn
+// beside it on the page, with the value as its description.
+class ValueLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ValueLabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<const QLabel *>(widget());
+        if (t == QAccessible::Name)
+            return label->accessibleName();
+        if (t == QAccessible::Description || t == QAccessible::Value)
+            return label->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A window made of a plain widget, such as the skinned main window: a window to
+// assistive technology (Qt would call it a client area), with its name and description.
+class PlainWindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlainWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface *skinAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QWidget")) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget && widget->isWindow())
+            return new PlainWindowAccessible(widget);
+        return nullptr;
+    }
+    if (className == QLatin1String("ktr90::SkinImage")) {
+        if (auto *image = qobject_cast<SkinImage *>(object))
+            return new SkinImageAccessible(image);
+    }
+    if (className == QLatin1String("ktr90::SkinLabel")) {
+        auto *label = qobject_cast<SkinLabel *>(object);
+        if (label && !label->accessibleName().isEmpty())
+            return new ValueLabelAccessible(label);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void setImageRole(SkinImage *image, ImageRole role)
+{
+    image->setProperty(kRoleProperty, int(role));
+}
+
+ImageRole imageRole(const SkinImage *image)
+{
+    const QVariant value = image->property(kRoleProperty);
+    return value.isValid() ? ImageRole(value.toInt()) : ImageRole::Picture;
+}
+
+QString faceLabel(const QString &pictureName)
+{
+    static const std::pair<const char *, const char *> faces[] = {
+        {"b_setup", "Setup"},  {"b_next", "Next"},   {"b_yes", "Yes"},         {"b_no", "No"},
+        {"b_back", "Back"},    {"b_exit", "Exit"},   {"b_help", "User Guide"}, {"b_web", "Support Web"},
+        {"b_min", "Minimize"}, {"b_close", "Close"},
+    };
+    // "b_next_off", "b_next_on", "b_close_x": the face's name, then its state.
+    const qsizetype cut = pictureName.lastIndexOf(QLatin1Char('_'));
+    if (cut <= 0)
+        return {};
+    const QString face = pictureName.left(cut);
+    for (const auto &[name, label] : faces) {
+        if (face.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(label);
+    }
+    return {};
+}
+
+QString buttonLabel(const SkinImage *button)
+{
+    if (const SkinImage *face = button->face()) {
+        const QString label = faceLabel(face->pictureName());
+        if (!label.isEmpty())
+            return label;
+    }
+    return faceLabel(button->pictureName());
+}
+
+bool isActivationKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void paintFocusMark(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outer = QRectF(rect).adjusted(3, 3, -3, -3);
+    const qreal radius = std::min<qreal>(5, outer.height() / 3);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawRoundedRect(outer, radius, radius);
+    painter.setPen(QPen(kFocusBlue, 1));
+    painter.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    painter.restore();
+}
+
+void installSkinAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(skinAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void notifyAccessibleNameChanged(QWidget *widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announce(QWidget *widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    notifyAccessibleNameChanged(widget);
+    QAccessibleEvent alert(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+} // namespace ktr90

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+class QPainter;
+class QRect;
+class QWidget;
+
+namespace ktr90 {
+
+class SkinImage;
+
+// What a picture control is to the user, and so to assistive technology: most are page
+// pictures or hidden holders, some are buttons, one tells that a wait is running and one
+// that it failed.
+enum class ImageRole { Picture, Button, Status, Alert };
+
+void setImageRole(SkinImage *image, ImageRole role);
+ImageRole imageRole(const SkinImage *image);
+
+// The words on a button face, from the skin resource it shows ("b_next_on" -> "Next");
+// empty for a picture that is no button face.
+QString faceLabel(const QString &pictureName);
+// The words a button shows now: its face's, or its own picture's when it has no face.
+QString buttonLabel(const SkinImage *button);
+
+// Space, Enter and Return without modifiers (the keypad's Enter has the keypad modifier).
+bool isActivationKey(const QKeyEvent *event);
+
+// The keyboard focus on a picture button: a rounded outline inset on the picture, white
+// with a thin line of the header band's blue inside, so it shows on light and dark faces.
+void paintFocusMark(QPainter &painter, const QRect &rect);
+
+// Makes assistive technology see picture controls as what their role says and value labels
+// with their captions. Safe to call more than once.
+void installSkinAccessibility();
+
+// Tells assistive technology that `widget`'s name changed (a new face), when one listens.
+void notifyAccessibleNameChanged(QWidget *widget);
+// Announces `widget` (a notice that just showed): its name changed and an alert.
+void announce(QWidget *widget);
+
+} // namespace ktr90
