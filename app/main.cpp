@@ -1,16 +1,16 @@
 // ktr90-wizard: the setup wizard's entry point.
 
 #include "config.h"
+#include "datagramport.h"
 #include "dottedquad.h"
 #include "fixedportsocket.h"
 #include "hardening.h"
 #include "helplinks.h"
+#include "mainwindow.h"
 #include "messages.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
 #include "startupprobe.h"
-#include "tform1.h"
-#include "tyox_udpsocket.h"
 #include "walk.h"
 
 #include <QApplication>
@@ -27,8 +27,6 @@
 #endif
 
 namespace {
-
-using DatagramPort = ktr90::TYOX_UDPSocket;
 
 constexpr auto kProgram = "ktr90-wizard";
 
@@ -187,17 +185,17 @@ int main(int argc, char **argv)
     }
 
     ktr90::QtPlatform platform;
-    DatagramPort datagrams;
+    ktr90::DatagramPort datagrams;
     ktr90::FixedPortSocket socket(datagrams, options.port);
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
-    ktr90::TForm1 form(socket, messages, platform, load.settings, nullptr, ktr90::TForm1::Pages::OnDemand);
-    ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.b_setupClick(); });
+    ktr90::MainWindow form(socket, messages, platform, load.settings, nullptr, ktr90::MainWindow::Pages::OnDemand);
+    ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.forward(); });
     form.show();
     if (walking)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);
     if (options.quitAfterStart) {
         QApplication::processEvents();
-        const bool welcome = form.isVisible() && form.WizardStep() == QLatin1String("0");
+        const bool welcome = form.isVisible() && form.step() == ktr90::WizardStep::Welcome;
         const QString guide = form.helpLinks().userGuidePath();
         std::printf("%s: %s; user guide: %s (%s)\n", kProgram, welcome ? "welcome page shown" : "no welcome page",
                     qPrintable(guide), QFileInfo::exists(guide) ? "found" : "missing");

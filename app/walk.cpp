@@ -1,10 +1,10 @@
 #include "walk.h"
 
+#include "datagramportbase.h"
 #include "firmwarenotice.h"
+#include "mainwindow.h"
 #include "passworddialog.h"
 #include "record.h"
-#include "tform1.h"
-#include "udpsocket.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +43,8 @@ std::optional<int> wepModeOf(const QString &text)
 class Walker
 {
 public:
-    Walker(TForm1 &form, WalkMessageService &messages, const WalkPlan &plan, const QString &dir)
-        : f(form), m(messages), p(plan), m_dir(dir)
+    Walker(MainWindow &form, WalkMessageService &messages, const WalkPlan &plan, const QString &dir)
+        : f(form), c(form.controls()), m(messages), p(plan), m_dir(dir)
     {
         m.onModal = [this](QDialog *dialog) { actIn(dialog); };
     }
@@ -56,10 +56,11 @@ private:
     void actIn(QDialog *dialog);
     bool press(SkinImage *button, const char *what);
     bool waitForWaitEnd();
-    bool expectStep(const char *step, const QString &where);
+    bool expectStep(WizardStep step, const QString &where);
     bool selectDevice();
 
-    TForm1 &f;
+    MainWindow &f;
+    const WindowControls &c;
     WalkMessageService &m;
     WalkPlan p;
     QString m_dir;
@@ -94,16 +95,16 @@ void Walker::actIn(QDialog *dialog)
 bool Walker::press(SkinImage *button, const char *what)
 {
     if (button->isHidden() || !button->isEnabled()) {
-        say(QStringLiteral("%1 cannot be pressed at step %2").arg(QLatin1String(what), f.WizardStep()));
+        say(QStringLiteral("%1 cannot be pressed on the %2 page").arg(QLatin1String(what), stepName(f.step())));
         return false;
     }
     const qsizetype boxesBefore = m.boxes.size();
-    if (button == f.b_setup)
-        f.b_setupClick();
-    else if (button == f.b_back)
-        f.b_backClick();
-    else if (button == f.errormsg)
-        f.errormsgClick();
+    if (button == c.forwardButton)
+        f.forward();
+    else if (button == c.backButton)
+        f.back();
+    else if (button == c.errorDisplay)
+        f.wizard().errorDisplayClicked();
     if (m.boxes.size() > boxesBefore)
         say(QStringLiteral("after %1: \"%2\"").arg(QLatin1String(what), m.boxes.last()));
     return true;
@@ -116,19 +117,19 @@ bool Walker::waitForWaitEnd()
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!f.Timer->isActive() || clock.elapsed() > 15000)
+        if (!c.tickTimer->isActive() || clock.elapsed() > 15000)
             loop.quit();
     });
     poll.start(20);
     loop.exec();
-    return !f.Timer->isActive();
+    return !c.tickTimer->isActive();
 }
 
-bool Walker::expectStep(const char *step, const QString &where)
+bool Walker::expectStep(WizardStep step, const QString &where)
 {
-    if (f.WizardStep() == QLatin1String(step))
+    if (f.step() == step)
         return true;
-    say(QStringLiteral("stuck on %1 (step %2)").arg(where, f.WizardStep()));
+    say(QStringLiteral("stuck on %1 (now on the %2 page)").arg(where, stepName(f.step())));
     shot(QStringLiteral("stuck"));
     return false;
 }
@@ -137,12 +138,12 @@ bool Walker::selectDevice()
 {
     if (p.device.isEmpty())
         return true;
-    for (int row = 0; row < f.ap_list->count(); ++row) {
-        f.ap_list->setCurrentRow(row);
-        f.ap_listClick();
-        if (f.l_mac->text().compare(p.device, Qt::CaseInsensitive) == 0 ||
-            f.ap_list->item(row)->text().trimmed() == p.device || QString::number(row + 1) == p.device) {
-            say(QStringLiteral("selected %1 (%2)").arg(f.ap_list->item(row)->text().trimmed(), f.l_mac->text()));
+    for (int row = 0; row < c.deviceList->count(); ++row) {
+        c.deviceList->setCurrentRow(row);
+        f.wizard().deviceSelected();
+        if (c.deviceMac->text().compare(p.device, Qt::CaseInsensitive) == 0 ||
+            c.deviceList->item(row)->text().trimmed() == p.device || QString::number(row + 1) == p.device) {
+            say(QStringLiteral("selected %1 (%2)").arg(c.deviceList->item(row)->text().trimmed(), c.deviceMac->text()));
             return true;
         }
     }
@@ -154,95 +155,96 @@ int Walker::run()
 {
     f.activateWindow();
     QCoreApplication::processEvents();
-    if (!f.socket().isOpen())
-        f.FormActivate();
+    f.activate();
 
     shot(QStringLiteral("welcome"));
-    if (!press(f.b_setup, "Setup") || !expectStep("1", QStringLiteral("the welcome page")))
+    if (!press(c.forwardButton, "Setup") || !expectStep(WizardStep::Connection, QStringLiteral("the welcome page")))
         return 1;
     shot(QStringLiteral("connection"));
 
     for (int attempt = 0; attempt <= p.retries; ++attempt) {
-        if (!press(f.b_setup, "Next"))
+        if (!press(c.forwardButton, "Next"))
             return 1;
         shot(QStringLiteral("searching"));
         if (!waitForWaitEnd())
             return 1;
-        if (f.WizardStep() == QLatin1String("2") && f.errormsg->isHidden())
+        if (f.step() == WizardStep::DeviceList && c.errorDisplay->isHidden())
             break;
         shot(QStringLiteral("search-error"));
-        press(f.errormsg, "the error display");
+        press(c.errorDisplay, "the error display");
     }
-    if (!expectStep("2", QStringLiteral("the connection page: no access point listed")))
+    if (!expectStep(WizardStep::DeviceList, QStringLiteral("the connection page: no access point listed")))
         return 1;
-    say(QStringLiteral("%1 device(s) listed").arg(f.ap_list->count()));
+    say(QStringLiteral("%1 device(s) listed").arg(c.deviceList->count()));
     if (!selectDevice())
         return 1;
     shot(QStringLiteral("list"));
 
-    if (!press(f.b_setup, "Yes") || !expectStep("3", QStringLiteral("the list page (password refused?)")))
+    if (!press(c.forwardButton, "Yes") ||
+        !expectStep(WizardStep::Identity, QStringLiteral("the list page (password refused?)")))
         return 1;
     if (p.essid)
-        f.e_essid->setText(*p.essid);
+        c.essidEdit->setText(*p.essid);
     if (p.channel) {
-        const int index = f.s_ch->findText(*p.channel);
+        const int index = c.channelList->findText(*p.channel);
         if (index < 0) {
-            say(QStringLiteral("channel %1 is not offered for %2").arg(*p.channel, f.l_domain->text()));
+            say(QStringLiteral("channel %1 is not offered for %2").arg(*p.channel, c.deviceDomain->text()));
             return 1;
         }
-        f.s_ch->setCurrentIndex(index);
+        c.channelList->setCurrentIndex(index);
     }
     if (p.hostName)
-        f.e_ap->setText(*p.hostName);
+        c.hostNameEdit->setText(*p.hostName);
     shot(QStringLiteral("identity"));
-    if (!press(f.b_setup, "Next") || !expectStep("4", QStringLiteral("the identity page")))
+    if (!press(c.forwardButton, "Next") || !expectStep(WizardStep::Addressing, QStringLiteral("the identity page")))
         return 1;
 
     const bool staticAddress = p.dhcp ? !*p.dhcp : (p.ip || p.mask || p.gateway);
     if (p.dhcp || staticAddress)
-        (staticAddress ? f.ip_ip : f.ip_dhcp)->setChecked(true);
+        (staticAddress ? c.staticChoice : c.dhcpChoice)->setChecked(true);
     if (p.ip)
-        f.e_ip->setText(*p.ip);
+        c.addressEdit->setText(*p.ip);
     if (p.mask)
-        f.e_mask->setText(*p.mask);
+        c.maskEdit->setText(*p.mask);
     if (p.gateway)
-        f.e_gateway->setText(*p.gateway);
+        c.gatewayEdit->setText(*p.gateway);
     shot(QStringLiteral("ip"));
-    if (!press(f.b_setup, "Next") || !expectStep("5", QStringLiteral("the IP page")))
+    if (!press(c.forwardButton, "Next") || !expectStep(WizardStep::Wep, QStringLiteral("the IP page")))
         return 1;
 
     if (p.wep) {
-        f.s_wep->setCurrentIndex(*p.wep);
-        f.s_wepCloseUp();
+        // As a pick in the list: the list closes with the item chosen.
+        c.wepModeList->setCurrentIndex(*p.wep);
+        emit c.wepModeList->activated(*p.wep);
     }
-    if (p.passphrase && f.e_pas->isEnabled())
-        f.e_pas->setText(*p.passphrase);
+    if (p.passphrase && c.passphraseEdit->isEnabled())
+        c.passphraseEdit->setText(*p.passphrase);
     shot(QStringLiteral("wep"));
-    if (!press(f.b_setup, "Next"))
+    if (!press(c.forwardButton, "Next"))
         return 1;
-    if (f.WizardStep() == QLatin1String("6")) {
+    if (f.step() == WizardStep::Keys) {
         if (p.key)
-            f.e_64key1->setText(*p.key);
+            c.keyEdits[0]->setText(*p.key);
         shot(QStringLiteral("key"));
-        if (!press(f.b_setup, "Next"))
+        if (!press(c.forwardButton, "Next"))
             return 1;
     }
-    if (!expectStep("7", QStringLiteral("the WEP or key page")))
+    if (!expectStep(WizardStep::Summary, QStringLiteral("the WEP or key page")))
         return 1;
     shot(QStringLiteral("summary"));
 
     for (int attempt = 0; attempt <= p.retries; ++attempt) {
-        if (!press(f.b_setup, "Yes"))
+        if (!press(c.forwardButton, "Yes"))
             return 1;
         shot(QStringLiteral("saving"));
         if (!waitForWaitEnd())
             return 1;
-        if (f.WizardStep() == QLatin1String("8"))
+        if (f.step() == WizardStep::Final)
             break;
         shot(QStringLiteral("apply-error"));
-        press(f.errormsg, "the error display");
+        press(c.errorDisplay, "the error display");
     }
-    if (!expectStep("8", QStringLiteral("the summary page: no acknowledgement")))
+    if (!expectStep(WizardStep::Final, QStringLiteral("the summary page: no acknowledgement")))
         return 1;
     shot(QStringLiteral("final"));
     say(QStringLiteral("done: the device acknowledged its new settings"));
@@ -324,7 +326,7 @@ void WalkMessageService::runModal(QDialog *dialog)
         onModal(dialog);
 }
 
-int runWalk(TForm1 &form, WalkMessageService &messages, const QString &walkFile, const QString &screenshotsDir)
+int runWalk(MainWindow &form, WalkMessageService &messages, const QString &walkFile, const QString &screenshotsDir)
 {
     QString error;
     const auto plan = WalkPlan::load(walkFile, error);

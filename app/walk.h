@@ -10,7 +10,7 @@
 
 namespace ktr90 {
 
-class TForm1;
+class MainWindow;
 
 // The values a walk enters, read from a small INI file ([walk] section; every key is
 // optional and a missing one keeps what the device reported):
@@ -50,6 +50,6 @@ public:
 // clicks would, with the wait timer really running; writes a PNG of every page it passes
 // into `screenshotsDir` (none when empty). Returns 0 on the final page, 1 otherwise, 2 for
 // a walk file that cannot be used.
-int runWalk(TForm1 &form, WalkMessageService &messages, const QString &walkFile, const QString &screenshotsDir);
+int runWalk(MainWindow &form, WalkMessageService &messages, const QString &walkFile, const QString &screenshotsDir);
 
 } // namespace ktr90

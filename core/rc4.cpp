@@ -4,7 +4,7 @@
 
 namespace ktr90 {
 
-void Rc4Init(CipherState &state, ByteSpan key)
+void rc4Init(CipherState &state, ByteSpan key)
 {
     for (std::uint32_t i = 0; i < 256; ++i)
         state.S[i] = i;
@@ -22,7 +22,7 @@ void Rc4Init(CipherState &state, ByteSpan key)
     }
 }
 
-void Rc4Crypt(CipherState &state, const std::uint8_t *in, std::uint8_t *out, int count)
+void rc4Crypt(CipherState &state, const std::uint8_t *in, std::uint8_t *out, int count)
 {
     std::uint32_t x = state.x;
     std::uint32_t y = state.y;
@@ -41,8 +41,8 @@ Bytes rc4Apply(ByteSpan key, ByteSpan data)
 {
     Bytes out(data.size());
     CipherState state;
-    Rc4Init(state, key);
-    Rc4Crypt(state, data.data(), out.data(), static_cast<int>(data.size()));
+    rc4Init(state, key);
+    rc4Crypt(state, data.data(), out.data(), static_cast<int>(data.size()));
     secureWipe(&state, sizeof state);
     return out;
 }

@@ -17,11 +17,11 @@ struct CipherState
 };
 
 // Keys the state from `key` (the device always uses 16 octets); x and y start at 0.
-void Rc4Init(CipherState &state, ByteSpan key);
+void rc4Init(CipherState &state, ByteSpan key);
 
 // XORs `count` octets of `in` with the keystream into `out`, continuing the state.
 // Nothing happens for a count of 0 or less. `in` and `out` may be the same buffer.
-void Rc4Crypt(CipherState &state, const std::uint8_t *in, std::uint8_t *out, int count);
+void rc4Crypt(CipherState &state, const std::uint8_t *in, std::uint8_t *out, int count);
 
 // One datagram's worth: a fresh keystream from `key` over `data`, state wiped afterwards.
 Bytes rc4Apply(ByteSpan key, ByteSpan data);

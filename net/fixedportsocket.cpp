@@ -2,12 +2,12 @@
 
 namespace ktr90 {
 
-FixedPortSocket::FixedPortSocket(UdpSocketControl &inner, int port, QObject *parent)
-    : UdpSocketControl(parent), m_inner(inner), m_port(port)
+FixedPortSocket::FixedPortSocket(DatagramPortBase &inner, int port, QObject *parent)
+    : DatagramPortBase(parent), m_inner(inner), m_port(port)
 {
     lclPort = rmtPort = port;
-    connect(&m_inner, &UdpSocketControl::OnRecv, this, &UdpSocketControl::OnRecv);
-    connect(&m_inner, &UdpSocketControl::datagramReceived, this, &UdpSocketControl::datagramReceived);
+    connect(&m_inner, &DatagramPortBase::OnRecv, this, &DatagramPortBase::OnRecv);
+    connect(&m_inner, &DatagramPortBase::datagramReceived, this, &DatagramPortBase::datagramReceived);
 }
 
 bool FixedPortSocket::UdpOpen()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "udpsocket.h"
+#include "datagramportbase.h"
 
 namespace ktr90 {
 
@@ -8,11 +8,11 @@ namespace ktr90 {
 // window sets the devices' port each time it opens the port, and a program started with
 // another port (a private one for trying things on this machine) must keep to it. The
 // addresses pass through as set; datagrams go to and come from `inner`.
-class FixedPortSocket final : public UdpSocketControl
+class FixedPortSocket final : public DatagramPortBase
 {
     Q_OBJECT
 public:
-    FixedPortSocket(UdpSocketControl &inner, int port, QObject *parent = nullptr);
+    FixedPortSocket(DatagramPortBase &inner, int port, QObject *parent = nullptr);
 
     bool UdpOpen() override;
     std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
@@ -22,7 +22,7 @@ public:
     QString errorString() const override;
 
 private:
-    UdpSocketControl &m_inner;
+    DatagramPortBase &m_inner;
     int m_port;
 };
 

@@ -1,6 +1,6 @@
 #include "networkinterfaces.h"
 
-#include "udpsocket.h"
+#include "datagramportbase.h"
 
 #include <QNetworkInterface>
 
@@ -112,7 +112,7 @@ std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
     return InterfaceRef{interfaceIndex, shownName(*name)};
 }
 
-int InterfacePlan::sendSearch(UdpSocketControl &port, std::span<const std::uint8_t> request, QString &error) const
+int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const
 {
     if (!m_perInterface) {
         if (port.sendOctets(request) >= 0)
@@ -132,7 +132,7 @@ int InterfacePlan::sendSearch(UdpSocketControl &port, std::span<const std::uint8
     return sent;
 }
 
-bool InterfacePlan::sendApply(UdpSocketControl &port, std::span<const std::uint8_t> request,
+bool InterfacePlan::sendApply(DatagramPortBase &port, std::span<const std::uint8_t> request,
                               const InterfaceRef &through, const QList<NetworkInterfaceInfo> &system,
                               QString &error) const
 {

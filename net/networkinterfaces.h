@@ -14,7 +14,7 @@
 
 namespace ktr90 {
 
-class UdpSocketControl;
+class DatagramPortBase;
 
 // One network interface as a search sees it.
 struct NetworkInterfaceInfo
@@ -63,13 +63,13 @@ public:
 
     // Sends a search request: once out of every interface, or once to the address. Returns
     // how many went out; `error` tells of each one that did not.
-    int sendSearch(UdpSocketControl &port, std::span<const std::uint8_t> request, QString &error) const;
+    int sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const;
 
     // Sends an apply request to a device heard on `through`: out of that interface alone
     // when searches go per interface (after checking, on `system`, that it is still up
     // with its IPv4 broadcast address), else to the address. False and a message naming
     // the interface when nothing was sent.
-    bool sendApply(UdpSocketControl &port, std::span<const std::uint8_t> request, const InterfaceRef &through,
+    bool sendApply(DatagramPortBase &port, std::span<const std::uint8_t> request, const InterfaceRef &through,
                    const QList<NetworkInterfaceInfo> &system, QString &error) const;
 
 private:

@@ -236,6 +236,12 @@ SkinPanel::SkinPanel(QWidget *parent) : QFrame(parent)
     setAutoFillBackground(true);
 }
 
+void SkinImage::setFace(const SkinImage *holder)
+{
+    setPictureFrom(holder);
+    m_face = holder;
+}
+
 SkinTimer::SkinTimer(QObject *parent) : QTimer(parent)
 {
     setInterval(500);

@@ -34,6 +34,13 @@ public:
     void loadPicture(const QString &name);
     void setPictureFrom(const SkinImage *other);
 
+    // An image button's face: the hidden holder whose picture it shows at rest or lit
+    // under the pointer. setFace takes the holder's picture too; rememberFace only notes
+    // the holder (the button already shows its picture, or shows another on purpose).
+    const SkinImage *face() const { return m_face; }
+    void setFace(const SkinImage *holder);
+    void rememberFace(const SkinImage *holder) { m_face = holder; }
+
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
@@ -54,6 +61,7 @@ private:
     mutable QPixmap m_picture;
     mutable bool m_pictureLoaded = true;
     QString m_pictureName;
+    const SkinImage *m_face = nullptr;
     bool m_stretch = false;
     bool m_leftDown = false;
 };
@@ -134,14 +142,13 @@ public:
     explicit SkinPanel(QWidget *parent = nullptr);
 };
 
-// The wait timer: its Tag is the countdown of the current wait.
+// The wait's 500 ms tick.
 class SkinTimer : public QTimer
 {
     Q_OBJECT
 public:
     explicit SkinTimer(QObject *parent = nullptr);
 
-    int Tag = 6;
     bool Enabled() const { return isActive(); }
     void setEnabled(bool enabled);
 };

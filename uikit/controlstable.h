@@ -6,7 +6,7 @@
 namespace ktr90 {
 
 // The main window's definition: every control with its design place at 96 pixels per
-// inch, how it looks at start and which picture it holds. TForm1 builds itself from this
+// inch, how it looks at start and which picture it holds. MainWindow builds itself from this
 // table alone, so the table is the one place to look when a control sits in the wrong spot.
 
 enum class ControlKind { Image, Label, Edit, ComboBox, ListBox, ProgressBar, Panel, RadioButton, Timer, Socket };

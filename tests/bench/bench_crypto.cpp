@@ -62,9 +62,9 @@ void BM_Rc4Crypt(benchmark::State &state)
     const ktr90::Bytes key = input(16);
     ktr90::Bytes out(data.size());
     ktr90::CipherState cipher;
-    ktr90::Rc4Init(cipher, key);
+    ktr90::rc4Init(cipher, key);
     for (auto _ : state) {
-        ktr90::Rc4Crypt(cipher, data.data(), out.data(), static_cast<int>(data.size()));
+        ktr90::rc4Crypt(cipher, data.data(), out.data(), static_cast<int>(data.size()));
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -7,11 +7,11 @@
 //    message service, which shows nothing here).
 
 #include "config.h"
+#include "datagramportbase.h"
+#include "mainwindow.h"
 #include "messages.h"
 #include "record.h"
 #include "services.h"
-#include "tform1.h"
-#include "udpsocket.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -27,7 +27,7 @@ using namespace ktr90;
 
 namespace {
 
-class QuietPort : public UdpSocketControl
+class QuietPort : public DatagramPortBase
 {
 public:
     bool UdpOpen() override { return open = true; }
@@ -76,18 +76,18 @@ struct Searching
     NoBoxes boxes;
     Ppi96 platform;
     FixedRandom random;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     Searching()
     {
         Settings settings;
         settings.broadcastAddress = "127.255.255.255";
-        form = std::make_unique<TForm1>(port, boxes, platform, settings, random);
+        form = std::make_unique<MainWindow>(port, boxes, platform, settings, random);
         // On screen as for a user: what is hidden during the search (the list page's
         // labels) and what is shown when choosing (the same labels) costs what it costs there.
         form->show();
-        form->b_setupClick();
-        form->b_setupClick();
+        form->forward();
+        form->forward();
     }
 
     // Device n's reply to the running search, as the simulator builds them.
@@ -115,7 +115,9 @@ struct Searching
         rec[fieldSpec(Field::WepKeySize).offset] = 1;
         rec[fieldSpec(Field::UseStaticIp).offset] = 1;
         const Bytes body = buildReplyBody(rec);
-        const Bytes d = enciphered ? buildEncipheredReply(body, form->Nonce, form->Key) : buildPlainReply(body);
+        const Bytes d =
+            enciphered ? buildEncipheredReply(body, form->wizard().session().nonce(), form->wizard().session().key())
+                       : buildPlainReply(body);
         return QByteArray(reinterpret_cast<const char *>(d.data()), static_cast<qsizetype>(d.size()));
     }
 };
@@ -132,19 +134,18 @@ void handleReplies(benchmark::State &state, int devices)
     std::size_t next = 0;
     std::int64_t listed = 0;
     for (auto _ : state) {
-        s.form->YOX_UDPSocket1Recv(datagrams[next]);
+        s.form->wizard().onDatagram(datagrams[next]);
         next = (next + 1) % datagrams.size();
         // A search lists at most a few thousand; keep the list at that size.
-        if (s.form->ap_list->count() >= 1000) {
+        if (s.form->controls().deviceList->count() >= 1000) {
             state.PauseTiming();
-            listed += s.form->ap_list->count();
-            s.form->ap_list->clear();
-            s.form->ReplyRecords.clear();
-            s.form->PlainReplyMacs.clear();
+            listed += s.form->controls().deviceList->count();
+            s.form->controls().deviceList->clear();
+            s.form->wizard().session().forgetListed();
             state.ResumeTiming();
         }
     }
-    listed += s.form->ap_list->count();
+    listed += s.form->controls().deviceList->count();
     if (listed != state.iterations())
         state.SkipWithError("not every reply was listed");
     state.SetLabel(enciphered ? "enciphered" : "plain");
@@ -170,18 +171,18 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     Searching s;
     // Every other device answers in clear, as with the simulator's defaults.
     for (int n = 0; n < 1000; ++n)
-        s.form->YOX_UDPSocket1Recv(s.reply(n, n % 2 == 1));
-    while (s.form->Timer->isActive())
-        s.form->TimerTimer();
-    if (s.form->ap_list->count() != 1000 || s.form->WizardStep() != QLatin1String("2")) {
+        s.form->wizard().onDatagram(s.reply(n, n % 2 == 1));
+    while (s.form->controls().tickTimer->isActive())
+        s.form->wizard().onTick();
+    if (s.form->controls().deviceList->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {
         state.SkipWithError("the 1000 devices were not listed");
         return;
     }
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(0, 999);
     for (auto _ : state) {
-        s.form->ap_list->setCurrentRow(row(random));
-        s.form->ap_listClick();
+        s.form->controls().deviceList->setCurrentRow(row(random));
+        s.form->wizard().deviceSelected();
     }
 }
 BENCHMARK(BM_SelectEntryOf1000)->Unit(benchmark::kMicrosecond);

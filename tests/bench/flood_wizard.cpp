@@ -12,10 +12,10 @@
 // With RATE 0 and a simulator of 1000 devices it shows the window listing a whole burst.
 
 #include "config.h"
+#include "datagramport.h"
+#include "mainwindow.h"
 #include "platform_qt.h"
 #include "services.h"
-#include "tform1.h"
-#include "tyox_udpsocket.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,12 +40,12 @@ namespace {
 
 // The real port, always opened on this run's private port: the window sets the devices'
 // port each time it is activated, and an activation can come after the run has begun.
-class PrivatePort : public ktr90::UdpSocketControl
+class PrivatePort : public ktr90::DatagramPortBase
 {
 public:
     explicit PrivatePort(int port) : m_port(port)
     {
-        connect(&m_socket, &ktr90::UdpSocketControl::OnRecv, this, &ktr90::UdpSocketControl::OnRecv);
+        connect(&m_socket, &ktr90::DatagramPortBase::OnRecv, this, &ktr90::DatagramPortBase::OnRecv);
     }
     bool UdpOpen() override
     {
@@ -61,7 +61,7 @@ public:
 
 private:
     int m_port;
-    ktr90::TYOX_UDPSocket m_socket;
+    ktr90::DatagramPort m_socket;
 };
 
 class SilentMessages : public ktr90::MessageService
@@ -146,10 +146,10 @@ int main(int argc, char **argv)
     PrivatePort socket(port);
     SilentMessages messages;
     ktr90::QtPlatform platform;
-    ktr90::TForm1 form(socket, messages, platform, settings);
+    ktr90::MainWindow form(socket, messages, platform, settings);
     form.show();
     QCoreApplication::processEvents();
-    if (!form.PortReady()) {
+    if (!form.wizard().portReady()) {
         std::fprintf(stderr, "flood_wizard: cannot open port %d: %s\n", port, qPrintable(socket.errorString()));
         return 1;
     }
@@ -177,13 +177,13 @@ int main(int argc, char **argv)
     QTimer::singleShot(300, &form, [&] {
         clock.start();
         probe.start(10);
-        form.b_setupClick(); // welcome -> connection page
-        form.b_setupClick(); // Next: the search
+        form.forward(); // welcome -> connection page
+        form.forward(); // Next: the search
         pressed = true;
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (pressed && (!form.Timer->isActive() || clock.elapsed() > 15000))
+        if (pressed && (!form.controls().tickTimer->isActive() || clock.elapsed() > 15000))
             QCoreApplication::exit(0);
     });
     guard.start(50);
@@ -199,12 +199,13 @@ int main(int argc, char **argv)
     const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
     const double mx = sorted.empty() ? 0 : sorted.back();
     std::printf("garbage sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", sent, seconds, rate, port);
-    std::printf("step after the wait: %s, listed: %d\n", qPrintable(form.WizardStep()), form.ap_list->count());
-    for (int i = 0; i < std::min(form.ap_list->count(), 10); ++i)
-        std::printf("  %s\n", qPrintable(form.ap_list->item(i)->text()));
+    std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),
+                form.controls().deviceList->count());
+    for (int i = 0; i < std::min(form.controls().deviceList->count(), 10); ++i)
+        std::printf("  %s\n", qPrintable(form.controls().deviceList->item(i)->text()));
     std::printf("10 ms timer lateness over %zu runs: max %.2f ms, p99 %.2f ms\n", lateness.size(), mx, p99);
     std::printf("RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssAfter, peak);
-    const bool ok = form.WizardStep() == QLatin1String("2") && form.ap_list->count() == devices;
+    const bool ok = form.step() == ktr90::WizardStep::DeviceList && form.controls().deviceList->count() == devices;
     std::printf("%s %d devices listed\n", ok ? "all" : "FAILED: not all", devices);
     return ok ? 0 : 1;
 }

@@ -5,10 +5,11 @@
 // MIME associations and the question box as the desktop shows it.
 
 #include "helplinks.h"
+#include "mainwindow.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
+#include "support/controls.h"
 #include "support/fakeservices.h"
-#include "tform1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,13 +36,13 @@ struct Harness
         Settings settings;
         settings.broadcastAddress = "127.255.255.255";
         settings.supportAddress = supportAddress.toStdString();
-        form = std::make_unique<TForm1>(socket, messages, platform, settings);
+        form = std::make_unique<MainWindow>(socket, messages, platform, settings);
     }
 
     FakeUdpSocket socket;
     FakeMessageService messages;
     FakePlatform platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 void writeFile(const QString &path, const QByteArray &text)
@@ -101,14 +102,14 @@ void TestHelpLinks::helpButton()
     Harness h;
     h.platform.readerKeys = keysPresent;
     h.messages.answers.enqueue(answerYes);
-    emit h.form->b_help->clicked();
+    emit control<SkinImage>(*h.form, "b_help")->clicked();
 
     QCOMPARE(h.platform.keysTried, keysTried);
     QCOMPARE(h.messages.boxes.size(), questionShown ? 1 : 0);
     QCOMPARE(h.platform.calls, calls);
     // Neither outcome moves the wizard off the welcome page.
-    QCOMPARE(h.form->WizardStep(), QStringLiteral("0"));
-    QVERIFY(!h.form->b_help->isHidden());
+    QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));
+    QVERIFY(!control<SkinImage>(*h.form, "b_help")->isHidden());
 }
 
 void TestHelpLinks::programFolder_data()
@@ -139,13 +140,13 @@ void TestHelpLinks::programFolder()
     Harness withReader;
     withReader.platform.folder = folder;
     withReader.platform.readerKeys = {kFirst};
-    emit withReader.form->b_help->clicked();
+    emit control<SkinImage>(*withReader.form, "b_help")->clicked();
     QCOMPARE(withReader.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
 
     Harness without;
     without.platform.folder = folder;
     without.messages.answers.enqueue(true);
-    emit without.form->b_help->clicked();
+    emit control<SkinImage>(*without.form, "b_help")->clicked();
     QCOMPARE(without.platform.calls.value(1), QStringLiteral("launchHidden ") + installer);
 }
 
@@ -153,7 +154,7 @@ void TestHelpLinks::questionBoxText()
 {
     Harness h;
     h.messages.answers.enqueue(false);
-    emit h.form->b_help->clicked();
+    emit control<SkinImage>(*h.form, "b_help")->clicked();
     QCOMPARE(h.messages.boxes.size(), 1);
     const FakeMessageService::Box &box = h.messages.boxes.first();
     QCOMPARE(box.caption, QStringLiteral("Information"));
@@ -198,10 +199,10 @@ void TestHelpLinks::webButton()
     QFETCH(QString, opened);
 
     Harness h(address);
-    emit h.form->b_web->clicked();
+    emit control<SkinImage>(*h.form, "b_web")->clicked();
     QCOMPARE(h.platform.calls, opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("openUrl ") + opened});
     QVERIFY(h.messages.boxes.isEmpty());
-    QCOMPARE(h.form->WizardStep(), QStringLiteral("0"));
+    QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));
 }
 
 void TestHelpLinks::pdfHandlerFromMimeAssociations_data()

@@ -1,5 +1,5 @@
-// A control's Hint on its own: state the logic reads and writes on the control kinds that
-// carry one, shown as a tool tip only by the controls marked to show it.
+// A control's hint on its own: the tool tip of a control marked to show it, kept up for 40
+// seconds; an unmarked control ignores hints. No hint is kept anywhere else.
 
 #include "controls.h"
 #include "hint.h"
@@ -14,17 +14,17 @@
 
 using namespace ktr90;
 
-using MakeControl = std::function<std::unique_ptr<QObject>()>;
+using MakeControl = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(MakeControl)
 
 class TestHint : public QObject
 {
     Q_OBJECT
 private slots:
-    void roundTrip_data();
-    void roundTrip();
-    void toolTipOnlyWhenMarked_data();
-    void toolTipOnlyWhenMarked();
+    void unmarkedIgnoresHints_data();
+    void unmarkedIgnoresHints();
+    void toolTipFollowsHintWhenMarked_data();
+    void toolTipFollowsHintWhenMarked();
     void controlMadeWhereAnotherWentStartsWithoutHint();
 };
 
@@ -35,7 +35,7 @@ template<class Control> MakeControl maker()
     return [] { return std::make_unique<Control>(); };
 }
 
-// The kinds that carry a Hint in the window (pictures, labels, edit boxes) and the plain
+// The kinds that carry a hint in the window (pictures, labels, edit boxes) and the plain
 // edit boxes the settings pages are written against.
 void addWidgetRows()
 {
@@ -48,59 +48,43 @@ void addWidgetRows()
 
 } // namespace
 
-void TestHint::roundTrip_data()
+void TestHint::unmarkedIgnoresHints_data()
 {
     addWidgetRows();
-    QTest::newRow("timer, not a widget") << maker<SkinTimer>();
 }
 
-void TestHint::roundTrip()
+void TestHint::unmarkedIgnoresHints()
 {
     QFETCH(MakeControl, make);
     const auto control = make();
-    const auto other = make();
-    QCOMPARE(hintOf(control.get()), QString());
-
     setHint(control.get(), "b_setup_off");
-    QCOMPARE(hintOf(control.get()), QString("b_setup_off"));
-    QCOMPARE(hintOf(other.get()), QString());
-    setHint(other.get(), "1");
-    setHint(control.get(), "b_setup_on");
-    QCOMPARE(hintOf(control.get()), QString("b_setup_on"));
-    QCOMPARE(hintOf(other.get()), QString("1"));
-    setHint(control.get(), QString());
+    QCOMPARE(control->toolTip(), QString());
     QCOMPARE(hintOf(control.get()), QString());
-    QCOMPARE(hintOf(other.get()), QString("1"));
-    if (auto *w = qobject_cast<QWidget *>(control.get()))
-        QCOMPARE(w->toolTip(), QString());
+    QCOMPARE(control->toolTipDuration(), -1);
 }
 
-void TestHint::toolTipOnlyWhenMarked_data()
+void TestHint::toolTipFollowsHintWhenMarked_data()
 {
     addWidgetRows();
 }
 
-void TestHint::toolTipOnlyWhenMarked()
+void TestHint::toolTipFollowsHintWhenMarked()
 {
     QFETCH(MakeControl, make);
     const auto owner = make();
-    auto *control = qobject_cast<QWidget *>(owner.get());
-    QVERIFY(control);
-
-    setHint(control, "set before marking");
-    QCOMPARE(control->toolTip(), QString());
-    QCOMPARE(control->toolTipDuration(), -1);
+    QWidget *control = owner.get();
 
     setShowsHint(control, true);
-    QCOMPARE(control->toolTip(), QString("set before marking"));
     QCOMPARE(control->toolTipDuration(), kHintShowMs);
+    QCOMPARE(control->toolTip(), QString());
     setHint(control, "a-very-long-essid-name");
     QCOMPARE(control->toolTip(), QString("a-very-long-essid-name"));
+    QCOMPARE(hintOf(control), QString("a-very-long-essid-name"));
     setHint(control, QString());
     QCOMPARE(control->toolTip(), QString());
     setHint(control, "0A0B0C0D0E");
     QCOMPARE(control->toolTip(), QString("0A0B0C0D0E"));
-    // A tool tip set from elsewhere is replaced by the next Hint, even an equal one.
+    // A tool tip set from elsewhere is replaced by the next hint, even an equal one.
     control->setToolTip("other");
     setHint(control, "0A0B0C0D0E");
     QCOMPARE(control->toolTip(), QString("0A0B0C0D0E"));
@@ -108,10 +92,8 @@ void TestHint::toolTipOnlyWhenMarked()
     setShowsHint(control, false);
     QCOMPARE(control->toolTip(), QString());
     QCOMPARE(control->toolTipDuration(), -1);
-    QCOMPARE(hintOf(control), QString("0A0B0C0D0E"));
     setHint(control, "unmarked again");
     QCOMPARE(control->toolTip(), QString());
-    QCOMPARE(hintOf(control), QString("unmarked again"));
 }
 
 void TestHint::controlMadeWhereAnotherWentStartsWithoutHint()
@@ -127,7 +109,6 @@ void TestHint::controlMadeWhereAnotherWentStartsWithoutHint()
     QCOMPARE(hintOf(second), QString());
     setHint(second, "new device");
     QCOMPARE(second->toolTip(), QString());
-    QCOMPARE(hintOf(second), QString("new device"));
     second->~SkinLabel();
 }
 

@@ -11,8 +11,8 @@
 //    acknowledgement out of turn counts for the next apply.
 
 #include "controls.h"
-#include "hint.h"
 #include "rc4.h"
+#include "support/controls.h"
 #include "support/wizardharness.h"
 
 #include <QComboBox>
@@ -76,14 +76,14 @@ struct Kind
     Effect atStep1;
     Effect atStep7;
     // The datagrams, made against what the window holds now (its nonce and key).
-    std::function<QList<QByteArray>(const TForm1 &)> make;
+    std::function<QList<QByteArray>(const MainWindow &)> make;
     // The list entry each of them makes where it is listed.
     const char *listedAs = "";
 };
 
-QByteArray enciphered(const Bytes &body, const TForm1 &f)
+QByteArray enciphered(const Bytes &body, const MainWindow &f)
 {
-    return bytes(buildEncipheredReply(body, f.Nonce, f.Key));
+    return bytes(buildEncipheredReply(body, f.wizard().session().nonce(), f.wizard().session().key()));
 }
 
 // A body cut where each field begins and just before each field ends. Text fields are
@@ -126,32 +126,32 @@ QList<QByteArray> randomDatagrams(quint32 seed, int count, int maxLength)
 const QList<Kind> &kinds()
 {
     static const QList<Kind> table = {
-        {"empty", Effect::None, Effect::None, [](const TForm1 &) { return QList<QByteArray>{QByteArray()}; }},
+        {"empty", Effect::None, Effect::None, [](const MainWindow &) { return QList<QByteArray>{QByteArray()}; }},
         {"1 to 5 octets of the signature", Effect::None, Effect::None,
-         [](const TForm1 &) {
+         [](const MainWindow &) {
              QList<QByteArray> out;
              for (int n = 1; n <= 5; ++n)
                  out << QByteArray("MZ4417").left(n);
              return out;
          }},
         {"1 to 5 octets of the nonce", Effect::None, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              QList<QByteArray> out;
              for (int n = 1; n <= 5; ++n)
-                 out << QByteArray(reinterpret_cast<const char *>(f.Nonce.data()), n);
+                 out << QByteArray(reinterpret_cast<const char *>(f.wizard().session().nonce().data()), n);
              return out;
          }},
         {"the signature alone", Effect::CutRecord, Effect::None,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray("MZ4417")}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray("MZ4417")}; }},
         {"plain body cut at every field", Effect::CutRecord, Effect::None,
-         [](const TForm1 &) {
+         [](const MainWindow &) {
              QList<QByteArray> out;
              for (const Bytes &b : cutBodies(false))
                  out << bytes(b);
              return out;
          }},
         {"plain body cut in the name or password", Effect::Listed, Effect::None,
-         [](const TForm1 &) {
+         [](const MainWindow &) {
              QList<QByteArray> out;
              for (const Bytes &b : cutBodies(true))
                  out << bytes(b);
@@ -159,64 +159,66 @@ const QList<Kind> &kinds()
          },
          " new-ap"},
         {"enciphered body cut at every field", Effect::CutRecord, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              QList<QByteArray> out;
              for (const Bytes &b : cutBodies(false))
                  out << enciphered(b, f);
              return out;
          }},
         {"enciphered reply under the wrong key", Effect::None, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              SessionKeyConstant other = kDefaultSessionKeyConstant;
              other[0] ^= 0x01;
              return QList<QByteArray>{
-                 bytes(buildEncipheredReply(secretDevice().body(), f.Nonce, deriveSessionKey(f.Nonce, other)))};
+                 bytes(buildEncipheredReply(secretDevice().body(), f.wizard().session().nonce(),
+                                            deriveSessionKey(f.wizard().session().nonce(), other)))};
          }},
         {"enciphered reply to another nonce", Effect::None, Effect::None,
-         [](const TForm1 &f) {
-             SessionNonce stale = f.Nonce;
+         [](const MainWindow &f) {
+             SessionNonce stale = f.wizard().session().nonce();
              stale[7] ^= 0x5A;
              return QList<QByteArray>{bytes(buildEncipheredReply(secretDevice().body(), stale,
                                                                  deriveSessionKey(stale, kDefaultSessionKeyConstant)))};
          }},
         {"nonce echoed, garbage after it", Effect::None, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              QList<QByteArray> out;
              for (const QByteArray &tail : randomDatagrams(7, 8, 400))
-                 out << QByteArray(reinterpret_cast<const char *>(f.Nonce.data()), 8) + tail;
+                 out << QByteArray(reinterpret_cast<const char *>(f.wizard().session().nonce().data()), 8) + tail;
              return out;
          }},
         {"whole enciphered reply padded to 2059 octets", Effect::None, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              Bytes body = secretDevice().body();
              body.resize(kMaxEncipheredReply + 1 - kEncipheredReplyOffset, 0);
              return QList<QByteArray>{enciphered(body, f)};
          }},
         {"largest datagram, all 0xFF", Effect::None, Effect::None,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray(65507, char(0xFF))}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray(65507, char(0xFF))}; }},
         {"a record's size of zeros", Effect::None, Effect::None,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray(int(kReplyBodySize), 0)}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray(int(kReplyBodySize), 0)}; }},
         {"own discovery request echoed", Effect::None, Effect::None,
-         [](const TForm1 &f) {
-             const auto request = buildDiscoveryRequest(f.Nonce);
+         [](const MainWindow &f) {
+             const auto request = buildDiscoveryRequest(f.wizard().session().nonce());
              return QList<QByteArray>{QByteArray(reinterpret_cast<const char *>(request.data()), request.size())};
          }},
         {"own apply requests echoed", Effect::None, Effect::None,
-         [](const TForm1 &f) {
+         [](const MainWindow &f) {
              const DeviceRecord rec = secretDevice().record();
-             return QList<QByteArray>{bytes(buildPlainApply(rec)),
-                                      bytes(buildEncipheredApply(rec, f.Nonce, kDefaultSessionKeyConstant))};
+             return QList<QByteArray>{
+                 bytes(buildPlainApply(rec)),
+                 bytes(buildEncipheredApply(rec, f.wizard().session().nonce(), kDefaultSessionKeyConstant))};
          }},
         {"acknowledgement", Effect::None, Effect::Ack,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrack")}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray("qvrack")}; }},
         {"acknowledgement with octets after it", Effect::None, Effect::Ack,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrack\0\xFF garbage", 15)}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray("qvrack\0\xFF garbage", 15)}; }},
         {"acknowledgement cut short", Effect::None, Effect::None,
-         [](const TForm1 &) { return QList<QByteArray>{QByteArray("qvrac")}; }},
+         [](const MainWindow &) { return QList<QByteArray>{QByteArray("qvrac")}; }},
         {"random octets (seeded)", Effect::None, Effect::None,
-         [](const TForm1 &) { return randomDatagrams(20240611, 64, 2100); }},
+         [](const MainWindow &) { return randomDatagrams(20240611, 64, 2100); }},
         {"plain reply with the MAC of the listed device", Effect::Listed, Effect::None,
-         [](const TForm1 &) {
+         [](const MainWindow &) {
              SimDevice twin = plainDevice();
              twin.mac = secretDevice().mac;
              twin.hostName = "twin-ap";
@@ -224,14 +226,14 @@ const QList<Kind> &kinds()
          },
          " twin-ap"},
         {"refused record (domain 0)", Effect::Refused, Effect::None,
-         [](const TForm1 &) {
+         [](const MainWindow &) {
              SimDevice zero = plainDevice();
              zero.mac = "02-4B-00-00-00-0F";
              zero.domain = 0;
              return QList<QByteArray>{bytes(zero.body())};
          }},
         {"whole reply, late", Effect::Listed, Effect::None,
-         [](const TForm1 &) { return QList<QByteArray>{bytes(plainDevice().body())}; }, " old-ap"},
+         [](const MainWindow &) { return QList<QByteArray>{bytes(plainDevice().body())}; }, " old-ap"},
     };
     return table;
 }
@@ -239,21 +241,23 @@ const QList<Kind> &kinds()
 // Everything a user could see or the wizard will act on, one "name=value" line each.
 QStringList windowState(const WizardHarness &w)
 {
-    const TForm1 &f = *w.form;
+    const MainWindow &f = *w.form;
     QStringList out;
-    out << "step=" + f.WizardStep() << "page=" + f.welcome->pictureName();
+    out << "step=" + stepNumber(f) << "page=" + control<SkinImage>(f, "welcome")->pictureName();
     QStringList list;
-    for (int i = 0; i < f.ap_list->count(); ++i)
-        list << f.ap_list->item(i)->text();
-    out << "list=" + list.join('|') << "row=" + QString::number(f.ap_list->currentRow())
-        << "records=" + QString::number(f.ReplyRecords.size());
+    for (int i = 0; i < control<QListWidget>(f, "ap_list")->count(); ++i)
+        list << control<QListWidget>(f, "ap_list")->item(i)->text();
+    out << "list=" + list.join('|') << "row=" + QString::number(control<QListWidget>(f, "ap_list")->currentRow())
+        << "records=" + QString::number(f.wizard().session().replyCount());
     const auto children = f.findChildren<QWidget *>();
     for (const QWidget *c : children) {
         const QString name = c->objectName();
         if (name.isEmpty())
             continue;
         out << name + ".shown=" + QString::number(!c->isHidden()) + " enabled=" + QString::number(c->isEnabled()) +
-                   " hint=" + hintOf(c);
+                   " tip=" + c->toolTip();
+        if (auto *image = qobject_cast<const SkinImage *>(c))
+            out << name + ".face=" + faceOf(image);
         if (auto *e = qobject_cast<const QLineEdit *>(c))
             out << name + ".text=" + e->text() + " max=" + QString::number(e->maxLength());
         else if (auto *l = qobject_cast<const QLabel *>(c))
@@ -269,10 +273,14 @@ QStringList windowState(const WizardHarness &w)
         else if (auto *p = qobject_cast<const QProgressBar *>(c))
             out << name + ".value=" + QString::number(p->value());
     }
-    out << "macs=" + f.PlainReplyMacs.join('|') << "encipherApply=" + QString::number(f.EncipherApply)
-        << "ack=" + QString::number(f.AckReceived) << "timer=" + QString::number(f.Timer->isActive())
-        << "tag=" + QString::number(f.Timer->Tag) << "boxes=" + QString::number(w.messages.boxes.size())
-        << "sent=" + QString::number(w.socket.sent.size());
+    out << "macs=" + plainReplyMacs(f).join('|')
+        << "encipherApply=" + QString::number(f.wizard().session().enciphersApply())
+        << "ack=" + QString::number(f.wizard().session().acknowledged())
+        << "timer=" + QString::number(control<SkinTimer>(f, "Timer")->isActive())
+        << "ticksLeft=" + QString::number(f.wizard().ticksLeft())
+        << "hourglass=" + QString::number(int(f.wizard().hourglass()))
+        << "deviceAddressing=" + QString::number(int(f.wizard().deviceAddressing()))
+        << "boxes=" + QString::number(w.messages.boxes.size()) << "sent=" + QString::number(w.socket.sent.size());
     return out;
 }
 
@@ -300,14 +308,14 @@ QString lineOf(const QStringList &state, const QString &prefix)
 // Brings the window to `state` along the usual road with the password-protected device.
 void reach(WizardHarness &w, const QString &state)
 {
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     if (state == "0")
         return;
     w.setup();
     if (state == "1")
         return;
     if (state == "1 waiting") {
-        w.click(f.b_setup);
+        w.click(control<SkinImage>(f, "b_setup"));
         w.deliver(w.replyOf(secretDevice()));
         return;
     }
@@ -319,26 +327,25 @@ void reach(WizardHarness &w, const QString &state)
     if (state == "2")
         return;
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
-    f.e_essid->setText("typed-essid");
+    w.click(control<SkinImage>(f, "b_setup"));
+    control<SkinEdit>(f, "e_essid")->setText("typed-essid");
     if (state == "3")
         return;
-    w.click(f.b_setup);
-    f.e_mask->setText("255.255.0.0");
+    w.click(control<SkinImage>(f, "b_setup"));
+    control<SkinEdit>(f, "e_mask")->setText("255.255.0.0");
     if (state == "4")
         return;
-    w.click(f.b_setup);
-    f.s_wep->setCurrentIndex(1);
-    f.s_wepCloseUp();
+    w.click(control<SkinImage>(f, "b_setup"));
+    pick(control<SkinComboBox>(f, "s_wep"), 1);
     if (state == "5")
         return;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     if (state == "6")
         return;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     if (state == "7")
         return;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     if (state == "7 waiting")
         return;
     w.ack();
@@ -376,7 +383,7 @@ void TestHostileInput::badDatagrams()
     const Kind &k = kinds()[kind];
 
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     reach(w, state);
     if (QTest::currentTestFailed())
         return;
@@ -410,17 +417,17 @@ void TestHostileInput::badDatagrams()
         if (effect == Effect::Listed) {
             // One entry per datagram, named after the reply's host, the newest selected.
             const int had = int(lineOf(before, "records").mid(8).toInt());
-            QCOMPARE(f.ap_list->count(), had + int(datagrams.size()));
-            for (int i = had; i < f.ap_list->count(); ++i)
-                QCOMPARE(f.ap_list->item(i)->text(), QString(k.listedAs));
-            QCOMPARE(f.ap_list->currentRow(), f.ap_list->count() - 1);
-            QCOMPARE(int(f.ReplyRecords.size()), f.ap_list->count());
+            QCOMPARE(control<QListWidget>(f, "ap_list")->count(), had + int(datagrams.size()));
+            for (int i = had; i < control<QListWidget>(f, "ap_list")->count(); ++i)
+                QCOMPARE(control<QListWidget>(f, "ap_list")->item(i)->text(), QString(k.listedAs));
+            QCOMPARE(control<QListWidget>(f, "ap_list")->currentRow(), control<QListWidget>(f, "ap_list")->count() - 1);
+            QCOMPARE(int(f.wizard().session().replyCount()), control<QListWidget>(f, "ap_list")->count());
         } else {
             QCOMPARE(lineOf(after, "list"), lineOf(before, "list"));
             QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));
         }
         if (effect == Effect::Refused)
-            QVERIFY(!f.Timer->isActive());
+            QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
         else
             QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
         break;
@@ -434,8 +441,9 @@ void TestHostileInput::badDatagrams()
             QCOMPARE(w.step(), QString("1"));
         } else {
             QCOMPARE(w.step(), QString("2"));
-            QCOMPARE(f.ap_list->item(0)->text(), QString(" new-ap"));
-            QCOMPARE(f.ap_list->count(), effect == Effect::Listed ? 1 + int(datagrams.size()) : 1);
+            QCOMPARE(control<QListWidget>(f, "ap_list")->item(0)->text(), QString(" new-ap"));
+            QCOMPARE(control<QListWidget>(f, "ap_list")->count(),
+                     effect == Effect::Listed ? 1 + int(datagrams.size()) : 1);
         }
     } else if (state == "7 waiting") {
         w.finishWait();

@@ -46,6 +46,8 @@ struct Pages
         // Caption-less radio buttons of the window's size: a click hits the indicator.
         ip_ip->resize(15, 12);
         ip_dhcp->resize(15, 12);
+        // As in the window: the summary's ESSID shows the whole name as its tool tip.
+        setShowsHint(e_ess, true);
         window.resize(140, 20 + 24 * int(controls.size()));
         QWidget::setTabOrder(e_ip, e_mask);
         QWidget::setTabOrder(e_mask, e_gateway);

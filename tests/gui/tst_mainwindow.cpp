@@ -4,9 +4,11 @@
 
 #include "controlstable.h"
 #include "hint.h"
+#include "mainwindow.h"
 #include "readypicture.h"
+#include "screenplace.h"
+#include "support/controls.h"
 #include "support/fakeservices.h"
-#include "tform1.h"
 
 #include <QCursor>
 #include <QFontInfo>
@@ -23,10 +25,11 @@ namespace {
 
 struct Harness
 {
-    explicit Harness(int ppi = 96, Settings settings = testSettings(), TForm1::Pages pages = TForm1::Pages::WithWindow)
+    explicit Harness(int ppi = 96, Settings settings = testSettings(),
+                     MainWindow::Pages pages = MainWindow::Pages::WithWindow)
         : platform(ppi)
     {
-        form = std::make_unique<TForm1>(socket, messages, platform, settings, nullptr, pages);
+        form = std::make_unique<MainWindow>(socket, messages, platform, settings, nullptr, pages);
     }
 
     static Settings testSettings()
@@ -48,12 +51,12 @@ struct Harness
     FakeUdpSocket socket;
     FakeMessageService messages;
     FakePlatform platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // Moves the pointer over the window as the desktop would, so the event lands on whatever
 // control Qt's hit testing finds there (hidden and disabled controls included).
-void pointerTo(TForm1 &form, QPoint windowPos)
+void pointerTo(MainWindow &form, QPoint windowPos)
 {
     // The desktop reports no move for a move to where the pointer already is.
     if (form.mapToGlobal(windowPos) == QCursor::pos())
@@ -69,7 +72,7 @@ QPoint centreOf(const QWidget *w)
 // Everything a user or the wizard's logic can tell about the window's controls, one line
 // per control in the window's order, with each one's place among its siblings (which lies
 // above which) and the keyboard's tab chain.
-QStringList describeControls(const TForm1 &form)
+QStringList describeControls(const MainWindow &form)
 {
     QStringList lines;
     for (const ControlSpec &row : kControls) {
@@ -90,8 +93,8 @@ QStringList describeControls(const TForm1 &form)
                            .arg(w->isEnabled())
                            .arg(w->font().key(), p.color(QPalette::Base).name(), p.color(QPalette::Window).name(),
                                 p.color(QPalette::WindowText).name());
-        line += QStringLiteral(" hint=%1 tip=%2/%3 cursor=%4 focus=%5 stack=%6")
-                    .arg(hintOf(w), w->toolTip())
+        line += QStringLiteral(" tip=%1/%2 cursor=%3 focus=%4 stack=%5")
+                    .arg(w->toolTip())
                     .arg(w->toolTipDuration())
                     .arg(w->cursor().shape())
                     .arg(w->focusPolicy())
@@ -109,7 +112,7 @@ QStringList describeControls(const TForm1 &form)
         if (auto *radio = qobject_cast<QRadioButton *>(w))
             line += QStringLiteral(" text=%1 checked=%2").arg(radio->text()).arg(radio->isChecked());
         if (auto *image = qobject_cast<SkinImage *>(w))
-            line += QStringLiteral(" picture=") + image->pictureName();
+            line += QStringLiteral(" picture=") + image->pictureName() + QStringLiteral(" face=") + faceOf(image);
         lines << line;
     }
     QStringList chain;
@@ -129,7 +132,7 @@ class TestMainWindow : public QObject
 private slots:
     void hover_data();
     void hover();
-    void minimiseLeavesHintLit();
+    void minimiseLeavesFaceLit();
     void closeOnReleaseOfAnyButton();
     void exitClickCloses();
 
@@ -160,16 +163,16 @@ private slots:
 // Each step is "<action> <control>": move (pointer over the control's centre; "move@"
 // moves to a point 3 pixels further right and down), press / drag (left mouse button on the
 // control, drag = move with the button held), click, hide, show, disable.
-// Each expectation is "<control> <Hint> <picture>".
+// Each expectation is "<control> <face> <picture>".
 void TestMainWindow::hover_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expect");
 
     QTest::newRow("help lit") << QStringList{"move b_help"}
-                              << QStringList{"b_help b_Help_on b_help_on", "b_setup b_setup_off b_setup_off"};
+                              << QStringList{"b_help b_help_on b_help_on", "b_setup b_setup_off b_setup_off"};
     QTest::newRow("help back to plain over the page")
-        << QStringList{"move b_help", "move welcome"} << QStringList{"b_help b_Help_off b_help_off"};
+        << QStringList{"move b_help", "move welcome"} << QStringList{"b_help b_help_off b_help_off"};
     QTest::newRow("setup straight to exit")
         << QStringList{"move b_setup", "move b_exit"}
         << QStringList{"b_setup b_setup_off b_setup_off", "b_exit b_exit_on b_exit_on"};
@@ -180,7 +183,7 @@ void TestMainWindow::hover_data()
     QTest::newRow("lit button stays lit over a label")
         << QStringList{"show l_mac", "move b_exit", "move l_mac"} << QStringList{"b_exit b_exit_on b_exit_on"};
     QTest::newRow("lit button stays lit over the wait notice")
-        << QStringList{"show checklink", "move b_help", "move checklink"} << QStringList{"b_help b_Help_on b_help_on"};
+        << QStringList{"show checklink", "move b_help", "move checklink"} << QStringList{"b_help b_help_on b_help_on"};
     QTest::newRow("disabled button takes no move")
         << QStringList{"disable b_setup", "move b_setup"} << QStringList{"b_setup b_setup_off b_setup_off"};
     QTest::newRow("move over a disabled lit button reaches the page and resets it")
@@ -190,10 +193,10 @@ void TestMainWindow::hover_data()
         << QStringList{"move b_web", "disable b_exit", "move b_exit"}
         << QStringList{"b_web b_web_off b_web_off", "b_exit b_exit_off b_exit_off"};
     QTest::newRow("hidden button takes no move")
-        << QStringList{"hide b_help", "move b_help"} << QStringList{"b_help b_Help_off b_help_off"};
-    QTest::newRow("button hidden while lit keeps its lit Hint")
+        << QStringList{"hide b_help", "move b_help"} << QStringList{"b_help b_help_off b_help_off"};
+    QTest::newRow("button hidden while lit keeps its lit face")
         << QStringList{"move b_help", "hide b_help", "move@ b_help", "move b_setup"}
-        << QStringList{"b_help b_Help_on b_help_on", "b_setup b_setup_on b_setup_on"};
+        << QStringList{"b_help b_help_on b_help_on", "b_setup b_setup_on b_setup_on"};
     QTest::newRow("back lies over exit") << QStringList{"show b_back", "move b_back"}
                                          << QStringList{"b_back b_back_on b_back_on", "b_exit b_exit_off b_exit_off"};
     QTest::newRow("header buttons light like the others")
@@ -218,7 +221,7 @@ void TestMainWindow::hover()
     QFETCH(QStringList, expect);
 
     Harness h;
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     pointerTo(form, QPoint(30, 420)); // start over the page, away from every button
@@ -251,7 +254,7 @@ void TestMainWindow::hover()
     for (const QString &e : expect) {
         const QStringList parts = e.split(' ');
         auto *button = h.control<SkinImage>(parts[0]);
-        QCOMPARE(hintOf(button), parts[1]);
+        QCOMPARE(faceOf(button), parts[1]);
         QCOMPARE(button->pictureName(), parts[2]);
     }
     // Leave no button held for the next row.
@@ -259,42 +262,42 @@ void TestMainWindow::hover()
         QTest::mouseRelease(w, Qt::LeftButton);
 }
 
-void TestMainWindow::minimiseLeavesHintLit()
+void TestMainWindow::minimiseLeavesFaceLit()
 {
     Harness h;
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     pointerTo(form, QPoint(30, 420));
 
-    pointerTo(form, centreOf(form.b_min));
-    QTest::mousePress(form.b_min, Qt::LeftButton);
-    QTest::mouseRelease(form.b_min, Qt::LeftButton);
+    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")));
+    QTest::mousePress(control<SkinImage>(form, "b_min"), Qt::LeftButton);
+    QTest::mouseRelease(control<SkinImage>(form, "b_min"), Qt::LeftButton);
     QCOMPARE(h.platform.minimizeCalls, 1);
-    QCOMPARE(form.b_min->pictureName(), QString("b_min_off"));
-    QCOMPARE(hintOf(form.b_min), QString("b_min_on"));
+    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_off"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "b_min")), QString("b_min_on"));
 
-    // Back over the button: its Hint says lit already, so it does not light.
-    pointerTo(form, centreOf(form.b_min) + QPoint(2, 0));
-    QCOMPARE(form.b_min->pictureName(), QString("b_min_off"));
-    // The page puts the Hint back to plain; then the button lights again.
+    // Back over the button: its face is the lit one already, so it does not light.
+    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")) + QPoint(2, 0));
+    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_off"));
+    // The page puts the face back to plain; then the button lights again.
     pointerTo(form, QPoint(30, 420));
-    QCOMPARE(hintOf(form.b_min), QString("b_min_off"));
-    pointerTo(form, centreOf(form.b_min));
-    QCOMPARE(form.b_min->pictureName(), QString("b_min_on"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "b_min")), QString("b_min_off"));
+    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")));
+    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_on"));
 }
 
 void TestMainWindow::closeOnReleaseOfAnyButton()
 {
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         Harness h;
-        TForm1 &form = *h.form;
+        MainWindow &form = *h.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mousePress(form.b_close, button);
+        QTest::mousePress(control<SkinImage>(form, "b_close"), button);
         QVERIFY(form.isVisible());
         // Released away from the button: still a close.
-        QTest::mouseRelease(form.b_close, button, {}, QPoint(-40, 60));
+        QTest::mouseRelease(control<SkinImage>(form, "b_close"), button, {}, QPoint(-40, 60));
         QVERIFY2(!form.isVisible(), qPrintable(QString::number(button)));
     }
 }
@@ -305,9 +308,8 @@ void TestMainWindow::exitClickCloses()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     // Whatever face Exit wears.
-    h.form->b_exit->setPictureFrom(h.form->b_no_off);
-    setHint(h.form->b_exit, "b_no_off");
-    QTest::mouseClick(h.form->b_exit, Qt::LeftButton);
+    control<SkinImage>(*h.form, "b_exit")->setFace(control<SkinImage>(*h.form, "b_no_off"));
+    QTest::mouseClick(control<SkinImage>(*h.form, "b_exit"), Qt::LeftButton);
     QVERIFY(!h.form->isVisible());
 }
 
@@ -332,20 +334,20 @@ void TestMainWindow::adjustment()
     QFETCH(QPoint, setupAfterSetup);
 
     Harness h(ppi);
-    TForm1 &form = *h.form;
-    QCOMPARE(form.b_setup->geometry(), setupAtStart);
+    MainWindow &form = *h.form;
+    QCOMPARE(control<SkinImage>(form, "b_setup")->geometry(), setupAtStart);
     // Nothing else is corrected at load.
-    QCOMPARE(form.b_help->y(), scaleToPpi(263, ppi));
+    QCOMPARE(control<SkinImage>(form, "b_help")->y(), scaleToPpi(263, ppi));
 
-    QTest::mouseClick(form.b_setup, Qt::LeftButton);
-    QCOMPARE(form.b_setup->pos(), setupAfterSetup);
-    QCOMPARE(hintOf(form.welcome), QString("1"));
-    QCOMPARE(form.welcome->pictureName(), QString("step"));
-    QVERIFY(form.b_help->isHidden());
-    QVERIFY(form.b_web->isHidden());
-    QVERIFY(!form.b_exit->isHidden());
+    QTest::mouseClick(control<SkinImage>(form, "b_setup"), Qt::LeftButton);
+    QCOMPARE(control<SkinImage>(form, "b_setup")->pos(), setupAfterSetup);
+    QCOMPARE(form.step(), WizardStep::Connection);
+    QCOMPARE(control<SkinImage>(form, "welcome")->pictureName(), QString("step"));
+    QVERIFY(control<SkinImage>(form, "b_help")->isHidden());
+    QVERIFY(control<SkinImage>(form, "b_web")->isHidden());
+    QVERIFY(!control<SkinImage>(form, "b_exit")->isHidden());
     // Only the control just placed moves.
-    QCOMPARE(form.b_exit->pos(), QPoint(scaleToPpi(453, ppi), scaleToPpi(335, ppi)));
+    QCOMPARE(control<SkinImage>(form, "b_exit")->pos(), QPoint(scaleToPpi(453, ppi), scaleToPpi(335, ppi)));
 }
 
 void TestMainWindow::adjustToScreenFormula_data()
@@ -370,8 +372,8 @@ void TestMainWindow::adjustToScreenFormula()
     QFETCH(QPoint, expected);
 
     Harness h(ppi);
-    h.form->AdjustToScreen(h.form->l_ip, 128, 257, c);
-    QCOMPARE(h.form->l_ip->pos(), expected);
+    placeOnScreen(control<SkinLabel>(*h.form, "l_ip"), (*h.form).pixelsPerInch(), 128, 257, c);
+    QCOMPARE(control<SkinLabel>(*h.form, "l_ip")->pos(), expected);
 }
 
 void TestMainWindow::region_data()
@@ -389,7 +391,7 @@ void TestMainWindow::region()
     QFETCH(QSize, size);
 
     Harness h(ppi);
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
     QCOMPARE(form.size(), size);
     QCOMPARE(form.frameGeometry().size(), size); // no border: outer size is the window's
     const QRegion mask = form.mask();
@@ -439,80 +441,84 @@ void TestMainWindow::layoutFollowsTable()
 void TestMainWindow::layering()
 {
     Harness h;
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
     auto topAt = [&form](QWidget *w) { return form.childAt(w->geometry().center()); };
 
     // Fields over every picture, even the error display and the wait notice.
-    form.errormsg->show();
-    form.e_ip->show();
-    QCOMPARE(topAt(form.e_ip), form.e_ip);
-    form.checklink->show();
-    form.bar->show();
-    QCOMPARE(topAt(form.bar), form.bar);
+    control<SkinImage>(form, "errormsg")->show();
+    control<SkinEdit>(form, "e_ip")->show();
+    QCOMPARE(topAt(control<SkinEdit>(form, "e_ip")), control<SkinEdit>(form, "e_ip"));
+    control<SkinImage>(form, "checklink")->show();
+    control<SkinProgressBar>(form, "bar")->show();
+    QCOMPARE(topAt(control<SkinProgressBar>(form, "bar")), control<SkinProgressBar>(form, "bar"));
     // Later pictures over earlier ones and over earlier labels.
-    form.check01->show();
-    QCOMPARE(topAt(form.check01), form.check01);
-    form.l_ip->show();
-    QCOMPARE(topAt(form.l_ip), form.errormsg);
+    control<SkinImage>(form, "check01")->show();
+    QCOMPARE(topAt(control<SkinImage>(form, "check01")), control<SkinImage>(form, "check01"));
+    control<SkinLabel>(form, "l_ip")->show();
+    QCOMPARE(topAt(control<SkinLabel>(form, "l_ip")), control<SkinImage>(form, "errormsg"));
     // Back covers Exit.
-    form.b_back->show();
-    QCOMPARE(topAt(form.b_exit), form.b_back);
+    control<SkinImage>(form, "b_back")->show();
+    QCOMPARE(topAt(control<SkinImage>(form, "b_exit")), control<SkinImage>(form, "b_back"));
 }
 
 void TestMainWindow::initialState()
 {
     Harness h;
-    TForm1 &form = *h.form;
-    QCOMPARE(hintOf(form.welcome), QString("0"));
-    QVERIFY(form.PlainReplyMacs.isEmpty());
-    QCOMPARE(form.SkipMacRecord, false);
-    QCOMPARE(form.EncipherApply, true);
-    QCOMPARE(hintOf(form.checklink), QString("0"));
-    QCOMPARE(form.Timer->interval(), 500);
-    QVERIFY(!form.Timer->Enabled());
-    QCOMPARE(form.Timer->Tag, 6);
-    QCOMPARE(form.bar->minimum(), 0);
-    QCOMPARE(form.bar->maximum(), 100);
-    QVERIFY(form.wep_hex->isChecked());
-    QVERIFY(!form.ip_dhcp->isChecked());
-    QVERIFY(!form.ip_ip->isChecked());
-    QCOMPARE(form.s_wep->count(), 4);
-    QCOMPARE(form.s_wep->itemText(3), QString("256Bits"));
-    QCOMPARE(form.e_64key1->maxLength(), 10);
-    QVERIFY(form.e_64key1->passwordChar());
-    QVERIFY(form.e_64key1->upperCase());
-    QVERIFY(form.e_ess->isReadOnly());
-    QCOMPARE(form.e_dhcp->text(), QString("DHCP"));
-    QVERIFY(!form.l_dhcp->isEnabled());
+    MainWindow &form = *h.form;
+    QCOMPARE(form.step(), WizardStep::Welcome);
+    QVERIFY(plainReplyMacs(form).isEmpty());
+    QCOMPARE(form.wizard().session().enciphersApply(), true);
+    QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
+    QCOMPARE(control<SkinTimer>(form, "Timer")->interval(), 500);
+    QVERIFY(!control<SkinTimer>(form, "Timer")->Enabled());
+    QCOMPARE(form.wizard().ticksLeft(), 6);
+    QCOMPARE(control<SkinProgressBar>(form, "bar")->minimum(), 0);
+    QCOMPARE(control<SkinProgressBar>(form, "bar")->maximum(), 100);
+    QVERIFY(control<QRadioButton>(form, "wep_hex")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "ip_dhcp")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "ip_ip")->isChecked());
+    QCOMPARE(control<SkinComboBox>(form, "s_wep")->count(), 4);
+    QCOMPARE(control<SkinComboBox>(form, "s_wep")->itemText(3), QString("256Bits"));
+    QCOMPARE(control<SkinEdit>(form, "e_64key1")->maxLength(), 10);
+    QVERIFY(control<SkinEdit>(form, "e_64key1")->passwordChar());
+    QVERIFY(control<SkinEdit>(form, "e_64key1")->upperCase());
+    QVERIFY(control<SkinEdit>(form, "e_ess")->isReadOnly());
+    QCOMPARE(control<SkinEdit>(form, "e_dhcp")->text(), QString("DHCP"));
+    QVERIFY(!control<SkinLabel>(form, "l_dhcp")->isEnabled());
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     // The password dialog is made when first needed and kept for the run.
-    QVERIFY(!form.Form2);
-    PasswordDialog &dialog = form.passwordDialog();
-    QCOMPARE(form.Form2, &dialog);
-    QCOMPARE(&form.passwordDialog(), &dialog);
+    QVERIFY(!form.wizard().passwordDialogIfMade());
+    PasswordDialog &dialog = form.wizard().passwordDialog();
+    QCOMPARE(form.wizard().passwordDialogIfMade(), &dialog);
+    QCOMPARE(&form.wizard().passwordDialog(), &dialog);
     QVERIFY(dialog.isHidden());
     QVERIFY(form.mask().contains(QPoint(290, 218)));
 
-    // The controls that show their Hint keep it up for 40 seconds; the others show none.
-    for (QWidget *w : std::initializer_list<QWidget *>{form.l_essid, form.e_ess, form.e_64key1, form.e_64key2,
-                                                       form.e_64key3, form.e_64key4}) {
+    // The controls that show their hint keep it up for 40 seconds; the others show none.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{control<SkinLabel>(form, "l_essid"), control<SkinEdit>(form, "e_ess"),
+                                          control<SkinEdit>(form, "e_64key1"), control<SkinEdit>(form, "e_64key2"),
+                                          control<SkinEdit>(form, "e_64key3"), control<SkinEdit>(form, "e_64key4")}) {
         QCOMPARE(w->toolTipDuration(), 40000);
         setHint(w, "FULL TEXT");
         QCOMPARE(w->toolTip(), QString("FULL TEXT"));
     }
-    setHint(form.b_setup, "b_setup_on");
-    QVERIFY(form.b_setup->toolTip().isEmpty());
+    setHint(control<SkinImage>(form, "b_setup"), "b_setup_on");
+    QVERIFY(control<SkinImage>(form, "b_setup")->toolTip().isEmpty());
+    // Each button starts with the face it was loaded with.
+    QCOMPARE(faceOf(control<SkinImage>(form, "b_help")), QString("b_help_off"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "b_back")), QString("b_back_off"));
 }
 
 void TestMainWindow::findControlIgnoresCase()
 {
     Harness h;
-    TForm1 &form = *h.form;
-    QCOMPARE(form.findControl("b_help_on"), form.b_help_on);
-    QCOMPARE(form.findControl("b_Help_on"), form.b_help_on);
-    QCOMPARE(form.findControl("B_HELP_OFF"), form.b_help_off);
-    QCOMPARE(form.findControl("timer"), form.Timer);
-    QCOMPARE(form.findControl("WEPKEY3"), form.wepkey3); // inside a panel
+    MainWindow &form = *h.form;
+    QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
+    QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
+    QCOMPARE(form.findControl("B_HELP_OFF"), control<SkinImage>(form, "b_help_off"));
+    QCOMPARE(form.findControl("timer"), control<SkinTimer>(form, "Timer"));
+    QCOMPARE(form.findControl("WEPKEY3"), control<QRadioButton>(form, "wepkey3")); // inside a panel
     QCOMPARE(form.findControl("b_help_o"), nullptr);
     QCOMPARE(form.findControl("_on"), nullptr);
     QCOMPARE(form.findControl(""), nullptr);
@@ -521,7 +527,7 @@ void TestMainWindow::findControlIgnoresCase()
 void TestMainWindow::tabOrder()
 {
     Harness h;
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
 
     auto chainFrom = [](QWidget *first, const QStringList &names) {
         QStringList seen;
@@ -537,9 +543,9 @@ void TestMainWindow::tabOrder()
     const QStringList windowChain{"e_ip",      "e_essid", "e_ch",     "e_pas",    "s_ch",     "e_ap",     "e_mask",
                                   "e_gateway", "s_wep",   "e_64key1", "e_64key2", "e_64key3", "e_64key4", "ap_list",
                                   "e_wep",     "e_ess",   "ip_dhcp",  "ip_ip",    "e_dhcp"};
-    QCOMPARE(chainFrom(form.e_ip, windowChain), windowChain);
+    QCOMPARE(chainFrom(control<SkinEdit>(form, "e_ip"), windowChain), windowChain);
     const QStringList panelChain{"wepkey1", "wepkey2", "wepkey4", "wepkey3"};
-    QCOMPARE(chainFrom(form.wepkey1, panelChain), panelChain);
+    QCOMPARE(chainFrom(control<QRadioButton>(form, "wepkey1"), panelChain), panelChain);
 }
 
 void TestMainWindow::fonts_data()
@@ -582,7 +588,7 @@ void TestMainWindow::fonts()
 void TestMainWindow::activationOpensPort()
 {
     Harness h;
-    TForm1 &form = *h.form;
+    MainWindow &form = *h.form;
     QCOMPARE(h.socket.openCalls, 0); // not before the window is active
     form.show();
     form.activateWindow();
@@ -597,7 +603,7 @@ void TestMainWindow::activationOpensPort()
 
     // Every activation configures again.
     h.socket.RmtAddr.clear();
-    form.FormActivate();
+    form.activate();
     QCOMPARE(h.socket.RmtAddr, QString("127.255.255.255"));
 }
 
@@ -605,8 +611,8 @@ void TestMainWindow::portFailureToldOnce()
 {
     Harness h;
     h.socket.failOpen = true;
-    h.form->FormActivate();
-    h.form->FormActivate();
+    h.form->activate();
+    h.form->activate();
     QCOMPARE(h.socket.openCalls, 2);
     QCOMPARE(h.messages.boxes.size(), 1);
     const auto &box = h.messages.boxes.first();
@@ -620,7 +626,7 @@ void TestMainWindow::portFailureToldOnce()
 void TestMainWindow::destroyClosesPort()
 {
     Harness h;
-    h.form->FormActivate();
+    h.form->activate();
     QCOMPARE(h.socket.closeCalls, 0);
     h.form->close(); // closing alone keeps the port until the window goes
     QCOMPARE(h.socket.closeCalls, 0);
@@ -632,10 +638,10 @@ void TestMainWindow::destroyClosesPort()
 void TestMainWindow::passwordDialogHost()
 {
     Harness h;
-    TForm1 &form = *h.form;
-    form.l_pw->setText("secret");
-    form.l_ip->setText("192.168.100.200");
-    PasswordDialogHost &host = form;
+    MainWindow &form = *h.form;
+    control<SkinLabel>(form, "l_pw")->setText("secret");
+    control<SkinLabel>(form, "l_ip")->setText("192.168.100.200");
+    PasswordDialogHost &host = form.wizard();
     QCOMPARE(host.devicePassword(), QString("secret"));
     QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
 }
@@ -648,24 +654,24 @@ QTEST_MAIN(TestMainWindow)
 // made whole at once would be at that point.
 void TestMainWindow::pagesOnDemand()
 {
-    Harness lazy(96, Harness::testSettings(), TForm1::Pages::OnDemand);
-    TForm1 &form = *lazy.form;
+    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+    MainWindow &form = *lazy.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.pagesBuilt());
-    QVERIFY(!form.e_ip && !form.l_mac && !form.ap_list && !form.wepsel && !form.ip_ip);
-    QVERIFY(!form.findControl("e_ip"));
+    for (const char *name : {"e_ip", "l_mac", "ap_list", "wepsel", "ip_ip"})
+        QVERIFY2(!form.findControl(name), name);
 
     // What the welcome page offers works: faces under the pointer, help, a datagram that
     // arrives before any search (ignored), activation opening the port.
-    pointerTo(form, centreOf(form.b_setup));
-    QCOMPARE(form.b_setup->pictureName(), QString("b_setup_on"));
+    pointerTo(form, centreOf(control<SkinImage>(form, "b_setup")));
+    QCOMPARE(control<SkinImage>(form, "b_setup")->pictureName(), QString("b_setup_on"));
     pointerTo(form, QPoint(200, 100));
-    QCOMPARE(form.b_setup->pictureName(), QString("b_setup_off"));
-    form.b_webClick();
+    QCOMPARE(control<SkinImage>(form, "b_setup")->pictureName(), QString("b_setup_off"));
+    QTest::mouseClick(control<SkinImage>(form, "b_web"), Qt::LeftButton);
     QCOMPARE(lazy.platform.calls.size(), 1);
     lazy.socket.deliver(QByteArray("\x00\x01garbage", 9));
-    form.FormActivate();
+    form.activate();
     QVERIFY(lazy.socket.isOpen());
     QVERIFY(!form.pagesBuilt());
 
@@ -674,16 +680,16 @@ void TestMainWindow::pagesOnDemand()
     QVERIFY(QTest::qWaitForWindowExposed(whole.form.get()));
     pointerTo(*whole.form, QPoint(200, 100));
 
-    form.b_setupClick();
-    whole.form->b_setupClick();
+    form.forward();
+    whole.form->forward();
     QVERIFY(form.pagesBuilt());
-    QCOMPARE(form.WizardStep(), whole.form->WizardStep());
+    QCOMPARE(stepNumber(form), stepNumber(*whole.form));
     QCOMPARE(describeControls(form), describeControls(*whole.form));
 
     // Made once: a second press goes on with the same controls.
-    SkinEdit *const ip = form.e_ip;
+    SkinEdit *const ip = control<SkinEdit>(form, "e_ip");
     form.buildPages();
-    QCOMPARE(form.e_ip, ip);
+    QCOMPARE(control<SkinEdit>(form, "e_ip"), ip);
     QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
 }
 
@@ -692,7 +698,7 @@ void TestMainWindow::pagesOnDemand()
 // without a decoder and without scaling.
 void TestMainWindow::firstFramePicturesReady()
 {
-    Harness h(96, Harness::testSettings(), TForm1::Pages::OnDemand);
+    Harness h(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
     QStringList shown;
     for (const SkinImage *image : h.form->findChildren<SkinImage *>()) {
         if (image->isHidden())

@@ -2,9 +2,10 @@
 // check that each visible field, list and value label lies on a white slot of its page
 // picture. A control off its slot is reported with the shift that would put it on white.
 
-#include "hint.h"
+#include "mainwindow.h"
+#include "screenplace.h"
+#include "support/controls.h"
 #include "support/fakeservices.h"
-#include "tform1.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,172 +36,185 @@ bool skinPresent()
 
 void face(SkinImage *button, SkinImage *plain)
 {
-    button->setPictureFrom(plain);
-    setHint(button, plain->objectName());
+    button->setFace(plain);
     button->show();
 }
 
 // The right-hand column as the wizard leaves it on the pages after the welcome page:
 // the action button (hidden when `actionFace` is null) and either Exit or Back below it.
-void column(TForm1 &f, SkinImage *actionFace, SkinImage *second, SkinImage *secondFace)
+void column(MainWindow &f, SkinImage *actionFace, SkinImage *second, SkinImage *secondFace)
 {
-    f.b_help->hide();
-    f.b_web->hide();
-    f.AdjustToScreen(f.b_setup, 299);
+    control<SkinImage>(f, "b_help")->hide();
+    control<SkinImage>(f, "b_web")->hide();
+    placeTopOnScreen(control<SkinImage>(f, "b_setup"), f.pixelsPerInch(), 299);
     if (actionFace)
-        face(f.b_setup, actionFace);
+        face(control<SkinImage>(f, "b_setup"), actionFace);
     else
-        f.b_setup->hide();
-    (second == f.b_back ? f.b_exit : f.b_back)->hide();
+        control<SkinImage>(f, "b_setup")->hide();
+    (second == control<SkinImage>(f, "b_back") ? control<SkinImage>(f, "b_exit") : control<SkinImage>(f, "b_back"))
+        ->hide();
     face(second, secondFace);
 }
 
-void listLabels(TForm1 &f)
+void listLabels(MainWindow &f)
 {
-    const std::pair<SkinLabel *, const char *> values[] = {{f.l_domain, "Japan(All)"},
-                                                           {f.l_fw, "1.1"},
-                                                           {f.l_mac, "00-0A-1B-2C-3D-4E"},
-                                                           {f.l_ip, "192.168.100.200"},
-                                                           {f.l_essid, "KTR90-Office"},
-                                                           {f.l_ch, "11"},
-                                                           {f.l_wep, "128Bits"}};
+    const std::pair<SkinLabel *, const char *> values[] = {{control<SkinLabel>(f, "l_domain"), "Japan(All)"},
+                                                           {control<SkinLabel>(f, "l_fw"), "1.1"},
+                                                           {control<SkinLabel>(f, "l_mac"), "00-0A-1B-2C-3D-4E"},
+                                                           {control<SkinLabel>(f, "l_ip"), "192.168.100.200"},
+                                                           {control<SkinLabel>(f, "l_essid"), "KTR90-Office"},
+                                                           {control<SkinLabel>(f, "l_ch"), "11"},
+                                                           {control<SkinLabel>(f, "l_wep"), "128Bits"}};
     for (auto [label, text] : values) {
         label->setText(text);
         label->show();
     }
 }
 
-void channels(TForm1 &f)
+void channels(MainWindow &f)
 {
     for (int ch = 1; ch <= 14; ++ch)
-        f.s_ch->addItem(QString::number(ch));
-    f.s_ch->setCurrentIndex(10);
+        control<SkinComboBox>(f, "s_ch")->addItem(QString::number(ch));
+    control<SkinComboBox>(f, "s_ch")->setCurrentIndex(10);
 }
 
-void summary(TForm1 &f, bool dhcp)
+void summary(MainWindow &f, bool dhcp)
 {
-    f.welcome->setPictureFrom(f.no6);
-    setHint(f.welcome, "7");
+    control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no6"));
     listLabels(f);
-    f.l_domain->hide();
-    f.l_fw->hide();
-    f.l_mac->hide();
+    control<SkinLabel>(f, "l_domain")->hide();
+    control<SkinLabel>(f, "l_fw")->hide();
+    control<SkinLabel>(f, "l_mac")->hide();
     if (dhcp) {
-        f.l_ip->hide();
-        f.l_dhcp->show();
-        f.e_dhcp->show();
+        control<SkinLabel>(f, "l_ip")->hide();
+        control<SkinLabel>(f, "l_dhcp")->show();
+        control<SkinEdit>(f, "e_dhcp")->show();
     } else {
-        f.AdjustToScreen(f.l_ip, 128, 257, 0);
-        f.e_ip->setText("192.168.100.201");
-        f.e_ip->setReadOnly(true);
-        f.AdjustToScreen(f.e_ip, 336, 257, 6);
-        f.e_ip->show();
+        placeOnScreen(control<SkinLabel>(f, "l_ip"), f.pixelsPerInch(), 128, 257, 0);
+        control<SkinEdit>(f, "e_ip")->setText("192.168.100.201");
+        control<SkinEdit>(f, "e_ip")->setReadOnly(true);
+        placeOnScreen(control<SkinEdit>(f, "e_ip"), f.pixelsPerInch(), 336, 257, 6);
+        control<SkinEdit>(f, "e_ip")->show();
     }
-    f.AdjustToScreen(f.l_essid, 128, 273, 0);
-    f.AdjustToScreen(f.l_ch, 128, 290, 0);
-    f.AdjustToScreen(f.l_wep, 128, 307, 0);
-    for (QWidget *w : {static_cast<QWidget *>(f.l_ip), static_cast<QWidget *>(f.l_essid),
-                       static_cast<QWidget *>(f.l_ch), static_cast<QWidget *>(f.l_wep)})
+    placeOnScreen(control<SkinLabel>(f, "l_essid"), f.pixelsPerInch(), 128, 273, 0);
+    placeOnScreen(control<SkinLabel>(f, "l_ch"), f.pixelsPerInch(), 128, 290, 0);
+    placeOnScreen(control<SkinLabel>(f, "l_wep"), f.pixelsPerInch(), 128, 307, 0);
+    for (QWidget *w : {static_cast<QWidget *>(control<SkinLabel>(f, "l_ip")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "l_essid")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "l_ch")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "l_wep"))})
         w->setEnabled(false);
-    f.e_ess->setText("KTR90-Lobby");
-    f.e_ch->setText("6");
-    f.e_wep->setText("64Bits");
-    for (QWidget *w : {f.e_ess, f.e_ch, f.e_wep})
+    control<SkinEdit>(f, "e_ess")->setText("KTR90-Lobby");
+    control<SkinEdit>(f, "e_ch")->setText("6");
+    control<SkinEdit>(f, "e_wep")->setText("64Bits");
+    for (QWidget *w : {control<SkinEdit>(f, "e_ess"), control<SkinEdit>(f, "e_ch"), control<SkinEdit>(f, "e_wep")})
         w->show();
-    column(f, f.b_yes_off, f.b_back, f.b_no_off);
+    column(f, control<SkinImage>(f, "b_yes_off"), control<SkinImage>(f, "b_back"), control<SkinImage>(f, "b_no_off"));
 }
 
 struct Page
 {
     const char *file;
-    std::function<void(TForm1 &)> setUp;
+    std::function<void(MainWindow &)> setUp;
 };
 
 const std::vector<Page> &pages()
 {
     static const std::vector<Page> all = {
-        {"0-welcome", [](TForm1 &) {}},
+        {"0-welcome", [](MainWindow &) {}},
         {"1-connection",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.step);
-             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
+                    control<SkinImage>(f, "b_exit_off"));
          }},
         {"2-list",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.no1);
-             f.ap_list->addItems({"00-0A-1B-2C-3D-4E", "00-0A-1B-2C-3D-4F"});
-             f.ap_list->setCurrentRow(1);
-             f.ap_list->show();
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no1"));
+             control<QListWidget>(f, "ap_list")->addItems({"00-0A-1B-2C-3D-4E", "00-0A-1B-2C-3D-4F"});
+             control<QListWidget>(f, "ap_list")->setCurrentRow(1);
+             control<QListWidget>(f, "ap_list")->show();
              listLabels(f);
-             column(f, f.b_yes_off, f.b_exit, f.b_no_off);
+             column(f, control<SkinImage>(f, "b_yes_off"), control<SkinImage>(f, "b_exit"),
+                    control<SkinImage>(f, "b_no_off"));
          }},
         {"3-identity",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.no2);
-             f.e_essid->setText("KTR90-Office");
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no2"));
+             control<SkinEdit>(f, "e_essid")->setText("KTR90-Office");
              channels(f);
-             f.e_ap->setText("AP-FRONTDESK");
-             for (QWidget *w :
-                  {static_cast<QWidget *>(f.e_essid), static_cast<QWidget *>(f.s_ch), static_cast<QWidget *>(f.e_ap)})
+             control<SkinEdit>(f, "e_ap")->setText("AP-FRONTDESK");
+             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "e_essid")),
+                                static_cast<QWidget *>(control<SkinComboBox>(f, "s_ch")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "e_ap"))})
                  w->show();
-             column(f, f.b_next_off, f.b_back, f.b_back_off);
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
+                    control<SkinImage>(f, "b_back_off"));
          }},
         {"4-ip",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.no3);
-             f.e_ip->setText("192.168.100.200");
-             f.e_mask->setText("255.255.255.0");
-             f.e_gateway->setText("192.168.100.1");
-             f.ip_ip->setChecked(true);
-             for (QWidget *w : {static_cast<QWidget *>(f.e_ip), static_cast<QWidget *>(f.e_mask),
-                                static_cast<QWidget *>(f.e_gateway), static_cast<QWidget *>(f.ip_dhcp),
-                                static_cast<QWidget *>(f.ip_ip)})
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no3"));
+             control<SkinEdit>(f, "e_ip")->setText("192.168.100.200");
+             control<SkinEdit>(f, "e_mask")->setText("255.255.255.0");
+             control<SkinEdit>(f, "e_gateway")->setText("192.168.100.1");
+             control<QRadioButton>(f, "ip_ip")->setChecked(true);
+             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "e_ip")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "e_mask")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "e_gateway")),
+                                static_cast<QWidget *>(control<QRadioButton>(f, "ip_dhcp")),
+                                static_cast<QWidget *>(control<QRadioButton>(f, "ip_ip"))})
                  w->show();
-             column(f, f.b_next_off, f.b_back, f.b_back_off);
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
+                    control<SkinImage>(f, "b_back_off"));
          }},
         {"5-wep",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.no4);
-             f.s_wep->setCurrentIndex(2);
-             f.e_pas->setText("front desk phrase");
-             f.s_wep->show();
-             f.e_pas->show();
-             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no4"));
+             control<SkinComboBox>(f, "s_wep")->setCurrentIndex(2);
+             control<SkinEdit>(f, "e_pas")->setText("front desk phrase");
+             control<SkinComboBox>(f, "s_wep")->show();
+             control<SkinEdit>(f, "e_pas")->show();
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
+                    control<SkinImage>(f, "b_back_off"));
          }},
         {"6-key",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.no5);
-             f.e_64key1->setMaxLength(26);
-             f.e_64key1->setText("0A1B2C3D4E5F60718293A4B5C6");
-             f.e_64key1->show();
-             column(f, f.b_next_off, f.b_back, f.b_back_off);
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no5"));
+             control<SkinEdit>(f, "e_64key1")->setMaxLength(26);
+             control<SkinEdit>(f, "e_64key1")->setText("0A1B2C3D4E5F60718293A4B5C6");
+             control<SkinEdit>(f, "e_64key1")->show();
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
+                    control<SkinImage>(f, "b_back_off"));
          }},
-        {"7-summary", [](TForm1 &f) { summary(f, false); }},
-        {"7-summary-dhcp", [](TForm1 &f) { summary(f, true); }},
+        {"7-summary", [](MainWindow &f) { summary(f, false); }},
+        {"7-summary-dhcp", [](MainWindow &f) { summary(f, true); }},
         {"8-final",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.exit1);
-             column(f, nullptr, f.b_exit, f.b_exit_off);
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "exit1"));
+             column(f, nullptr, control<SkinImage>(f, "b_exit"), control<SkinImage>(f, "b_exit_off"));
          }},
         {"wait-notice",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.step);
-             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
-             f.checklink->show();
-             f.check02->show();
-             f.bar->setValue(40);
-             f.bar->show();
-             for (QWidget *w : {f.b_setup, f.b_exit, f.b_min, f.b_close})
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
+                    control<SkinImage>(f, "b_exit_off"));
+             control<SkinImage>(f, "checklink")->show();
+             control<SkinImage>(f, "check02")->show();
+             control<SkinProgressBar>(f, "bar")->setValue(40);
+             control<SkinProgressBar>(f, "bar")->show();
+             for (QWidget *w : {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"),
+                                control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
                  w->setEnabled(false);
          }},
         {"error-display",
-         [](TForm1 &f) {
-             f.welcome->setPictureFrom(f.step);
-             column(f, f.b_next_off, f.b_exit, f.b_exit_off);
-             f.errormsg->show();
-             f.b_min->hide();
-             f.b_setup->setEnabled(false);
-             f.b_exit->setEnabled(false);
+         [](MainWindow &f) {
+             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
+             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
+                    control<SkinImage>(f, "b_exit_off"));
+             control<SkinImage>(f, "errormsg")->show();
+             control<SkinImage>(f, "b_min")->hide();
+             control<SkinImage>(f, "b_setup")->setEnabled(false);
+             control<SkinImage>(f, "b_exit")->setEnabled(false);
          }},
     };
     return all;
@@ -273,7 +287,7 @@ void TestSkinRender::pages()
     FakeUdpSocket socket;
     FakeMessageService messages;
     FakePlatform platform(ppi);
-    TForm1 form(socket, messages, platform, Settings{});
+    MainWindow form(socket, messages, platform, Settings{});
     page.setUp(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -283,7 +297,10 @@ void TestSkinRender::pages()
     QVERIFY(form.grab().save(png));
 
     const QImage picture =
-        form.welcome->picture().toImage().scaled(form.welcome->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        control<SkinImage>(form, "welcome")
+            ->picture()
+            .toImage()
+            .scaled(control<SkinImage>(form, "welcome")->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QStringList off;
     const auto children = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : children) {

@@ -1,6 +1,6 @@
 // The datagram port on loopback only: every datagram here goes to 127.255.255.255 or
 // 127.0.0.1 on a port the system just handed out, so nothing leaves the machine.
-#include "tyox_udpsocket.h"
+#include "datagramport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-using ktr90::TYOX_UDPSocket;
+using ktr90::DatagramPort;
 
 namespace {
 
@@ -23,9 +23,9 @@ int freePort()
     return probe.localPort();
 }
 
-std::unique_ptr<TYOX_UDPSocket> openPort(int port, const QString &local = QString())
+std::unique_ptr<DatagramPort> openPort(int port, const QString &local = QString())
 {
-    auto socket = std::make_unique<TYOX_UDPSocket>();
+    auto socket = std::make_unique<DatagramPort>();
     socket->LclAddr = local;
     socket->lclPort = port;
     socket->rmtPort = port;
@@ -56,8 +56,8 @@ void TestUdpSocket::sharedPortBothReceiveBroadcastsIncludingOwn()
     auto b = openPort(port);
     QVERIFY2(a->UdpOpen(), qPrintable(a->errorString()));
     QVERIFY2(b->UdpOpen(), qPrintable(b->errorString()));
-    QSignalSpy spyA(a.get(), &TYOX_UDPSocket::OnRecv);
-    QSignalSpy spyB(b.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spyA(a.get(), &DatagramPort::OnRecv);
+    QSignalSpy spyB(b.get(), &DatagramPort::OnRecv);
 
     const std::vector<std::uint8_t> octets = {'q', 'v', 'r', 's', 'e', 'a', 'r', 'c', 'h'};
     QCOMPARE(a->sendOctets(octets), std::int16_t(9));
@@ -73,7 +73,7 @@ void TestUdpSocket::sendPacksLowOctetsOfWords()
     const int port = freePort();
     auto a = openPort(port);
     QVERIFY(a->UdpOpen());
-    QSignalSpy spy(a.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spy(a.get(), &DatagramPort::OnRecv);
 
     // High octets must be dropped, not folded in: 0x1FF is sent as 0xFF, -1 as 0xFF.
     const std::int16_t words[] = {0x0071, 0x01FF, -1, 0x0000, 0x7F80};
@@ -94,7 +94,7 @@ void TestUdpSocket::burstArrivesAsOneSignalPerDatagram()
     const int port = freePort();
     auto receiver = openPort(port);
     QVERIFY(receiver->UdpOpen());
-    QSignalSpy spy(receiver.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spy(receiver.get(), &DatagramPort::OnRecv);
 
     // Sent without returning to the event loop, so the receiver finds them all queued at
     // once and must drain the queue in one go.
@@ -121,7 +121,7 @@ void TestUdpSocket::sendBurstDeliversEveryDatagramInOrder()
     auto receiver = openPort(port);
     QVERIFY(sender->UdpOpen());
     QVERIFY(receiver->UdpOpen());
-    QSignalSpy spy(receiver.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spy(receiver.get(), &DatagramPort::OnRecv);
 
     // More than one system call's batch, of differing lengths, an empty one among them.
     std::vector<ktr90::Bytes> burst;
@@ -149,7 +149,7 @@ void TestUdpSocket::reopenKeepsReceiving()
     const int port = freePort();
     auto a = openPort(port);
     QVERIFY(a->UdpOpen());
-    QSignalSpy spy(a.get(), &TYOX_UDPSocket::OnRecv);
+    QSignalSpy spy(a.get(), &DatagramPort::OnRecv);
 
     QUdpSocket sender;
     sender.writeDatagram(QByteArray("first"), QHostAddress::LocalHost, quint16(port));
@@ -201,7 +201,7 @@ void TestUdpSocket::closeFromInsideOnRecvIsSafe()
     auto a = openPort(port);
     QVERIFY(a->UdpOpen());
     int received = 0;
-    connect(a.get(), &TYOX_UDPSocket::OnRecv, this, [&] {
+    connect(a.get(), &DatagramPort::OnRecv, this, [&] {
         ++received;
         a->UdpClose();
     });

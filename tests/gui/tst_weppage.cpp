@@ -42,6 +42,8 @@ struct Pages
             key->setGeometry(10, y += 26, 400, 22);
             key->setMaxLength(10);
             key->setEchoMode(QLineEdit::Password);
+            // As in the window: a key's hint shows as its tool tip.
+            setShowsHint(key, true);
         }
         window.resize(420, y + 40);
         window.show();

@@ -2,10 +2,10 @@
 // outcomes, discovery with plain and enciphered devices, the password question, the
 // settings pages, the summary and the apply request on the wire.
 
-#include "apply.h"
 #include "hint.h"
 #include "rc4.h"
 #include "support/artifacts.h"
+#include "support/controls.h"
 #include "support/wizardharness.h"
 #include "wepkeys.h"
 #include "weppage.h"
@@ -72,13 +72,13 @@ void run(WizardHarness &w, const QString &command)
     const QString verb = command.section(':', 0, 0);
     // "%20" stands for a blank, which would otherwise split the script.
     const QString arg = command.section(':', 1).replace("%20", " ");
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     if (verb == "setup" || verb == "next" || verb == "yes") {
-        w.click(f.b_setup);
+        w.click(control<SkinImage>(f, "b_setup"));
     } else if (verb == "back") {
-        w.click(f.b_back);
+        w.click(control<SkinImage>(f, "b_back"));
     } else if (verb == "exit") {
-        w.click(f.b_exit);
+        w.click(control<SkinImage>(f, "b_exit"));
     } else if (verb == "search") {
         QList<SimDevice> devices;
         for (const QString &name : arg.split(',', Qt::SkipEmptyParts))
@@ -91,14 +91,13 @@ void run(WizardHarness &w, const QString &command)
         QVERIFY(edit);
         edit->setText(arg.section('=', 1));
     } else if (verb == "wep") {
-        f.s_wep->setCurrentIndex(arg.toInt());
-        f.s_wepCloseUp();
+        pick(control<SkinComboBox>(f, "s_wep"), arg.toInt());
     } else if (verb == "ack") {
         w.ack();
     } else if (verb == "wait") {
         w.finishWait();
     } else if (verb == "errormsg") {
-        w.click(f.errormsg);
+        w.click(control<SkinImage>(f, "errormsg"));
     } else {
         qFatal("unknown command %s", qPrintable(command));
     }
@@ -109,9 +108,10 @@ QStringList script(const char *text)
     return QString::fromLatin1(text).split(' ', Qt::SkipEmptyParts);
 }
 
-const SkinEdit *keyField(TForm1 &f, int i)
+const SkinEdit *keyField(MainWindow &f, int i)
 {
-    const SkinEdit *keys[] = {f.e_64key1, f.e_64key2, f.e_64key3, f.e_64key4};
+    const SkinEdit *keys[] = {control<SkinEdit>(f, "e_64key1"), control<SkinEdit>(f, "e_64key2"),
+                              control<SkinEdit>(f, "e_64key3"), control<SkinEdit>(f, "e_64key4")};
     return keys[i];
 }
 
@@ -250,42 +250,45 @@ void TestWizard::stateTable()
     QCOMPARE(w.f().isVisible(), !closed);
 
     // What each page shows, whatever road led there.
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     const QString at = w.step();
     if (closed || error)
         return;
-    QCOMPARE(!f.ap_list->isHidden(), at == "2");
-    QCOMPARE(!f.l_mac->isHidden(), at == "2");
-    QCOMPARE(!f.e_essid->isHidden(), at == "3");
-    QCOMPARE(!f.e_mask->isHidden(), at == "4");
-    QCOMPARE(!f.s_wep->isHidden(), at == "5");
-    QCOMPARE(!f.e_64key1->isHidden(), at == "6");
-    QCOMPARE(!f.e_ess->isHidden(), at == "7");
-    QCOMPARE(!f.b_back->isHidden(), at >= "3" && at <= "7");
-    QCOMPARE(!f.b_exit->isHidden(), at <= "2" || at == "8");
-    QCOMPARE(!f.b_setup->isHidden(), at != "8");
-    QVERIFY(f.e_64key2->isHidden() && f.e_64key3->isHidden() && f.e_64key4->isHidden());
+    QCOMPARE(!control<QListWidget>(f, "ap_list")->isHidden(), at == "2");
+    QCOMPARE(!control<SkinLabel>(f, "l_mac")->isHidden(), at == "2");
+    QCOMPARE(!control<SkinEdit>(f, "e_essid")->isHidden(), at == "3");
+    QCOMPARE(!control<SkinEdit>(f, "e_mask")->isHidden(), at == "4");
+    QCOMPARE(!control<SkinComboBox>(f, "s_wep")->isHidden(), at == "5");
+    QCOMPARE(!control<SkinEdit>(f, "e_64key1")->isHidden(), at == "6");
+    QCOMPARE(!control<SkinEdit>(f, "e_ess")->isHidden(), at == "7");
+    QCOMPARE(!control<SkinImage>(f, "b_back")->isHidden(), at >= "3" && at <= "7");
+    QCOMPARE(!control<SkinImage>(f, "b_exit")->isHidden(), at <= "2" || at == "8");
+    QCOMPARE(!control<SkinImage>(f, "b_setup")->isHidden(), at != "8");
+    QVERIFY(control<SkinEdit>(f, "e_64key2")->isHidden() && control<SkinEdit>(f, "e_64key3")->isHidden() &&
+            control<SkinEdit>(f, "e_64key4")->isHidden());
     const char *faces[] = {"b_setup_off", "b_next_off", "b_yes_off", "b_next_off", "b_next_off",
                            "b_next_off",  "b_next_off", "b_yes_off", nullptr};
     if (const char *face = faces[at.toInt()])
-        QCOMPARE(hintOf(f.b_setup), QString(face));
+        QCOMPARE(faceOf(control<SkinImage>(f, "b_setup")), QString(face));
     if (at == "2")
-        QCOMPARE(hintOf(f.b_exit), QString("b_no_off"));
+        QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_no_off"));
     if (at == "7")
-        QCOMPARE(hintOf(f.b_back), QString("b_no_off"));
+        QCOMPARE(faceOf(control<SkinImage>(f, "b_back")), QString("b_no_off"));
     if (at >= "3" && at <= "6")
-        QCOMPARE(hintOf(f.b_back), QString("b_back_off"));
+        QCOMPARE(faceOf(control<SkinImage>(f, "b_back")), QString("b_back_off"));
     const char *pages[] = {"welcome", "step", "no1", "no2", "no3", "no4", "no5", "no6", "exit1"};
-    QCOMPARE(f.welcome->pictureName(), QString(pages[at.toInt()]));
-    for (SkinImage *b : {f.b_setup, f.b_exit, f.b_back, f.b_min, f.b_close})
-        QVERIFY2(b->isEnabled() || b->isHidden() || b == f.b_back, qPrintable(b->objectName()));
+    QCOMPARE(control<SkinImage>(f, "welcome")->pictureName(), QString(pages[at.toInt()]));
+    for (SkinImage *b :
+         {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"), control<SkinImage>(f, "b_back"),
+          control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
+        QVERIFY2(b->isEnabled() || b->isHidden() || b == control<SkinImage>(f, "b_back"), qPrintable(b->objectName()));
 }
 
 void TestWizard::discoveryRequest()
 {
     WizardHarness w;
     w.setup();
-    w.click(w.f().b_setup);
+    w.click(control<SkinImage>(w.f(), "b_setup"));
     QCOMPARE(w.socket.sent.size(), 1u);
     const auto &sent = w.socket.sent.front();
     QCOMPARE(sent.address, QString("127.255.255.255"));
@@ -294,39 +297,40 @@ void TestWizard::discoveryRequest()
     QVERIFY(sent.octets.startsWith("qvrsearch"));
     QVERIFY(!sent.octets.mid(9).contains(char(0xFF)));
     // While the wait runs nothing can change the step.
-    for (SkinImage *b : {w.f().b_setup, w.f().b_exit, w.f().b_min, w.f().b_close})
+    for (SkinImage *b : {control<SkinImage>(w.f(), "b_setup"), control<SkinImage>(w.f(), "b_exit"),
+                         control<SkinImage>(w.f(), "b_min"), control<SkinImage>(w.f(), "b_close")})
         QVERIFY(!b->isEnabled());
-    QVERIFY(!w.f().checklink->isHidden());
-    QVERIFY(w.f().Timer->isActive());
+    QVERIFY(!control<SkinImage>(w.f(), "checklink")->isHidden());
+    QVERIFY(control<SkinTimer>(w.f(), "Timer")->isActive());
 }
 
 void TestWizard::plainAndEncipheredDevices()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice(), secretDevice()});
 
-    QCOMPARE(f.ap_list->count(), 2);
-    QCOMPARE(f.ap_list->item(0)->text(), QString(" old-ap"));
-    QCOMPARE(f.ap_list->item(1)->text(), QString(" new-ap"));
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 2);
+    QCOMPARE(control<QListWidget>(f, "ap_list")->item(0)->text(), QString(" old-ap"));
+    QCOMPARE(control<QListWidget>(f, "ap_list")->item(1)->text(), QString(" new-ap"));
     // The newest is selected and decoded; it answered enciphered, so no notice.
-    QCOMPARE(f.ap_list->currentRow(), 1);
-    QCOMPARE(f.l_mac->text(), QString("02-4B-00-00-00-0B"));
+    QCOMPARE(control<QListWidget>(f, "ap_list")->currentRow(), 1);
+    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0B"));
     QCOMPARE(w.notices, 0);
-    QVERIFY(f.EncipherApply);
-    QCOMPARE(f.PlainReplyMacs, QStringList{"02-4B-00-00-00-0A"});
+    QVERIFY(f.wizard().session().enciphersApply());
+    QCOMPARE(plainReplyMacs(f), QStringList{"02-4B-00-00-00-0A"});
 
     w.selectRow(0);
-    QCOMPARE(f.l_mac->text(), QString("02-4B-00-00-00-0A"));
-    QCOMPARE(f.l_ip->text(), QString("192.168.1.30"));
+    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), QString("192.168.1.30"));
     QCOMPARE(w.notices, 1);
-    QVERIFY(!f.EncipherApply);
+    QVERIFY(!f.wizard().session().enciphersApply());
 
     w.selectRow(1);
     QCOMPARE(w.notices, 1);
-    QVERIFY(f.EncipherApply);
-    QCOMPARE(f.l_ip->text(), QString("10.0.0.7"));
+    QVERIFY(f.wizard().session().enciphersApply());
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), QString("10.0.0.7"));
 }
 
 void TestWizard::ignoredDatagrams_data()
@@ -348,9 +352,9 @@ void TestWizard::ignoredDatagrams()
     if (kind == 2) {
         w.search({});
         stale = w.replyOf(secretDevice());
-        w.click(w.f().errormsg);
+        w.click(control<SkinImage>(w.f(), "errormsg"));
     }
-    w.click(w.f().b_setup);
+    w.click(control<SkinImage>(w.f(), "b_setup"));
     QByteArray datagram;
     switch (kind) {
     case 0:
@@ -371,7 +375,7 @@ void TestWizard::ignoredDatagrams()
         break;
     }
     w.deliver(datagram);
-    QCOMPARE(w.f().ap_list->count(), 0);
+    QCOMPARE(control<QListWidget>(w.f(), "ap_list")->count(), 0);
     QVERIFY(!w.errorShown());
     w.finishWait();
     QVERIFY(w.errorShown());
@@ -381,25 +385,28 @@ void TestWizard::ignoredDatagrams()
 void TestWizard::refusedDomainEndsSearch()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
-    w.click(f.b_setup);
-    w.f().TimerTimer(); // the hourglass has turned once
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.f().wizard().onTick(); // the hourglass has turned once
     w.deliver(w.replyOf(deviceNamed("zero")));
 
     QVERIFY(w.errorShown());
-    QVERIFY(!f.Timer->isActive());
-    QCOMPARE(f.Timer->Tag, 6);
-    QVERIFY(f.check01->isHidden() && f.check02->isHidden() && f.check03->isHidden());
-    QVERIFY(f.checklink->isHidden() && f.bar->isHidden() && f.b_min->isHidden());
-    QCOMPARE(f.ap_list->count(), 0);
+    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QCOMPARE(f.wizard().ticksLeft(), 6);
+    QVERIFY(control<SkinImage>(f, "check01")->isHidden() && control<SkinImage>(f, "check02")->isHidden() &&
+            control<SkinImage>(f, "check03")->isHidden());
+    QVERIFY(control<SkinImage>(f, "checklink")->isHidden() && control<SkinProgressBar>(f, "bar")->isHidden() &&
+            control<SkinImage>(f, "b_min")->isHidden());
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 0);
     // The MAC of the plain reply is recorded before the refusal.
-    QCOMPARE(f.PlainReplyMacs, QStringList{"02-4B-00-00-00-0A"});
+    QCOMPARE(plainReplyMacs(f), QStringList{"02-4B-00-00-00-0A"});
 
-    w.click(f.errormsg);
+    w.click(control<SkinImage>(f, "errormsg"));
     QCOMPARE(w.step(), QString("1"));
-    QVERIFY(f.b_setup->isEnabled() && f.b_exit->isEnabled() && !f.b_min->isHidden());
-    QVERIFY(f.b_close->isEnabled());
+    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_exit")->isEnabled() &&
+            !control<SkinImage>(f, "b_min")->isHidden());
+    QVERIFY(control<SkinImage>(f, "b_close")->isEnabled());
     w.search({plainDevice()});
     QCOMPARE(w.step(), QString("2"));
 }
@@ -407,26 +414,26 @@ void TestWizard::refusedDomainEndsSearch()
 void TestWizard::shortReplyKeepsWaiting()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     w.deliver(w.replyOf(deviceNamed("short")));
     QVERIFY(w.errorShown());
-    QVERIFY(f.Timer->isActive());
+    QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
     // Decoding stopped at the domain: what came before it is in the controls.
-    QCOMPARE(f.l_mac->text(), QString("02-4B-00-00-00-0A"));
-    QCOMPARE(f.s_ch->count(), 0);
+    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 0);
 
     w.deliver(w.replyOf(secretDevice()));
     QCOMPARE(w.finishWait(), 6);
     // The list page is built beneath the error picture and shows once it is clicked.
     QCOMPARE(w.step(), QString("2"));
-    QCOMPARE(f.ap_list->count(), 1);
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
     QVERIFY(w.errorShown());
-    w.click(f.errormsg);
+    w.click(control<SkinImage>(f, "errormsg"));
     QVERIFY(!w.errorShown());
-    QVERIFY(f.b_setup->isEnabled() && f.b_exit->isEnabled());
-    QCOMPARE(hintOf(f.b_setup), QString("b_yes_off"));
+    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_exit")->isEnabled());
+    QCOMPARE(faceOf(control<SkinImage>(f, "b_setup")), QString("b_yes_off"));
 }
 
 void TestWizard::unknownDomain()
@@ -435,28 +442,28 @@ void TestWizard::unknownDomain()
     unknown.mac = "02-4B-00-00-00-0C";
     unknown.answer = SimDevice::Answer::Enciphered;
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({unknown, plainDevice()});
-    QCOMPARE(f.ap_list->count(), 2); // still listed
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 2); // still listed
 
     w.selectRow(0);
-    QCOMPARE(f.l_domain->text(), QString("Error"));
-    QCOMPARE(f.s_ch->count(), 0);
-    QCOMPARE(f.s_ch->currentIndex(), -1);
-    QCOMPARE(f.s_ch->placeholderText(), QString("Error"));
-    QCOMPARE(f.l_ch->text(), QString("6"));
+    QCOMPARE(control<SkinLabel>(f, "l_domain")->text(), QString("Error"));
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 0);
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentIndex(), -1);
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->placeholderText(), QString("Error"));
+    QCOMPARE(control<SkinLabel>(f, "l_ch")->text(), QString("6"));
 
     // A device of a known domain shows its channels and no "Error".
     w.selectRow(1);
-    QCOMPARE(f.s_ch->count(), 11);
-    QCOMPARE(f.s_ch->currentText(), QString("6"));
-    QVERIFY(f.s_ch->placeholderText().isEmpty());
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 11);
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentText(), QString("6"));
+    QVERIFY(control<SkinComboBox>(f, "s_ch")->placeholderText().isEmpty());
 
     // The apply writes an unknown domain as FCC, and no channel.
     w.selectRow(0);
     w.listToSummary();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QCOMPARE(sent->record[59], std::uint8_t(0x10));
@@ -490,20 +497,20 @@ void TestWizard::channelAgreement()
     d.domain = static_cast<std::uint8_t>(domain);
     d.channel = static_cast<std::uint8_t>(channel);
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({d});
     QStringList shown;
-    for (int i = 0; i < f.s_ch->count(); ++i)
-        shown << f.s_ch->itemText(i);
+    for (int i = 0; i < control<SkinComboBox>(f, "s_ch")->count(); ++i)
+        shown << control<SkinComboBox>(f, "s_ch")->itemText(i);
     QCOMPARE(shown, entries);
-    QCOMPARE(f.s_ch->currentIndex(), selected);
-    QCOMPARE(f.l_ch->text(), QString::number(channel));
+    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentIndex(), selected);
+    QCOMPARE(control<SkinLabel>(f, "l_ch")->text(), QString::number(channel));
 
-    f.e_ch->setText("before");
+    control<SkinEdit>(f, "e_ch")->setText("before");
     w.listToSummary();
-    QCOMPARE(f.e_ch->text(), selected < 0 ? QString("before") : QString::number(channel));
-    w.click(f.b_setup);
+    QCOMPARE(control<SkinEdit>(f, "e_ch")->text(), selected < 0 ? QString("before") : QString::number(channel));
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(int(w.lastApply()->record[60]), selected < 0 ? 0 : channel);
 }
 
@@ -512,35 +519,35 @@ void TestWizard::decodedControls()
     SimDevice d = secretDevice();
     d.essid = "a-very-long-essid-name";
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({d});
-    QCOMPARE(f.l_domain->text(), QString("ETSI"));
-    QCOMPARE(f.l_fw->text(), QString("1.1"));
-    QCOMPARE(f.l_essid->text(), QString("a-very-long-..."));
-    QCOMPARE(hintOf(f.l_essid), QString("a-very-long-essid-name"));
-    QCOMPARE(f.l_wep->text(), QString("128Bits"));
-    QCOMPARE(f.s_wep->currentIndex(), 2);
-    QVERIFY(f.e_pas->isEnabled());
-    QCOMPARE(f.e_pas->text(), QString("devicephrase"));
-    QCOMPARE(f.wep_tmp->text(), QString("devicephrase"));
-    QCOMPARE(f.e_64key1->text(), QString("0A0B0C0D0E0F101112131415AB"));
-    QCOMPARE(f.e_64key1->maxLength(), 26);
-    QCOMPARE(hintOf(f.e_64key1), f.e_64key1->text());
-    QCOMPARE(f.e_64key2->text(), QString(26, '0'));
-    QVERIFY(f.ip_dhcp->isChecked());
-    QCOMPARE(hintOf(f.l_dhcp), QString("on"));
-    QCOMPARE(f.l_pw->text(), QString("s3cret"));
-    QCOMPARE(f.e_ap->text(), QString("new-ap"));
-    QCOMPARE(f.e_gateway->text(), QString("192.168.1.1"));
+    QCOMPARE(control<SkinLabel>(f, "l_domain")->text(), QString("ETSI"));
+    QCOMPARE(control<SkinLabel>(f, "l_fw")->text(), QString("1.1"));
+    QCOMPARE(control<SkinLabel>(f, "l_essid")->text(), QString("a-very-long-..."));
+    QCOMPARE(hintOf(control<SkinLabel>(f, "l_essid")), QString("a-very-long-essid-name"));
+    QCOMPARE(control<SkinLabel>(f, "l_wep")->text(), QString("128Bits"));
+    QCOMPARE(control<SkinComboBox>(f, "s_wep")->currentIndex(), 2);
+    QVERIFY(control<SkinEdit>(f, "e_pas")->isEnabled());
+    QCOMPARE(control<SkinEdit>(f, "e_pas")->text(), QString("devicephrase"));
+    QCOMPARE(control<SkinLabel>(f, "wep_tmp")->text(), QString("devicephrase"));
+    QCOMPARE(control<SkinEdit>(f, "e_64key1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
+    QCOMPARE(control<SkinEdit>(f, "e_64key1")->maxLength(), 26);
+    QCOMPARE(hintOf(control<SkinEdit>(f, "e_64key1")), control<SkinEdit>(f, "e_64key1")->text());
+    QCOMPARE(control<SkinEdit>(f, "e_64key2")->text(), QString(26, '0'));
+    QVERIFY(control<QRadioButton>(f, "ip_dhcp")->isChecked());
+    QCOMPARE(f.wizard().deviceAddressing(), DeviceAddressing::Dhcp);
+    QCOMPARE(control<SkinLabel>(f, "l_pw")->text(), QString("s3cret"));
+    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("new-ap"));
+    QCOMPARE(control<SkinEdit>(f, "e_gateway")->text(), QString("192.168.1.1"));
     // Octets above 127 are shown as Latin-1 characters.
     d.hostName = "caf\xe9";
-    w.click(f.b_exit); // No ends the program; the fixture still holds the window
+    w.click(control<SkinImage>(f, "b_exit")); // No ends the program; the fixture still holds the window
     WizardHarness w2;
     w2.setup();
     w2.search({d});
-    QCOMPARE(w2.f().e_ap->text(), QString::fromLatin1("caf\xe9"));
-    QCOMPARE(w2.f().ap_list->item(0)->text(), QString::fromLatin1(" caf\xe9"));
+    QCOMPARE(control<SkinEdit>(w2.f(), "e_ap")->text(), QString::fromLatin1("caf\xe9"));
+    QCOMPARE(control<QListWidget>(w2.f(), "ap_list")->item(0)->text(), QString::fromLatin1(" caf\xe9"));
 }
 
 // A reply cut short writes what it decoded before the cut over the controls of the reply
@@ -572,12 +579,12 @@ void TestWizard::cutReplyOverWholeOne()
     QFETCH(QStringList, keys);
 
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     w.deliver(w.replyOf(secretDevice()));
-    QCOMPARE(f.e_ip->text(), QString("10.0.0.7"));
-    QCOMPARE(f.e_64key1->text(), QString("0A0B0C0D0E0F101112131415AB"));
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), QString("10.0.0.7"));
+    QCOMPARE(control<SkinEdit>(f, "e_64key1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
 
     SimDevice second = secretDevice();
     second.mac = "02-4B-00-00-00-0C";
@@ -588,69 +595,70 @@ void TestWizard::cutReplyOverWholeOne()
     w.deliver(w.replyOf(second));
 
     QCOMPARE(w.errorShown(), cutAt != 0);
-    QCOMPARE(f.e_ip->text(), ip);
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), ip);
     // The summary's address label is written only with a decoded address.
-    QCOMPARE(f.l_ip->text(), ip.isEmpty() ? QString("10.0.0.7") : ip);
-    QCOMPARE(f.e_pas->text(), passphrase);
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), ip.isEmpty() ? QString("10.0.0.7") : ip);
+    QCOMPARE(control<SkinEdit>(f, "e_pas")->text(), passphrase);
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
         shown << keyField(f, i)->text();
         QCOMPARE(keyField(f, i)->maxLength(), 26);
     }
     QCOMPARE(shown, keys);
-    QCOMPARE(f.l_wep->text(), QString("128Bits"));
+    QCOMPARE(control<SkinLabel>(f, "l_wep")->text(), QString("128Bits"));
 }
 
 void TestWizard::wrongPasswordThreeTimes()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({secretDevice()});
     // The dialog stays open after a refusal; the harness presses OK once per opening, so
     // each Yes here is one press in a dialog that is still counting.
     for (int i = 0; i < 3; ++i) {
         w.passwords.enqueue("wrong");
-        w.click(f.b_setup);
+        w.click(control<SkinImage>(f, "b_setup"));
         QCOMPARE(w.step(), QString("2"));
     }
     QCOMPARE(w.boxTexts(), QStringList(3, "Wrong password!!"));
-    QCOMPARE(f.Form2->wrongPasswordCount(), 0);
+    QCOMPARE(f.wizard().passwordDialogIfMade()->wrongPasswordCount(), 0);
     QCOMPARE(w.passwordDialogs, 3);
     // The count has gone round: the right password now passes.
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("3"));
-    QCOMPARE(f.Form2->windowTitle(), QString("Connect to 10.0.0.7"));
+    QCOMPARE(f.wizard().passwordDialogIfMade()->windowTitle(), QString("Connect to 10.0.0.7"));
 }
 
 void TestWizard::dhcpWithDefaults()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({secretDevice()});
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
-    w.click(f.b_setup); // to the IP page
-    QVERIFY(f.ip_dhcp->isChecked());
-    QVERIFY(!f.e_ip->isEnabled() && !f.e_mask->isEnabled() && !f.e_gateway->isEnabled());
-    for (SkinEdit *e : {f.e_ip, f.e_mask, f.e_gateway})
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup")); // to the IP page
+    QVERIFY(control<QRadioButton>(f, "ip_dhcp")->isChecked());
+    QVERIFY(!control<SkinEdit>(f, "e_ip")->isEnabled() && !control<SkinEdit>(f, "e_mask")->isEnabled() &&
+            !control<SkinEdit>(f, "e_gateway")->isEnabled());
+    for (SkinEdit *e :
+         {control<SkinEdit>(f, "e_ip"), control<SkinEdit>(f, "e_mask"), control<SkinEdit>(f, "e_gateway")})
         e->clear();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("5"));
-    QCOMPARE(f.e_ip->text(), QString("192.168.1.251"));
-    QCOMPARE(f.e_mask->text(), QString("255.255.255.0"));
-    QCOMPARE(f.e_gateway->text(), QString("0.0.0.0"));
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), QString("192.168.1.251"));
+    QCOMPARE(control<SkinEdit>(f, "e_mask")->text(), QString("255.255.255.0"));
+    QCOMPARE(control<SkinEdit>(f, "e_gateway")->text(), QString("0.0.0.0"));
 
-    f.s_wep->setCurrentIndex(0);
-    f.s_wepCloseUp();
-    w.click(f.b_setup);
+    pick(control<SkinComboBox>(f, "s_wep"), 0);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("7"));
     // Both columns say DHCP: the device's and the new choice.
-    QVERIFY(!f.l_dhcp->isHidden() && f.l_ip->isHidden());
-    QVERIFY(!f.e_dhcp->isHidden() && f.e_ip->isHidden());
-    w.click(f.b_setup);
+    QVERIFY(!control<SkinLabel>(f, "l_dhcp")->isHidden() && control<SkinLabel>(f, "l_ip")->isHidden());
+    QVERIFY(!control<SkinEdit>(f, "e_dhcp")->isHidden() && control<SkinEdit>(f, "e_ip")->isHidden());
+    w.click(control<SkinImage>(f, "b_setup"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QCOMPARE(sent->record[317], std::uint8_t(0));
@@ -664,21 +672,22 @@ void TestWizard::dhcpWithDefaults()
 void TestWizard::disabledFieldStillReported()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({secretDevice()});
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
-    w.click(f.b_setup);
-    f.e_mask->setText("255.255.255.256");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    control<SkinEdit>(f, "e_mask")->setText("255.255.255.256");
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("4"));
     QCOMPARE(w.boxTexts().last(), QString("Wrong NetMask IP address value!"));
-    QVERIFY(f.ip_ip->hasFocus() || QApplication::focusWidget() == f.ip_ip);
-    QTest::mouseClick(f.ip_ip, Qt::LeftButton);
-    QVERIFY(f.ip_ip->isChecked() && f.e_mask->isEnabled());
-    f.e_mask->setText("255.255.255.0");
-    w.click(f.b_setup);
+    QVERIFY(control<QRadioButton>(f, "ip_ip")->hasFocus() ||
+            QApplication::focusWidget() == control<QRadioButton>(f, "ip_ip"));
+    QTest::mouseClick(control<QRadioButton>(f, "ip_ip"), Qt::LeftButton);
+    QVERIFY(control<QRadioButton>(f, "ip_ip")->isChecked() && control<SkinEdit>(f, "e_mask")->isEnabled());
+    control<SkinEdit>(f, "e_mask")->setText("255.255.255.0");
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("5"));
 }
 
@@ -704,18 +713,17 @@ void TestWizard::wepModes()
     QFETCH(bool, keyPage);
 
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
-    w.click(f.b_setup);
-    w.click(f.b_setup);
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("5"));
-    f.s_wep->setCurrentIndex(mode);
-    f.s_wepCloseUp();
+    pick(control<SkinComboBox>(f, "s_wep"), mode);
     if (mode != 0)
-        f.e_pas->setText(passphrase);
-    w.click(f.b_setup);
+        control<SkinEdit>(f, "e_pas")->setText(passphrase);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), keyPage ? QString("6") : QString("7"));
 
     QStringList expected;
@@ -730,13 +738,13 @@ void TestWizard::wepModes()
         QCOMPARE(keyField(f, i)->text(), expected[i]);
     if (keyPage) {
         // A new passphrase, or none: keys shown in clear.
-        QCOMPARE(f.e_64key1->echoMode(), QLineEdit::Normal);
-        w.click(f.b_setup);
+        QCOMPARE(control<SkinEdit>(f, "e_64key1")->echoMode(), QLineEdit::Normal);
+        w.click(control<SkinImage>(f, "b_setup"));
         QCOMPARE(w.step(), QString("7"));
     }
-    QCOMPARE(f.e_wep->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
+    QCOMPARE(control<SkinEdit>(f, "e_wep")->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
 
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QVERIFY(!sent->enciphered);
@@ -767,25 +775,24 @@ void TestWizard::applyRequest()
     QFETCH(bool, enciphered);
     SimDevice d = enciphered ? secretDevice() : plainDevice();
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({d});
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
-    f.e_essid->setText("thirty-two-characters-long-essid"); // 32: no NUL fits
-    f.e_ap->setText("renamed");
-    w.click(f.b_setup);
-    QTest::mouseClick(f.ip_ip, Qt::LeftButton);
-    QVERIFY(f.ip_ip->isChecked() && !f.ip_dhcp->isChecked());
+    w.click(control<SkinImage>(f, "b_setup"));
+    control<SkinEdit>(f, "e_essid")->setText("thirty-two-characters-long-essid"); // 32: no NUL fits
+    control<SkinEdit>(f, "e_ap")->setText("renamed");
+    w.click(control<SkinImage>(f, "b_setup"));
+    QTest::mouseClick(control<QRadioButton>(f, "ip_ip"), Qt::LeftButton);
+    QVERIFY(control<QRadioButton>(f, "ip_ip")->isChecked() && !control<QRadioButton>(f, "ip_dhcp")->isChecked());
     // The hidden key-format choice is a group of its own.
-    QVERIFY(f.wep_hex->isChecked());
-    f.e_ip->setText("010.0x0A.$ff.1");
-    w.click(f.b_setup);
-    f.s_wep->setCurrentIndex(0);
-    f.s_wepCloseUp();
-    w.click(f.b_setup);
+    QVERIFY(control<QRadioButton>(f, "wep_hex")->isChecked());
+    control<SkinEdit>(f, "e_ip")->setText("010.0x0A.$ff.1");
+    w.click(control<SkinImage>(f, "b_setup"));
+    pick(control<SkinComboBox>(f, "s_wep"), 0);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("7"));
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
 
     const QByteArray wire = w.lastSent();
     QCOMPARE(wire.size(), enciphered ? 366 : 356);
@@ -797,7 +804,7 @@ void TestWizard::applyRequest()
         // Decipher by hand with the key the nonce on the wire gives.
         SessionNonce nonce{};
         std::copy_n(wire.constData() + 6, 8, nonce.begin());
-        QCOMPARE(nonce, f.Nonce);
+        QCOMPARE(nonce, f.wizard().session().nonce());
         const SessionKey key = deriveSessionKey(nonce, kDefaultSessionKeyConstant);
         const Bytes plain =
             rc4Apply(key, {reinterpret_cast<const std::uint8_t *>(wire.constData()) + 16, std::size_t(350)});
@@ -821,15 +828,15 @@ void TestWizard::applyRequest()
 void TestWizard::newNoncePerApply()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({secretDevice()});
     const SessionNonce discovery = w.discoveryNonce();
     w.listToSummary("s3cret");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     w.finishWait();
-    w.click(f.errormsg);
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.socket.sent.size(), 3u);
     const QByteArray first = w.socket.sent[1].octets, second = w.socket.sent[2].octets;
     QVERIFY(first.mid(6, 8) != second.mid(6, 8));
@@ -844,44 +851,49 @@ void TestWizard::newNoncePerApply()
 void TestWizard::failedApplyThenSuccess()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
-    QVERIFY(f.e_ip->isHidden() && f.e_ess->isHidden() && f.e_ch->isHidden() && f.e_wep->isHidden());
-    QVERIFY(!f.l_essid->isHidden()); // beneath the error picture
-    QVERIFY(!f.b_setup->isEnabled() && !f.b_back->isEnabled());
+    QVERIFY(control<SkinEdit>(f, "e_ip")->isHidden() && control<SkinEdit>(f, "e_ess")->isHidden() &&
+            control<SkinEdit>(f, "e_ch")->isHidden() && control<SkinEdit>(f, "e_wep")->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "l_essid")->isHidden()); // beneath the error picture
+    QVERIFY(!control<SkinImage>(f, "b_setup")->isEnabled() && !control<SkinImage>(f, "b_back")->isEnabled());
 
-    w.click(f.errormsg);
-    QVERIFY(!f.e_ip->isHidden() && !f.e_ess->isHidden() && !f.e_ch->isHidden() && !f.e_wep->isHidden());
-    QVERIFY(!f.l_ip->isHidden() && f.l_dhcp->isHidden());
-    QVERIFY(f.b_setup->isEnabled() && f.b_back->isEnabled() && !f.b_min->isHidden());
+    w.click(control<SkinImage>(f, "errormsg"));
+    QVERIFY(!control<SkinEdit>(f, "e_ip")->isHidden() && !control<SkinEdit>(f, "e_ess")->isHidden() &&
+            !control<SkinEdit>(f, "e_ch")->isHidden() && !control<SkinEdit>(f, "e_wep")->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinLabel>(f, "l_dhcp")->isHidden());
+    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_back")->isEnabled() &&
+            !control<SkinImage>(f, "b_min")->isHidden());
 
     const auto before = w.socket.sent.size();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.socket.sent.size(), before + 1);
     w.ack();
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
-    QVERIFY(f.b_setup->isHidden() && f.b_back->isHidden() && !f.b_exit->isHidden());
-    QCOMPARE(hintOf(f.b_exit), QString("b_exit_off"));
-    QVERIFY(f.l_ip->isHidden() && f.e_ip->isHidden() && f.e_ess->isHidden());
-    QVERIFY(f.b_min->isEnabled() && f.b_close->isEnabled());
+    QVERIFY(control<SkinImage>(f, "b_setup")->isHidden() && control<SkinImage>(f, "b_back")->isHidden() &&
+            !control<SkinImage>(f, "b_exit")->isHidden());
+    QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_exit_off"));
+    QVERIFY(control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinEdit>(f, "e_ip")->isHidden() &&
+            control<SkinEdit>(f, "e_ess")->isHidden());
+    QVERIFY(control<SkinImage>(f, "b_min")->isEnabled() && control<SkinImage>(f, "b_close")->isEnabled());
 }
 
 void TestWizard::ackThenAnotherDatagram()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
     w.listToSummary();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     w.ack();
     w.deliver(w.lastSent()); // our own request coming back
     w.finishWait();
@@ -890,8 +902,8 @@ void TestWizard::ackThenAnotherDatagram()
 
     // An acknowledgement that comes late still counts for the next try.
     w.ack();
-    w.click(f.errormsg);
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
 }
@@ -899,22 +911,22 @@ void TestWizard::ackThenAnotherDatagram()
 void TestWizard::failedSendStillEnds()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     // The port is open but every send returns -1, as with no interface that can broadcast.
     w.socket.failSend = true;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QVERIFY(w.socket.sent.empty());
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QVERIFY(w.messages.boxes.isEmpty());
 
     w.socket.failSend = false;
-    w.click(f.errormsg);
+    w.click(control<SkinImage>(f, "errormsg"));
     w.search({plainDevice()});
     w.listToSummary();
     w.socket.failSend = true;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
@@ -925,12 +937,12 @@ void TestWizard::failedSendStillEnds()
 void TestWizard::portHeldAtSearch()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.socket.failOpen = true;
     w.socket.UdpClose();
     const int opens = w.socket.openCalls;
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.socket.openCalls, opens + 1);
     QCOMPARE(w.messages.boxes.size(), 1);
     const auto box = w.messages.boxes.last();
@@ -939,15 +951,16 @@ void TestWizard::portHeldAtSearch()
     QVERIFY(box.text.contains("If another program uses this port, close it"));
     QCOMPARE(box.icon, MessageService::Icon::Warning);
     QVERIFY(w.socket.sent.empty());
-    QVERIFY(!f.Timer->isActive());
+    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
     QVERIFY(!w.errorShown());
-    QVERIFY(f.checklink->isHidden());
+    QVERIFY(control<SkinImage>(f, "checklink")->isHidden());
     QCOMPARE(w.step(), QString("1"));
-    for (SkinImage *b : {f.b_setup, f.b_exit, f.b_min, f.b_close})
+    for (SkinImage *b : {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"),
+                         control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
         QVERIFY(b->isEnabled());
 
     // Each try tells again: the user asked for a search each time.
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.messages.boxes.size(), 2);
 
     w.socket.failOpen = false;
@@ -959,80 +972,81 @@ void TestWizard::portHeldAtSearch()
 void TestWizard::noOnSummaryThenNewSearch()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice(), secretDevice()});
     w.selectRow(0);
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
-    w.click(f.b_back);
+    w.click(control<SkinImage>(f, "b_back"));
     QCOMPARE(w.step(), QString("1"));
-    QCOMPARE(f.welcome->pictureName(), QString("step"));
-    QVERIFY(f.l_ip->isHidden() && f.l_essid->isHidden() && f.e_ip->isHidden() && f.e_ess->isHidden());
-    QVERIFY(f.l_ip->isEnabled() && f.l_essid->isEnabled());
-    QCOMPARE(f.l_ip->pos(), QPoint(314, 302));
-    QCOMPARE(f.l_essid->pos(), QPoint(314, 316));
-    QCOMPARE(f.e_ip->pos(), QPoint(89, 269));
-    QVERIFY(!f.e_ip->isReadOnly());
-    QCOMPARE(hintOf(f.b_exit), QString("b_exit_off"));
-    QVERIFY(f.b_back->isHidden());
+    QCOMPARE(control<SkinImage>(f, "welcome")->pictureName(), QString("step"));
+    QVERIFY(control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinLabel>(f, "l_essid")->isHidden() &&
+            control<SkinEdit>(f, "e_ip")->isHidden() && control<SkinEdit>(f, "e_ess")->isHidden());
+    QVERIFY(control<SkinLabel>(f, "l_ip")->isEnabled() && control<SkinLabel>(f, "l_essid")->isEnabled());
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), QPoint(314, 302));
+    QCOMPARE(control<SkinLabel>(f, "l_essid")->pos(), QPoint(314, 316));
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), QPoint(89, 269));
+    QVERIFY(!control<SkinEdit>(f, "e_ip")->isReadOnly());
+    QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_exit_off"));
+    QVERIFY(control<SkinImage>(f, "b_back")->isHidden());
 
     const SessionNonce old = w.discoveryNonce();
-    w.click(f.b_setup);
-    QCOMPARE(f.ap_list->count(), 0); // emptied before any reply
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 0); // emptied before any reply
     QVERIFY(w.discoveryNonce() != old);
     w.deliver(w.replyOf(secretDevice()));
     w.finishWait();
-    QCOMPARE(f.ap_list->count(), 1);
+    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!f.l_ip->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "l_ip")->isHidden());
 }
 
 void TestWizard::hourglassAcrossWaits()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
-    w.click(f.b_setup);
-    f.TimerTimer();
-    QVERIFY(!f.check01->isHidden());
-    f.TimerTimer();
-    QVERIFY(f.check01->isHidden() && !f.check02->isHidden());
-    f.TimerTimer();
-    QVERIFY(f.check02->isHidden() && !f.check03->isHidden());
-    f.TimerTimer();
-    QVERIFY(f.check03->isHidden());
+    w.click(control<SkinImage>(f, "b_setup"));
+    f.wizard().onTick();
+    QVERIFY(!control<SkinImage>(f, "check01")->isHidden());
+    f.wizard().onTick();
+    QVERIFY(control<SkinImage>(f, "check01")->isHidden() && !control<SkinImage>(f, "check02")->isHidden());
+    f.wizard().onTick();
+    QVERIFY(control<SkinImage>(f, "check02")->isHidden() && !control<SkinImage>(f, "check03")->isHidden());
+    f.wizard().onTick();
+    QVERIFY(control<SkinImage>(f, "check03")->isHidden());
     w.finishWait();
-    QCOMPARE(hintOf(f.checklink), QString("2"));
+    QCOMPARE(f.wizard().hourglass(), HourglassPhase::Second);
 
-    w.click(f.errormsg);
-    w.click(f.b_setup);
-    f.TimerTimer();
-    QVERIFY(!f.check03->isHidden() && f.check01->isHidden());
-    QCOMPARE(hintOf(f.checklink), QString("3"));
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    f.wizard().onTick();
+    QVERIFY(!control<SkinImage>(f, "check03")->isHidden() && control<SkinImage>(f, "check01")->isHidden());
+    QCOMPARE(f.wizard().hourglass(), HourglassPhase::Third);
 }
 
 void TestWizard::waitProgress()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
-    w.click(f.b_setup);
-    QCOMPARE(f.bar->value(), 0);
-    QVERIFY(!f.bar->isHidden());
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(control<SkinProgressBar>(f, "bar")->value(), 0);
+    QVERIFY(!control<SkinProgressBar>(f, "bar")->isHidden());
     // A reply in the first tick does not end the wait early.
     w.deliver(w.replyOf(plainDevice()));
     for (int expected : {20, 40, 60, 80, 100}) {
-        f.TimerTimer();
-        QCOMPARE(f.bar->value(), expected);
+        f.wizard().onTick();
+        QCOMPARE(control<SkinProgressBar>(f, "bar")->value(), expected);
         QCOMPARE(w.step(), QString("1"));
-        QVERIFY(f.Timer->isActive());
+        QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
     }
-    f.TimerTimer();
+    f.wizard().onTick();
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!f.Timer->isActive());
-    QCOMPARE(f.Timer->Tag, 6);
-    QVERIFY(f.bar->isHidden() && f.checklink->isHidden());
+    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QCOMPARE(f.wizard().ticksLeft(), 6);
+    QVERIFY(control<SkinProgressBar>(f, "bar")->isHidden() && control<SkinImage>(f, "checklink")->isHidden());
 }
 
 void TestWizard::summaryPlacement_data()
@@ -1058,72 +1072,72 @@ void TestWizard::summaryPlacement()
     QFETCH(QPoint, lEssid);
 
     WizardHarness w(ppi);
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
-    w.click(f.b_setup);
-    w.click(f.b_setup);
-    w.click(f.b_setup);
-    f.s_wep->setCurrentIndex(fromWepPage ? 0 : 1);
-    f.s_wepCloseUp();
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    pick(control<SkinComboBox>(f, "s_wep"), fromWepPage ? 0 : 1);
+    w.click(control<SkinImage>(f, "b_setup"));
     if (!fromWepPage)
-        w.click(f.b_setup);
+        w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.step(), QString("7"));
-    QCOMPARE(f.l_ip->pos(), lIp);
-    QCOMPARE(f.e_ip->pos(), eIp);
-    QCOMPARE(f.l_essid->pos(), lEssid);
-    QVERIFY(!f.l_ip->isEnabled() && f.e_ip->isEnabled() && f.e_ip->isReadOnly());
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), lIp);
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), eIp);
+    QCOMPARE(control<SkinLabel>(f, "l_essid")->pos(), lEssid);
+    QVERIFY(!control<SkinLabel>(f, "l_ip")->isEnabled() && control<SkinEdit>(f, "e_ip")->isEnabled() &&
+            control<SkinEdit>(f, "e_ip")->isReadOnly());
 
-    w.click(f.b_back);
+    w.click(control<SkinImage>(f, "b_back"));
     const auto back = [ppi](int x, int y) {
         return ppi % 96 ? QPoint(x * ppi / 96 - 6, y * ppi / 96 - 5) : QPoint(x, y);
     };
-    QCOMPARE(f.l_ip->pos(), back(314, 302));
-    QCOMPARE(f.l_wep->pos(), back(314, 352));
-    QCOMPARE(f.e_ip->pos(), back(89, 269));
+    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), back(314, 302));
+    QCOMPARE(control<SkinLabel>(f, "l_wep")->pos(), back(314, 352));
+    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), back(89, 269));
 }
 
 // Every page and display as the user meets it, written to PNG for a person to look at.
 void TestWizard::renderPages()
 {
     WizardHarness w;
-    TForm1 &f = w.f();
+    MainWindow &f = w.f();
     SimDevice d = secretDevice();
     d.useStaticIp = 1;
     const auto shot = [&](const char *name) { saveArtifact(&f, QStringLiteral("wizard-%1").arg(name)); };
     shot("0-welcome");
     w.setup();
     shot("1-connection");
-    w.click(f.b_setup);
-    f.TimerTimer();
-    f.TimerTimer();
+    w.click(control<SkinImage>(f, "b_setup"));
+    f.wizard().onTick();
+    f.wizard().onTick();
     shot("1-wait");
     w.finishWait();
     shot("1-error");
-    w.click(f.errormsg);
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
     w.deliver(w.replyOf(plainDevice()));
     w.deliver(w.replyOf(d));
     w.finishWait();
     shot("2-list");
     w.passwords.enqueue("s3cret");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     shot("3-identity");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     shot("4-ip");
-    w.click(f.b_setup);
-    f.e_pas->setText("new phrase");
+    w.click(control<SkinImage>(f, "b_setup"));
+    control<SkinEdit>(f, "e_pas")->setText("new phrase");
     shot("5-wep");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     shot("6-key");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     shot("7-summary");
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "b_setup"));
     w.finishWait();
     shot("7-error");
-    w.click(f.errormsg);
-    w.click(f.b_setup);
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
     w.ack();
     w.finishWait();
     shot("8-final");

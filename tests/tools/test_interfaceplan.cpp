@@ -1,7 +1,7 @@
 // Where a search's requests and an apply go on a machine with several network interfaces,
 // on a made-up list of interfaces and a port that records what it is asked to send.
+#include "datagramportbase.h"
 #include "networkinterfaces.h"
-#include "udpsocket.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ QList<NetworkInterfaceInfo> laptop()
 }
 
 // Records each datagram with the interface it was to leave through (0: routed).
-class RecordingPort final : public UdpSocketControl
+class RecordingPort final : public DatagramPortBase
 {
 public:
     std::vector<int> through;

@@ -56,7 +56,7 @@ TEST(Rc4, InitGivesPermutationAndZeroIndexes)
         for (std::size_t i = 0; i < key.size(); ++i)
             key[i] = static_cast<std::uint8_t>(seed + i * 13);
         CipherState s;
-        Rc4Init(s, key);
+        rc4Init(s, key);
         EXPECT_EQ(s.x, 0u);
         EXPECT_EQ(s.y, 0u);
         auto sorted = s.S;
@@ -69,12 +69,12 @@ TEST(Rc4, InitGivesPermutationAndZeroIndexes)
 TEST(Rc4, NonPositiveCountWritesNothingAndKeepsState)
 {
     CipherState s;
-    Rc4Init(s, fromHex("0102030405060708090a0b0c0d0e0f10"));
+    rc4Init(s, fromHex("0102030405060708090a0b0c0d0e0f10"));
     const CipherState before = s;
     std::uint8_t in[4] = {1, 2, 3, 4};
     std::uint8_t out[4] = {9, 9, 9, 9};
     for (int count : {0, -1, -300}) {
-        Rc4Crypt(s, in, out, count);
+        rc4Crypt(s, in, out, count);
         EXPECT_EQ(s.x, before.x);
         EXPECT_EQ(s.y, before.y);
         EXPECT_EQ(s.S, before.S);
@@ -89,8 +89,8 @@ TEST(Rc4, KeyIndexWrapsAfterKeyLength)
     Bytes doubled = key;
     doubled.insert(doubled.end(), key.begin(), key.end());
     CipherState a, b;
-    Rc4Init(a, key);
-    Rc4Init(b, doubled);
+    rc4Init(a, key);
+    rc4Init(b, doubled);
     EXPECT_EQ(a.S, b.S);
 }
 

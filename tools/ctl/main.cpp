@@ -1,12 +1,12 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
 #include "ctllogic.h"
+#include "datagramport.h"
 #include "devicesession.h"
 #include "hardening.h"
 #include "messages.h"
 #include "networkinterfaces.h"
 #include "terminal.h"
 #include "toolsettings.h"
-#include "tyox_udpsocket.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -129,7 +129,7 @@ std::optional<std::string> readSecret(SecretSource source, const std::string &pr
     return fromLocal(line);
 }
 
-void reopen(TYOX_UDPSocket &socket)
+void reopen(DatagramPort &socket)
 {
     // The port is closed when a wait ends in the middle of a flood; open it again.
     if (!socket.isOpen() && !socket.UdpOpen())
@@ -142,7 +142,7 @@ void reopen(TYOX_UDPSocket &socket)
 // ends, which drops whatever is still queued: nothing that arrived during one wait (or
 // at the password prompt after it) is taken for an answer in the next, such as a late
 // acknowledgement for the apply about to be sent.
-void runWait(TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan,
+void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
              const std::function<bool(const ReceiveResult &, std::size_t)> &done)
 {
     QEventLoop loop;
@@ -155,7 +155,7 @@ void runWait(TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
     const auto connection = QObject::connect(
-        &socket, &UdpSocketControl::datagramReceived, &loop, [&](const QByteArray &d, int interfaceIndex) {
+        &socket, &DatagramPortBase::datagramReceived, &loop, [&](const QByteArray &d, int interfaceIndex) {
             if (over)
                 return;
             if (session.waitOver())
@@ -173,7 +173,7 @@ void runWait(TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
-void discover(TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan, int waitMs,
+void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan, int waitMs,
               const std::string &stopAtMac = {})
 {
     reopen(socket);
@@ -191,7 +191,7 @@ void discover(TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &pla
     });
 }
 
-int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan)
+int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
 {
     discover(socket, session, plan, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
@@ -206,7 +206,7 @@ int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session, InterfacePlan &plan)
+int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
 {
     std::string error;
     const auto request = parseSetRequest(line, error);
@@ -322,7 +322,7 @@ int main(int argc, char *argv[])
             fail(ExitUsage, "--port: not a port number from 1 to 65535: \"" + line->value("--port") + "\"");
     }
 
-    TYOX_UDPSocket socket;
+    DatagramPort socket;
     socket.LclAddr = QString::fromStdString(endpoint->bind);
     socket.lclPort = port;
     socket.RmtAddr = QString::fromStdString(endpoint->broadcast);

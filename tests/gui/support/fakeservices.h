@@ -1,7 +1,7 @@
 #pragma once
 
+#include "datagramportbase.h"
 #include "services.h"
-#include "udpsocket.h"
 
 #include <QByteArray>
 #include <QList>
@@ -71,7 +71,7 @@ public:
 
 // A datagram port that sends nothing anywhere: it records what would have gone out and
 // lets the test deliver datagrams.
-class FakeUdpSocket : public UdpSocketControl
+class FakeUdpSocket : public DatagramPortBase
 {
 public:
     bool UdpOpen() override;

@@ -1,4 +1,5 @@
 #include "support/wizardharness.h"
+#include "support/controls.h"
 
 #include "firmwarenotice.h"
 #include "passworddialog.h"
@@ -79,7 +80,7 @@ WizardHarness::WizardHarness(int ppi) : platform(ppi)
     socket.UdpOpen();
     socket.RmtAddr = QString::fromStdString(settings.broadcastAddress);
     socket.rmtPort = kDevicePort;
-    form = std::make_unique<TForm1>(socket, messages, platform, settings, random);
+    form = std::make_unique<MainWindow>(socket, messages, platform, settings, random);
     messages.onModal = [this](QDialog *dialog) {
         if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
             ++passwordDialogs;
@@ -103,12 +104,12 @@ void WizardHarness::click(SkinImage *button)
 
 void WizardHarness::setup()
 {
-    click(form->b_setup);
+    click(control<SkinImage>(*form, "b_setup"));
 }
 
 void WizardHarness::search(const QList<SimDevice> &devices)
 {
-    click(form->b_setup);
+    click(control<SkinImage>(*form, "b_setup"));
     for (const SimDevice &device : devices)
         deliver(replyOf(device));
     finishWait();
@@ -117,8 +118,8 @@ void WizardHarness::search(const QList<SimDevice> &devices)
 int WizardHarness::finishWait()
 {
     int ticks = 0;
-    while (form->Timer->isActive() && ticks < 20) {
-        form->TimerTimer();
+    while (control<SkinTimer>(*form, "Timer")->isActive() && ticks < 20) {
+        form->wizard().onTick();
         ++ticks;
     }
     return ticks;
@@ -139,7 +140,7 @@ QByteArray WizardHarness::replyOf(const SimDevice &device) const
 
 void WizardHarness::selectRow(int row)
 {
-    QListWidget *list = form->ap_list;
+    QListWidget *list = control<QListWidget>(*form, "ap_list");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
@@ -147,12 +148,12 @@ void WizardHarness::listToSummary(const QString &password)
 {
     if (!password.isNull())
         passwords.enqueue(password);
-    click(form->b_setup); // Yes
-    click(form->b_setup); // identity
-    click(form->b_setup); // IP
-    click(form->b_setup); // WEP
+    click(control<SkinImage>(*form, "b_setup")); // Yes
+    click(control<SkinImage>(*form, "b_setup")); // identity
+    click(control<SkinImage>(*form, "b_setup")); // IP
+    click(control<SkinImage>(*form, "b_setup")); // WEP
     if (step() == QLatin1String("6"))
-        click(form->b_setup); // key
+        click(control<SkinImage>(*form, "b_setup")); // key
 }
 
 QByteArray WizardHarness::lastSent() const

@@ -4,10 +4,11 @@
 // dialogs answered by script, a fixed random source and the wait timer's ticks called
 // directly. Devices are described by small records and answer through the fake port.
 
+#include "mainwindow.h"
 #include "messages.h"
 #include "record.h"
+#include "support/controls.h"
 #include "support/fakeservices.h"
-#include "tform1.h"
 
 #include <QByteArray>
 #include <QQueue>
@@ -65,8 +66,8 @@ public:
     explicit WizardHarness(int ppi = 96);
     ~WizardHarness();
 
-    TForm1 &f() { return *form; }
-    QString step() const { return form->WizardStep(); }
+    MainWindow &f() { return *form; }
+    QString step() const { return stepNumber(*form); }
 
     void click(SkinImage *button);
     // Setup on the welcome page.
@@ -92,14 +93,14 @@ public:
     // The record carried by the last apply request, deciphered where needed.
     std::optional<ParsedApply> lastApply() const;
 
-    bool errorShown() const { return !form->errormsg->isHidden(); }
+    bool errorShown() const { return !control<SkinImage>(*form, "errormsg")->isHidden(); }
     QStringList boxTexts() const;
 
     FakeUdpSocket socket;
     FakeMessageService messages;
     FakePlatform platform;
     CountingRandom random;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     // What the password dialog gets typed into it, one per opening (the default password
     // stays when the queue is empty); how often the firmware notice showed.
     QQueue<QString> passwords;

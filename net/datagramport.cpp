@@ -1,4 +1,4 @@
-#include "tyox_udpsocket.h"
+#include "datagramport.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -31,19 +31,19 @@ QHostAddress parseAddress(const QString &text, bool emptyMeansAny)
 
 } // namespace
 
-TYOX_UDPSocket::TYOX_UDPSocket(QObject *parent) : UdpSocketControl(parent) {}
+DatagramPort::DatagramPort(QObject *parent) : DatagramPortBase(parent) {}
 
-TYOX_UDPSocket::~TYOX_UDPSocket()
+DatagramPort::~DatagramPort()
 {
     UdpClose();
 }
 
-bool TYOX_UDPSocket::isOpen() const
+bool DatagramPort::isOpen() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
-bool TYOX_UDPSocket::UdpOpen()
+bool DatagramPort::UdpOpen()
 {
     // The window opens the port on every activation; an open port bound where asked stays
     // as it is, so no datagram already queued for it is lost.
@@ -85,11 +85,11 @@ bool TYOX_UDPSocket::UdpOpen()
     ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     enlargeReceiveBuffer();
 
-    connect(socket, &QUdpSocket::readyRead, this, &TYOX_UDPSocket::readPending);
+    connect(socket, &QUdpSocket::readyRead, this, &DatagramPort::readPending);
     return true;
 }
 
-void TYOX_UDPSocket::enlargeReceiveBuffer()
+void DatagramPort::enlargeReceiveBuffer()
 {
     const int fd = static_cast<int>(m_socket->socketDescriptor());
     const int size = kReceiveBufferBytes;
@@ -100,7 +100,7 @@ void TYOX_UDPSocket::enlargeReceiveBuffer()
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
-int TYOX_UDPSocket::receiveBufferSize() const
+int DatagramPort::receiveBufferSize() const
 {
     if (!isOpen())
         return 0;
@@ -111,7 +111,7 @@ int TYOX_UDPSocket::receiveBufferSize() const
     return size;
 }
 
-std::int16_t TYOX_UDPSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
+std::int16_t DatagramPort::UdpSend(const std::int16_t *buf, std::int16_t len)
 {
     if (!isOpen()) {
         m_error = QStringLiteral("the UDP port is not open");
@@ -141,7 +141,7 @@ std::int16_t TYOX_UDPSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
     return static_cast<std::int16_t>(sent);
 }
 
-std::int16_t TYOX_UDPSocket::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
+std::int16_t DatagramPort::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
 {
     if (interfaceIndex == 0)
         return sendOctets(octets);
@@ -170,7 +170,7 @@ std::int16_t TYOX_UDPSocket::sendOctetsThrough(std::span<const std::uint8_t> oct
     return static_cast<std::int16_t>(sent);
 }
 
-std::size_t TYOX_UDPSocket::sendBurst(std::span<const Bytes> datagrams)
+std::size_t DatagramPort::sendBurst(std::span<const Bytes> datagrams)
 {
     if (!isOpen()) {
         m_error = QStringLiteral("the UDP port is not open");
@@ -227,7 +227,7 @@ std::size_t TYOX_UDPSocket::sendBurst(std::span<const Bytes> datagrams)
     return sent;
 }
 
-void TYOX_UDPSocket::UdpClose()
+void DatagramPort::UdpClose()
 {
     if (!m_socket)
         return;
@@ -241,7 +241,7 @@ void TYOX_UDPSocket::UdpClose()
     m_boundPort = -1;
 }
 
-void TYOX_UDPSocket::readPending()
+void DatagramPort::readPending()
 {
     // One readyRead may stand for many datagrams (a burst of replies); drain them all, or
     // the rest would wait for a next datagram to wake us.

@@ -1,0 +1,211 @@
+#include "mainwindow.h"
+
+#include "controlstable.h"
+#include "datagramportbase.h"
+#include "helplinks.h"
+#include "readypicture.h"
+#include "screenplace.h"
+#include "services.h"
+#include "windowbuilder.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QRegion>
+#include <QScreen>
+
+// The skin's pictures are compiled into a static library; nothing references their
+// registration, so the linker would drop it without these calls.
+static void registerSkinPictures()
+{
+    Q_INIT_RESOURCE(skin);
+    Q_INIT_RESOURCE(ready);
+}
+
+namespace ktr90 {
+
+namespace {
+
+// The operating system's source holds no state, so one serves every window.
+RandomSource &systemRandom()
+{
+    static SystemRandom random;
+    return random;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platform &platform, const Settings &settings,
+                       QWidget *parent, Pages pages)
+    : MainWindow(port, messages, platform, settings, systemRandom(), parent, pages)
+{
+}
+
+MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platform &platform, const Settings &settings,
+                       RandomSource &random, QWidget *parent, Pages pages)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_platform(platform), m_settings(settings),
+      m_ppi(platform.pixelsPerInch()), m_messages(messages), m_port(port), m_view(this, m_controls, m_ppi)
+{
+    registerSkinPictures();
+    installFontSubstitutes();
+    setObjectName(QStringLiteral("Form1"));
+    // No title bar: the task-bar button shows the application's display name, which Qt
+    // uses for a window whose own title is empty.
+    setWindowTitle(QString());
+    setWindowIcon(QIcon(skinPicture(QStringLiteral("icon"), "png")));
+    setFont(skinFont(SkinFont::Default, m_ppi));
+    setMouseTracking(true);
+    setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    buildControls(this, m_ppi, false);
+    takeWelcomeControls(this, m_controls);
+    m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
+    m_helpLinks =
+        std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
+    wireHandlers();
+    setShape();
+    // The skin's Setup slot was fitted on such screens with the button one pixel lower.
+    if (m_ppi % kDesignPpi != 0)
+        m_controls.forwardButton->move(m_controls.forwardButton->x(), m_controls.forwardButton->y() + 1);
+    if (pages == Pages::WithWindow)
+        buildPages();
+}
+
+MainWindow::~MainWindow()
+{
+    m_port.UdpClose();
+    // Tearing the window down moves the focus and hides controls; none of that may reach
+    // the handlers of a window that is half gone.
+    const auto children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+    m_port.disconnect(this);
+}
+
+void MainWindow::buildPages()
+{
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
+    buildControls(this, m_ppi, true);
+    takePageControls(this, m_controls);
+    // The pages bind themselves to their fields' events (leaving an address field, the
+    // DHCP choice, a pick of the WEP mode).
+    m_view.createPages(m_messages);
+    connect(m_controls.deviceList, &QListWidget::itemClicked, this, [this] { m_flow->deviceSelected(); });
+}
+
+void MainWindow::wireHandlers()
+{
+    const WindowControls &c = m_controls;
+    for (SkinImage *button :
+         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.closeButton, c.minimizeButton})
+        connect(button, &SkinImage::mouseMoved, this, [this, button] { lightButton(button); });
+    connect(c.page, &SkinImage::mouseMoved, this, [this] { restButtons(m_controls.page); });
+
+    connect(c.forwardButton, &SkinImage::clicked, this, &MainWindow::forward);
+    connect(c.backButton, &SkinImage::clicked, this, &MainWindow::back);
+    connect(c.exitButton, &SkinImage::clicked, this, &QWidget::close);
+    connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_helpClick(); });
+    connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_webClick(); });
+    connect(c.errorDisplay, &SkinImage::clicked, this, [this] { m_flow->errorDisplayClicked(); });
+    connect(c.closeButton, &SkinImage::pressed, this,
+            [this] { m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed); });
+    connect(c.closeButton, &SkinImage::released, this, &QWidget::close);
+    connect(c.minimizeButton, &SkinImage::pressed, this,
+            [this] { m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimizePressed); });
+    connect(c.minimizeButton, &SkinImage::released, this, [this] {
+        m_platform.minimizeApplication();
+        // Not pressed-looking when restored; the button keeps its lit face until the next
+        // move over the page or another button.
+        m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimize.plain);
+    });
+
+    connect(c.tickTimer, &QTimer::timeout, this, [this] { m_flow->onTick(); });
+    connect(&m_port, &DatagramPortBase::OnRecv, this,
+            [this](const QByteArray &datagram) { m_flow->onDatagram(datagram); });
+    // The device list is bound when the pages are made; the address fields, the DHCP choice
+    // and the WEP mode list are bound by their pages.
+}
+
+// Rounded corners: the rectangle of the window's outer size with 20 x 20 corner ellipses,
+// set once; the window has no border, so outer size is its size.
+void MainWindow::setShape()
+{
+    const int w = width();
+    const int h = height();
+    const int d = 20;
+    QRegion shape(d / 2, 0, w - d, h);
+    shape += QRegion(0, d / 2, w, h - d);
+    shape += QRegion(0, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(w - d, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(0, h - d, d, d, QRegion::Ellipse);
+    shape += QRegion(w - d, h - d, d, d, QRegion::Ellipse);
+    setMask(shape);
+}
+
+QObject *MainWindow::findControl(const QString &name) const
+{
+    return ktr90::findControl(this, name);
+}
+
+void MainWindow::forward()
+{
+    buildPages();
+    m_flow->next();
+}
+
+void MainWindow::back()
+{
+    m_flow->back();
+}
+
+void MainWindow::activate()
+{
+    m_flow->activate();
+}
+
+void MainWindow::lightButton(SkinImage *button)
+{
+    restButtons(button);
+    const auto &f = m_controls.faces;
+    for (const FacePair &pair : {f.setup, f.next, f.yes, f.no, f.back, f.help, f.web, f.exit, f.close, f.minimize}) {
+        if (button->face() == pair.plain) {
+            button->setFace(pair.lit);
+            return;
+        }
+    }
+}
+
+void MainWindow::restButtons(const QWidget *leaveOut)
+{
+    const WindowControls &c = m_controls;
+    const auto &f = c.faces;
+    // A button's own visibility counts, not whether the window is on screen yet.
+    for (SkinImage *button :
+         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.minimizeButton, c.closeButton}) {
+        if (button->isHidden() || button == leaveOut)
+            continue;
+        for (const FacePair &pair :
+             {f.setup, f.next, f.yes, f.no, f.back, f.help, f.web, f.exit, f.close, f.minimize}) {
+            if (button->face() == pair.lit)
+                button->setFace(pair.plain);
+        }
+    }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activate();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+} // namespace ktr90

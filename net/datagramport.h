@@ -1,0 +1,58 @@
+#pragma once
+
+#include "bytes.h"
+#include "datagramportbase.h"
+
+#include <QString>
+
+#include <span>
+
+class QUdpSocket;
+
+namespace ktr90 {
+
+// The datagram port over QUdpSocket. The wizard, ktr90ctl and the simulator may all run
+// on one machine, so the port is bound shared (SO_REUSEADDR): every process bound to the
+// same port then receives each broadcast, and each also gets back its own.
+class DatagramPort final : public DatagramPortBase
+{
+    Q_OBJECT
+public:
+    // A burst of 1000 replies of about 400 octets must survive until the event loop gets to
+    // them. The kernel charges each datagram at its buffer size (well above the payload on
+    // loopback), so ask for a few megabytes rather than 400 kB.
+    static constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+
+    explicit DatagramPort(QObject *parent = nullptr);
+    ~DatagramPort() override;
+
+    bool UdpOpen() override;
+    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    // Chooses the interface per datagram (IP_PKTINFO on Linux), so a datagram to
+    // 255.255.255.255 leaves through that interface and no other.
+    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
+    void UdpClose() override;
+    bool isOpen() const override;
+    QString errorString() const override { return m_error; }
+
+    // Sends many datagrams to RmtAddr:rmtPort with as few system calls as the kernel
+    // allows (sendmmsg). A simulator answering one discovery for a thousand devices must
+    // get every reply out within a few tens of milliseconds; one call per datagram through
+    // QUdpSocket takes several times as long. Returns how many were sent; on a shortfall
+    // errorString() says why.
+    std::size_t sendBurst(std::span<const Bytes> datagrams);
+
+    // The receive buffer the kernel granted (what getsockopt reports), 0 when closed.
+    int receiveBufferSize() const;
+
+private:
+    void readPending();
+    void enlargeReceiveBuffer();
+
+    QUdpSocket *m_socket = nullptr;
+    QString m_boundAddr;
+    std::int32_t m_boundPort = -1;
+    QString m_error;
+};
+
+} // namespace ktr90

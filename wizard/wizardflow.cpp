@@ -1,0 +1,384 @@
+#include "wizardflow.h"
+
+#include "datagramportbase.h"
+#include "firmwarenotice.h"
+#include "identityippage.h"
+#include "services.h"
+#include "weppage.h"
+#include "wizardview.h"
+
+#include <memory>
+
+namespace ktr90 {
+
+namespace {
+
+using B = WizardView::Button;
+
+const QString kApplyNotice =
+    QStringLiteral("After settings are saved, it may take 60 seconds for the KTR90 ver. 2.2 to become useful.");
+
+ByteSpan octetsOf(const QByteArray &data)
+{
+    return {reinterpret_cast<const std::uint8_t *>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+
+} // namespace
+
+QString stepName(WizardStep step)
+{
+    static const char *const names[] = {"welcome", "connection", "device list", "identity", "addressing",
+                                        "WEP",     "keys",       "summary",     "final"};
+    return QString::fromLatin1(names[int(step)]);
+}
+
+WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
+                       RandomSource &random)
+    : m_view(view), m_port(port), m_messages(messages), m_settings(settings),
+      m_session(random, settings.sessionKeyConstant)
+{
+}
+
+void WizardFlow::next()
+{
+    switch (m_step) {
+    case WizardStep::Welcome:
+        m_view.showConnectionPage();
+        m_step = WizardStep::Connection;
+        break;
+    case WizardStep::Connection:
+        // A search on a port held by another program can only fail; say why instead.
+        if (!portReady())
+            return;
+        beginWait();
+        m_view.setButtonsEnabled(B::Minimize | B::Close | B::Exit | B::Back | B::Forward, false);
+        startSearch();
+        break;
+    case WizardStep::DeviceList:
+        if (m_view.devicePassword().isEmpty())
+            enterIdentityPage();
+        else
+            m_messages.runModal(&passwordDialog());
+        break;
+    case WizardStep::Identity:
+        if (!m_view.identityPage().CheckIdentityPage(true))
+            return;
+        m_view.showAddressingPage(WizardStep::Identity);
+        m_step = WizardStep::Addressing;
+        break;
+    case WizardStep::Addressing:
+        if (!m_view.identityPage().CheckIpPage())
+            return;
+        m_view.showWepPage(WizardStep::Addressing);
+        m_step = WizardStep::Wep;
+        break;
+    case WizardStep::Wep: {
+        const bool keyPage = m_view.wepPage().LeaveWepPage();
+        m_view.hideWepPage();
+        if (!keyPage) {
+            enterSummaryPage(true);
+            return;
+        }
+        m_view.showKeyPage();
+        m_step = WizardStep::Keys;
+        break;
+    }
+    case WizardStep::Keys:
+        if (!m_view.wepPage().CheckKeyPage())
+            return;
+        m_view.hideKeyPage();
+        enterSummaryPage(false);
+        break;
+    case WizardStep::Summary:
+        m_messages.message(m_view.window(), kApplyNotice, QStringLiteral("Information"),
+                           MessageService::Icon::Information);
+        m_view.setButtonsEnabled(B::Minimize | B::Close | B::Forward | B::Back, false);
+        beginWait();
+        apply();
+        break;
+    case WizardStep::Final:
+        break; // the final page has no Next
+    }
+}
+
+void WizardFlow::back()
+{
+    switch (m_step) {
+    case WizardStep::Identity:
+        if (!m_view.identityPage().CheckIdentityPage(false))
+            return;
+        m_view.showListPage();
+        m_step = WizardStep::DeviceList;
+        break;
+    case WizardStep::Addressing:
+        if (!m_view.identityPage().CheckIpPage())
+            return;
+        m_view.showIdentityPage(WizardStep::Addressing);
+        m_step = WizardStep::Identity;
+        break;
+    case WizardStep::Wep:
+        m_view.showAddressingPage(WizardStep::Wep);
+        m_step = WizardStep::Addressing;
+        break;
+    case WizardStep::Keys:
+        m_view.hideKeyPage();
+        m_view.showWepPage(WizardStep::Keys);
+        m_step = WizardStep::Wep;
+        break;
+    case WizardStep::Summary:
+        m_view.leaveSummaryPage(m_deviceAddressing);
+        m_step = WizardStep::Connection;
+        break;
+    default:
+        break;
+    }
+}
+
+void WizardFlow::passwordAccepted()
+{
+    enterIdentityPage();
+}
+
+void WizardFlow::enterIdentityPage()
+{
+    m_view.showIdentityPage(WizardStep::DeviceList);
+    m_step = WizardStep::Identity;
+}
+
+void WizardFlow::enterSummaryPage(bool fromWepPage)
+{
+    m_view.showSummaryPage(m_deviceAddressing, fromWepPage);
+    m_step = WizardStep::Summary;
+}
+
+QString WizardFlow::devicePassword() const
+{
+    return m_view.devicePassword();
+}
+
+QString WizardFlow::deviceAddress() const
+{
+    return m_view.deviceAddress();
+}
+
+PasswordDialog &WizardFlow::passwordDialog()
+{
+    if (!m_passwordDialog) {
+        m_passwordDialog = new PasswordDialog(
+            *this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), m_view.window());
+        m_passwordDialog->hide();
+    }
+    return *m_passwordDialog;
+}
+
+// ---- the wait ------------------------------------------------------------------------
+
+void WizardFlow::beginWait()
+{
+    m_view.showWaitNotice();
+}
+
+void WizardFlow::startCountdown()
+{
+    m_ticksLeft = kTicks;
+    m_view.startTicking();
+}
+
+void WizardFlow::stopCountdown()
+{
+    m_view.stopTicking();
+    m_ticksLeft = kTicks;
+}
+
+void WizardFlow::turnHourglass()
+{
+    static constexpr HourglassPhase after[] = {HourglassPhase::First, HourglassPhase::Second, HourglassPhase::Third,
+                                               HourglassPhase::Clear};
+    m_hourglass = after[int(m_hourglass)];
+    m_view.showHourglass(m_hourglass);
+}
+
+void WizardFlow::onTick()
+{
+    m_ticksLeft -= 1;
+    m_view.advanceProgress(kBarStep);
+    turnHourglass();
+    if (m_ticksLeft != 0)
+        return;
+    if (m_step == WizardStep::Connection) {
+        if (m_view.deviceCount() > 0)
+            devicesFound();
+        else
+            searchFailed();
+    } else if (m_step == WizardStep::Summary) {
+        if (m_session.acknowledged())
+            settingsApplied();
+        else
+            applyFailed();
+    }
+    stopCountdown();
+}
+
+void WizardFlow::devicesFound()
+{
+    m_view.hideWaitNotice();
+    m_view.showListPage();
+    m_view.setButtonsEnabled(B::Minimize | B::Close | B::Back | B::Forward, true);
+    m_step = WizardStep::DeviceList;
+    stopCountdown();
+    // The newest entry is the selected one; its record is decoded again and, for an older
+    // firmware, the notice is shown.
+    deviceSelected();
+}
+
+void WizardFlow::searchFailed()
+{
+    m_view.showErrorDisplay();
+    m_view.setButtonsEnabled(B::Exit | B::Forward, false);
+    m_view.showHourglass(HourglassPhase::Clear);
+    stopCountdown();
+}
+
+void WizardFlow::settingsApplied()
+{
+    m_view.showFinalPage();
+    m_step = WizardStep::Final;
+}
+
+void WizardFlow::applyFailed()
+{
+    m_view.showErrorDisplay();
+    m_view.hideSummaryNewColumn();
+    m_view.setButtonsEnabled(B::Back | B::Forward, false);
+    m_view.showHourglass(HourglassPhase::Clear);
+    stopCountdown();
+}
+
+void WizardFlow::errorDisplayClicked()
+{
+    m_view.hideErrorDisplay();
+    m_view.setButtonsEnabled(B::Forward | B::Exit | B::Minimize | B::Close, true);
+    if (m_step != WizardStep::Summary)
+        return;
+    m_view.showSummaryColumns(m_deviceAddressing);
+    m_view.setButtonsEnabled(B::Back | B::Forward, true);
+}
+
+// ---- the search ----------------------------------------------------------------------
+
+void WizardFlow::onDatagram(const QByteArray &datagram)
+{
+    if (m_step == WizardStep::Connection)
+        searchReply(datagram);
+    else if (m_step == WizardStep::Summary)
+        m_session.noteApplyReply(octetsOf(datagram));
+}
+
+void WizardFlow::startSearch()
+{
+    m_view.clearDevices();
+    // A send that fails is not reported: the wait ends in the error display.
+    m_port.sendOctets(m_session.beginDiscovery());
+    startCountdown();
+}
+
+void WizardFlow::searchReply(const QByteArray &datagram)
+{
+    const ClassifiedReply reply = m_session.classify(octetsOf(datagram));
+    if (reply.form == ReplyForm::Neither)
+        return;
+    const QString entry = showDeviceRecord(reply.body);
+    if (entry.isEmpty())
+        return;
+    m_view.addDevice(entry);
+    m_session.storeReply(reply.body);
+}
+
+void WizardFlow::deviceSelected()
+{
+    if (const Bytes *body = m_session.reply(m_view.selectedDevice()))
+        showDeviceRecord(*body);
+    // A device is listed once per plain reply it ever gave, and each one shows the notice.
+    const int plainReplies = m_session.plainRepliesFrom(m_view.deviceMac().toStdString());
+    for (int i = 0; i < plainReplies; ++i) {
+        const auto notice = std::make_unique<FirmwareNotice>(m_view.window());
+        m_messages.runModal(notice.get());
+    }
+    m_session.selectDevice(plainReplies > 0);
+}
+
+QString WizardFlow::showDeviceRecord(const Bytes &body)
+{
+    const DecodedRecord d = decodeDeviceRecord(body);
+    m_view.showDeviceDetails(d);
+    if (d.reached(Field::MacAddress))
+        m_session.noteDeviceMac(m_view.deviceMac().toStdString());
+    if (d.reached(Field::UseStaticIp) && d.dhcp)
+        m_deviceAddressing = *d.dhcp ? DeviceAddressing::Dhcp : DeviceAddressing::Static;
+    if (d.stop == DecodeStop::None)
+        return QString::fromLatin1(d.entryText.data(), qsizetype(d.entryText.size()));
+
+    m_view.showErrorDisplay();
+    m_view.setButtonsEnabled(B::Exit | B::Forward, false);
+    if (d.stop == DecodeStop::Refused) {
+        // A device not set up for any region ends the search at once.
+        m_view.showHourglass(HourglassPhase::Clear);
+        stopCountdown();
+    }
+    return {};
+}
+
+// ---- the apply -----------------------------------------------------------------------
+
+void WizardFlow::apply()
+{
+    // Neither a text the builder cannot convert nor a failed send is reported here: no
+    // acknowledgement comes, and the wait ends in the error display.
+    if (const auto request = m_session.buildApply(m_view.enteredValues()))
+        m_port.sendOctets(*request);
+    startCountdown();
+}
+
+// ---- the port ------------------------------------------------------------------------
+
+void WizardFlow::setUpPort()
+{
+    m_port.lclPort = kDevicePort;
+    m_port.rmtPort = kDevicePort;
+    m_port.RmtAddr = QString::fromStdString(m_settings.broadcastAddress);
+    m_port.LclAddr = QString::fromStdString(m_settings.bindAddress);
+}
+
+void WizardFlow::activate()
+{
+    setUpPort();
+    if (m_port.UdpOpen() || m_portFailureShown)
+        return;
+    // Without the port the wizard cannot find a device; say so once, not at every activation.
+    m_portFailureShown = true;
+    showPortFailure();
+}
+
+bool WizardFlow::portReady()
+{
+    if (m_port.isOpen())
+        return true;
+    setUpPort();
+    if (m_port.UdpOpen())
+        return true;
+    showPortFailure();
+    return false;
+}
+
+void WizardFlow::showPortFailure()
+{
+    m_messages.message(m_view.window(),
+                       QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
+                                      "without it. If another program uses this port, close it and start the "
+                                      "wizard again.")
+                           .arg(kDevicePort)
+                           .arg(m_port.LclAddr, m_port.errorString()),
+                       QStringLiteral("KTR90 Utility"), MessageService::Icon::Warning);
+}
+
+} // namespace ktr90

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "config.h"
+#include "passworddialog.h"
+#include "wizardsession.h"
+#include "wizardstep.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ktr90 {
+
+class DatagramPortBase;
+class MessageService;
+class WizardView;
+
+// The wizard's flow: what Next, Back, the device list, the error display and the wait's
+// tick do at each step; the search and the apply with their three-second waits; the
+// password dialog and the firmware notice. It acts on the view it is given and keeps the
+// exchange with the devices in its session.
+class WizardFlow : public PasswordDialogHost
+{
+public:
+    // A wait is six ticks of the 500 ms timer; each moves the bar on by 20.
+    static constexpr int kTicks = 6;
+    static constexpr int kBarStep = 20;
+
+    WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
+               RandomSource &random);
+
+    WizardStep step() const { return m_step; }
+    int ticksLeft() const { return m_ticksLeft; }
+    HourglassPhase hourglass() const { return m_hourglass; }
+    DeviceAddressing deviceAddressing() const { return m_deviceAddressing; }
+    const WizardSession &session() const { return m_session; }
+    WizardSession &session() { return m_session; }
+
+    void next();
+    void back();
+    // The wait's timer ticked: on the sixth tick the outcome is decided from what the
+    // receive side collected; replies do not end a wait sooner.
+    void onTick();
+    // One datagram from the port; only a search and an apply listen.
+    void onDatagram(const QByteArray &datagram);
+    // A click on the device list: decodes the selected record again and, for a device
+    // that answered in clear, shows the firmware notice once per such reply.
+    void deviceSelected();
+    void errorDisplayClicked();
+
+    // The window became active: the port is opened, and a failure told once per run.
+    void activate();
+    // True when the port is open, opening it if need be; otherwise tells the user why
+    // the wizard cannot search.
+    bool portReady();
+
+    // Made when first asked for, then kept for the run (it counts wrong passwords).
+    PasswordDialog &passwordDialog();
+    PasswordDialog *passwordDialogIfMade() const { return m_passwordDialog; }
+
+    // PasswordDialogHost
+    QString devicePassword() const override;
+    QString deviceAddress() const override;
+    void passwordAccepted() override;
+
+private:
+    void enterIdentityPage();
+    void enterSummaryPage(bool fromWepPage);
+    void beginWait();
+    void startCountdown();
+    void stopCountdown();
+    void endWait();
+    void turnHourglass();
+    void startSearch();
+    void searchReply(const QByteArray &datagram);
+    // Decodes a reply body into the view; returns the list entry, empty when the record
+    // was refused or cut short (the error display then shows).
+    QString showDeviceRecord(const Bytes &body);
+    void apply();
+    void devicesFound();
+    void searchFailed();
+    void settingsApplied();
+    void applyFailed();
+    void setUpPort();
+    void showPortFailure();
+
+    WizardView &m_view;
+    DatagramPortBase &m_port;
+    MessageService &m_messages;
+    Settings m_settings;
+    WizardSession m_session;
+    WizardStep m_step = WizardStep::Welcome;
+    int m_ticksLeft = kTicks;
+    // Never reset: each wait goes on turning from where the last one stopped.
+    HourglassPhase m_hourglass = HourglassPhase::Clear;
+    DeviceAddressing m_deviceAddressing = DeviceAddressing::Unknown;
+    PasswordDialog *m_passwordDialog = nullptr;
+    bool m_portFailureShown = false;
+};
+
+} // namespace ktr90
