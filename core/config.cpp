@@ -3,6 +3,7 @@
 #include "dottedquad.h"
 #include "record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,15 @@ const KeyInfo kKeys[] = {
          return {};
      },
      [](Settings &s) { s.bindAddress = Settings{}.bindAddress; }},
+    {Section::Network, "network", "Interfaces",
+     [](Settings &s, const std::string &v) -> std::string {
+         auto names = parseInterfaceList(v);
+         if (!names)
+             return "expected all or interface names separated by commas, such as eth0,wlan0";
+         s.interfaces = std::move(*names);
+         return {};
+     },
+     [](Settings &s) { s.interfaces = Settings{}.interfaces; }},
     {Section::Links, "links", "SupportAddress",
      [](Settings &s, const std::string &v) -> std::string {
          if (v.empty())
@@ -156,6 +166,40 @@ std::string lineRef(std::string_view source, std::size_t lineNumber)
 }
 
 } // namespace
+
+bool isInterfaceName(std::string_view name)
+{
+    // The kernel keeps 15 characters of a name and refuses blanks, "/" and ":" in it (a
+    // name with a colon is an address label, not an interface); a comma would not survive
+    // the list.
+    if (name.empty() || name.size() > 15)
+        return false;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F || c == '/' || c == ':' || c == ',')
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::string>> parseInterfaceList(std::string_view text)
+{
+    text = trim(text);
+    if (equalsIgnoreCase(text, "all"))
+        return std::vector<std::string>{};
+    std::vector<std::string> names;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view name = trim(text.substr(0, comma));
+        if (!isInterfaceName(name) || equalsIgnoreCase(name, "all"))
+            return std::nullopt;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+        if (comma == std::string_view::npos)
+            return names;
+        text.remove_prefix(comma + 1);
+    }
+}
 
 SettingsLoad parseSettings(std::string_view iniText)
 {

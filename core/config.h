@@ -2,6 +2,7 @@
 
 #include "session.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,8 @@ namespace ktr90 {
 
 // The settings every program reads from one INI file:
 //   [device]  SessionKeyConstant = 16 hex digits, DefaultDevicePassword = text
-//   [network] BroadcastAddress = dotted quad, BindAddress = dotted quad
+//   [network] BroadcastAddress = dotted quad, BindAddress = dotted quad,
+//             Interfaces = all | comma-separated interface names
 //   [links]   SupportAddress = http(s) address
 struct Settings
 {
@@ -18,6 +20,9 @@ struct Settings
     std::string defaultDevicePassword = "vortu";
     std::string broadcastAddress = "255.255.255.255";
     std::string bindAddress = "0.0.0.0";
+    // The network interfaces a search to 255.255.255.255 goes out of, by name; empty means
+    // every interface that can broadcast ("all").
+    std::vector<std::string> interfaces;
     std::string supportAddress = "https://support.ktr90.example/";
 };
 
@@ -43,6 +48,14 @@ struct SettingsLoad
 // key = value, adds one problem line "SOURCE:LINE: ..."; a bad value leaves the default in
 // place. `fileFound` stays false: no file was involved.
 SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName);
+
+// An interface list as the setting Interfaces and the programs' options take it: "all"
+// (any letter case) gives an empty list; otherwise names separated by commas, blanks
+// around each dropped, each 1 to 15 characters with no blank, control character, "/", ":"
+// or ",". nullopt for anything else, "all" among names included.
+std::optional<std::vector<std::string>> parseInterfaceList(std::string_view text);
+// Whether `name` can be the name of a network interface, as the list above checks it.
+bool isInterfaceName(std::string_view name);
 // As above, naming the source "ktr90.ini" in problem lines.
 SettingsLoad parseSettings(std::string_view iniText);
 

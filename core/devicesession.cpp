@@ -58,14 +58,14 @@ std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(st
     return buildDiscoveryRequest(m_nonce);
 }
 
-ReceiveResult DeviceSession::receive(ByteSpan datagram)
+ReceiveResult DeviceSession::receive(ByteSpan datagram, const InterfaceRef &arrival)
 {
     ReceiveResult result;
     switch (m_phase) {
     case Phase::Idle:
         break;
     case Phase::Searching:
-        return receiveReply(datagram);
+        return receiveReply(datagram, arrival);
     case Phase::Applying:
         // Every datagram overwrites the flag: the latest one of the wait decides.
         m_ackReceived = isAcknowledgement(datagram);
@@ -81,7 +81,7 @@ void DeviceSession::rememberOlderFirmware(std::uint64_t mac)
         m_olderFirmware.insert(mac);
 }
 
-ReceiveResult DeviceSession::receiveReply(ByteSpan datagram)
+ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef &arrival)
 {
     ReceiveResult result;
     ClassifiedReply reply = classifyReply(datagram, m_nonce, m_key);
@@ -117,6 +117,7 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram)
         index = m_devices.size();
         m_devices.emplace_back();
         m_indexByMac.emplace(*mac, index);
+        m_devices[index].heardOn = arrival;
         result.outcome = ReceiveOutcome::Listed;
     } else {
         index = found->second;
@@ -163,7 +164,9 @@ std::optional<Selection> DeviceSession::select(std::size_t index)
     Selection selection;
     selection.decoded = decodeDeviceRecord(entry.body());
     selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.mac)) != 0;
+    selection.heardOn = entry.heardOn;
     m_encipherApply = !selection.olderFirmware;
+    m_applyThrough = entry.heardOn;
     return selection;
 }
 
@@ -176,6 +179,7 @@ ApplyRequest DeviceSession::startApply(const ApplyValues &values, std::int64_t w
     RecordBuilder builder;
     if (builder.write(values)) {
         request.enciphered = m_encipherApply;
+        request.through = m_applyThrough;
         if (m_encipherApply) {
             // Every enciphered request has a nonce of its own; the search's key is gone.
             m_nonce = drawNonce(m_random);

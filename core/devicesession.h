@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +37,19 @@ public:
 // reply body (374 octets) and an index slot, so a full list stays under 40 MB.
 inline constexpr std::size_t kMaxListedDevices = 65536;
 
-// One listed device: the latest reply body it sent, cut to the record's size.
+// The network interface a datagram arrived on, or one is to leave through: the system's
+// interface index (0 = not known, or: whichever interface the system picks) and its name
+// for display (empty when not known).
+struct InterfaceRef
+{
+    int index = 0;
+    std::string name;
+
+    bool known() const { return index != 0; }
+};
+
+// One listed device: the latest reply body it sent, cut to the record's size, and the
+// interface it was first heard on.
 struct ListedDevice
 {
     std::array<std::uint8_t, 6> mac{};
@@ -44,6 +57,7 @@ struct ListedDevice
     std::uint16_t bodySize = 0;
     bool enciphered = false;      // its latest reply came enciphered
     bool answeredInClear = false; // some reply of this search came in clear
+    InterfaceRef heardOn;         // where its first reply of this search arrived
 
     ByteSpan body() const { return ByteSpan(bodyOctets).first(bodySize); }
 };
@@ -74,12 +88,17 @@ struct Selection
     // The device answered in clear during this run: it runs older firmware and its apply
     // goes in clear. Told once per selection.
     bool olderFirmware = false;
+    // Where the device was heard; its apply leaves there.
+    InterfaceRef heardOn;
 };
 
 struct ApplyRequest
 {
     Bytes datagram;          // what to send; empty when the values do not fit a record
     bool enciphered = false; // form of the request
+    // The interface the request must leave through: the one the selected device was heard
+    // on (index 0 when that is not known; the system then routes it).
+    InterfaceRef through;
     bool sent() const { return !datagram.empty(); }
 };
 
@@ -103,8 +122,12 @@ public:
     std::array<std::uint8_t, kDiscoveryRequestSize> startDiscovery(std::int64_t waitMs);
 
     // Takes one received datagram: a reply while searching, an acknowledgement test while
-    // applying, nothing otherwise.
-    ReceiveResult receive(ByteSpan datagram);
+    // applying, nothing otherwise. `arrival` is the interface it came in on. A device heard
+    // on several interfaces (two adapters on one LAN) is listed once and keeps the
+    // interface of its first reply: its entry, and where its apply goes, do not change
+    // with every further copy of a broadcast reply, and a later reply from another segment
+    // carrying the same MAC cannot pull the apply away from where the device answered first.
+    ReceiveResult receive(ByteSpan datagram, const InterfaceRef &arrival = {});
 
     std::size_t deviceCount() const { return m_devices.size(); }
     const ListedDevice &device(std::size_t index) const { return m_devices.at(index); }
@@ -141,7 +164,7 @@ public:
 private:
     static std::uint64_t macKey(const std::array<std::uint8_t, 6> &mac);
     void startWait(Phase phase, std::int64_t waitMs);
-    ReceiveResult receiveReply(ByteSpan datagram);
+    ReceiveResult receiveReply(ByteSpan datagram, const InterfaceRef &arrival);
     void rememberOlderFirmware(std::uint64_t mac);
 
     RandomSource &m_random;
@@ -161,6 +184,7 @@ private:
     std::unordered_set<std::uint64_t> m_olderFirmware;
 
     bool m_encipherApply = true;
+    InterfaceRef m_applyThrough;
     bool m_requestSent = false;
     bool m_ackReceived = false;
 };

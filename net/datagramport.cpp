@@ -145,6 +145,35 @@ std::int16_t DatagramPort::UdpSend(const std::int16_t *buf, std::int16_t len)
     return static_cast<std::int16_t>(sent);
 }
 
+std::int16_t DatagramPort::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
+{
+    if (interfaceIndex == 0)
+        return sendOctets(octets);
+    if (!isOpen()) {
+        m_error = QStringLiteral("the UDP port is not open");
+        return -1;
+    }
+    const QHostAddress remote = parseAddress(RmtAddr, false);
+    if (remote.isNull() || rmtPort <= 0 || rmtPort > 65535) {
+        m_error = QStringLiteral("bad remote address %1:%2").arg(RmtAddr).arg(rmtPort);
+        return -1;
+    }
+    if (interfaceIndex < 0 || octets.size() > 0x7FFF) {
+        m_error = QStringLiteral("bad interface %1 or datagram length %2").arg(interfaceIndex).arg(octets.size());
+        return -1;
+    }
+    QNetworkDatagram datagram(
+        QByteArray(reinterpret_cast<const char *>(octets.data()), static_cast<qsizetype>(octets.size())), remote,
+        static_cast<quint16>(rmtPort));
+    datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+    const qint64 sent = m_socket->writeDatagram(datagram);
+    if (sent < 0) {
+        m_error = m_socket->errorString();
+        return -1;
+    }
+    return static_cast<std::int16_t>(sent);
+}
+
 std::size_t DatagramPort::sendBurst(std::span<const Bytes> datagrams)
 {
     if (!isOpen()) {
@@ -233,6 +262,7 @@ void DatagramPort::readPending()
         if (!datagram.isValid())
             break;
         emit OnRecv(datagram.data());
+        emit datagramReceived(datagram.data(), static_cast<int>(datagram.interfaceIndex()));
     }
 }
 

@@ -32,6 +32,9 @@ public:
 
     bool UdpOpen() override;
     std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    // Chooses the interface per datagram (IP_PKTINFO on Linux), so a datagram to
+    // 255.255.255.255 leaves through that interface and no other.
+    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
     void UdpClose() override;
     bool isOpen() const override;
     QString errorString() const override { return m_error; }

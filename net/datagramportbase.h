@@ -36,10 +36,20 @@ public:
 
     // Convenience for callers that hold octets: packs them into a word buffer.
     std::int16_t sendOctets(std::span<const std::uint8_t> octets);
+    // As sendOctets, out of the network interface with this index alone (0: wherever the
+    // system routes it). A port that cannot choose the interface sends as sendOctets does.
+    virtual std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
+    {
+        (void)interfaceIndex;
+        return sendOctets(octets);
+    }
 
 signals:
     // One datagram, its octets packed one per byte.
     void OnRecv(const QByteArray &datagram);
+    // The same datagram with the index of the network interface it arrived on (0 when not
+    // known), emitted right after OnRecv.
+    void datagramReceived(const QByteArray &datagram, int interfaceIndex);
 };
 
 } // namespace ktr90

@@ -7,6 +7,7 @@ FixedPortSocket::FixedPortSocket(DatagramPortBase &inner, int port, QObject *par
 {
     lclPort = rmtPort = port;
     connect(&m_inner, &DatagramPortBase::OnRecv, this, &DatagramPortBase::OnRecv);
+    connect(&m_inner, &DatagramPortBase::datagramReceived, this, &DatagramPortBase::datagramReceived);
 }
 
 bool FixedPortSocket::UdpOpen()
@@ -23,6 +24,12 @@ std::int16_t FixedPortSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
     // The window may have set the addresses again since the port was opened.
     m_inner.RmtAddr = RmtAddr;
     return m_inner.UdpSend(buf, len);
+}
+
+std::int16_t FixedPortSocket::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
+{
+    m_inner.RmtAddr = RmtAddr;
+    return m_inner.sendOctetsThrough(octets, interfaceIndex);
 }
 
 void FixedPortSocket::UdpClose()

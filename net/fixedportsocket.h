@@ -16,6 +16,7 @@ public:
 
     bool UdpOpen() override;
     std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
     void UdpClose() override;
     bool isOpen() const override;
     QString errorString() const override;

@@ -145,13 +145,14 @@ netns_loopback() {
     ip -n "$1" link set lo up
 }
 
-# start_sim_in_ns NS STATE: ktr90-apsim with its default settings in namespace NS, log in
-# $TMP/sim.log; waits until it listens and checks it broadcasts to 255.255.255.255, which
-# inside the namespaces is what the test is about and cannot leave them.
+# start_sim_in_ns NS STATE [LOG]: ktr90-apsim with its default settings in namespace NS,
+# log in LOG ($TMP/sim.log by default); waits until it listens and checks it broadcasts to
+# 255.255.255.255, which inside the namespaces is what the test is about and cannot leave them.
 start_sim_in_ns() {
-    ip netns exec "$1" "$BIN/ktr90-apsim" --state "$2" >"$TMP/sim.log" 2>&1 &
+    local log=${3:-$TMP/sim.log}
+    ip netns exec "$1" "$BIN/ktr90-apsim" --state "$2" >"$log" 2>&1 &
     BACKGROUND+=($!)
-    wait_for_line "$TMP/sim.log" "listening"
-    grep -q "replying to 255.255.255.255" "$TMP/sim.log" && pass "the simulator uses the default address" ||
-        fail "$(cat "$TMP/sim.log")"
+    wait_for_line "$log" "listening"
+    grep -q "replying to 255.255.255.255" "$log" && pass "the simulator uses the default address" ||
+        fail "$(cat "$log")"
 }

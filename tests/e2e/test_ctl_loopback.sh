@@ -62,7 +62,8 @@ else
     pass "no secrets in the listing"
 fi
 ctl discover --timeout 1 >"$TMP/table.txt"
-grep -q "^$PLAIN .* plain\$" "$TMP/table.txt" && pass "table lists the plain device" || fail "table: $(cat "$TMP/table.txt")"
+grep -q "^$PLAIN .* plain  *lo\$" "$TMP/table.txt" && pass "table lists the plain device, heard on lo" ||
+    fail "table: $(cat "$TMP/table.txt")"
 
 # A session key constant other than the simulator's: the enciphered reply no longer
 # deciphers, so only the device answering in clear is listed.

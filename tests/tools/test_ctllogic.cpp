@@ -49,6 +49,23 @@ TEST(CommandLineTest, CommonOptionsStandBeforeOrAfterTheCommand)
     EXPECT_TRUE(line->has("--help"));
 }
 
+TEST(CommandLineTest, InterfaceMayBeGivenAgainBeforeAndAfterTheCommand)
+{
+    std::string error;
+    auto line = parse({"--interface", "eth0", "--interface=wlan0", "set", "--mac", "02-00-00-00-00-01", "--interface",
+                       "usb0", "--essid", "x"},
+                      error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->all("--interface"), (std::vector<std::string>{"eth0", "wlan0", "usb0"}));
+    EXPECT_EQ(line->value("--essid"), "x");
+    line = parse({"discover"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_FALSE(line->has("--interface"));
+    EXPECT_TRUE(line->all("--interface").empty());
+    EXPECT_FALSE(parse({"discover", "--interface"}, error));
+    EXPECT_EQ(error, "--interface: needs a value");
+}
+
 TEST(CommandLineTest, MistakesNameWhatIsWrong)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -297,7 +314,10 @@ protected:
         const auto request = buildDiscoveryRequest(nonce);
         return sim.handle(Bytes(request.begin(), request.end())).datagrams;
     }
-    std::optional<std::string> add(ByteSpan datagram) { return replyNote(session.receive(datagram), datagram.size()); }
+    std::optional<std::string> add(ByteSpan datagram, const InterfaceRef &arrival = {})
+    {
+        return replyNote(session.receive(datagram, arrival), datagram.size());
+    }
     std::vector<SeenDevice> devices() const
     {
         std::vector<SeenDevice> out;
@@ -368,8 +388,10 @@ TEST_F(CollectorTest, AFullListIsNotedOnce)
 TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
 {
     search();
-    for (const auto &d : answers(twoDevices()))
-        add(d);
+    const auto replies = answers(twoDevices());
+    ASSERT_EQ(replies.size(), 2u);
+    add(replies[0], {7, "enp0s31f6"});
+    add(replies[1]);
 
     const std::string plainJson = devicesJson(session, false);
     EXPECT_EQ(plainJson.find("Admin1"), std::string::npos);
@@ -378,7 +400,9 @@ TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
     ASSERT_EQ(array.size(), 2);
     const QJsonObject office = array[0].toObject();
     EXPECT_EQ(office.keys(), (QStringList{"channel", "dhcp", "domain", "enciphered", "essid", "firmware", "gateway",
-                                          "host_name", "ip", "mac", "mask", "wep"}));
+                                          "host_name", "interface", "ip", "mac", "mask", "wep"}));
+    EXPECT_EQ(office["interface"].toString(), "enp0s31f6");
+    EXPECT_TRUE(array[1].toObject()["interface"].isNull()) << "heard on an interface not known";
     EXPECT_EQ(office["mac"].toString(), "00-0A-79-01-02-03");
     EXPECT_EQ(office["domain"].toString(), "ETSI");
     EXPECT_EQ(office["channel"].toInt(), 11);
@@ -394,6 +418,9 @@ TEST_F(CollectorTest, JsonHasTheAgreedKeysAndNoSecrets)
     const std::string table = devicesTable(session, false);
     EXPECT_EQ(table.find("Admin1"), std::string::npos);
     EXPECT_NE(table.find("office-ap"), std::string::npos);
+    EXPECT_NE(table.find("FORM        INTERFACE\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("enciphered  enp0s31f6\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("plain       ?\n"), std::string::npos) << table;
 }
 
 // ---- secrets off the command line ------------------------------------------------------------
@@ -552,7 +579,7 @@ TEST(Latin1Test, TheTableEscapesControlCharactersAndShowsLatin1AsUtf8)
                           "1m";
     std::vector<SeenDevice> seen;
     for (const auto &d : devices)
-        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered});
+        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered, "eth0"});
     const std::string table = devicesTable(seen, false);
     EXPECT_EQ(table.find('\x1B'), std::string::npos);
     EXPECT_EQ(table.find('\x07'), std::string::npos);
@@ -584,7 +611,7 @@ TEST(Latin1Test, JsonCarriesEveryTextWholeAndAsItsCharacters)
     devices[0].passphrase = "\t<tab>";
     std::vector<SeenDevice> seen;
     for (const auto &d : devices)
-        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered});
+        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered, "eth0"});
     const std::string json = devicesJson(seen, true);
     EXPECT_EQ(json.find('\x1B'), std::string::npos) << "control characters are escaped";
     QJsonParseError error{};

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ktr90 {
 namespace {
@@ -26,6 +28,7 @@ TEST(ParseSettings, EmptyTextGivesDefaults)
     EXPECT_EQ(load.settings.defaultDevicePassword, "vortu");
     EXPECT_EQ(load.settings.broadcastAddress, "255.255.255.255");
     EXPECT_EQ(load.settings.bindAddress, "0.0.0.0");
+    EXPECT_THAT(load.settings.interfaces, IsEmpty()) << "every interface";
     EXPECT_EQ(load.settings.supportAddress, "https://support.ktr90.example/");
 }
 
@@ -99,6 +102,9 @@ TEST(ParseSettings, LaterLineWins)
     EXPECT_EQ(load.settings.defaultDevicePassword, "second");
 }
 
+constexpr const char *kBadInterfaces = "ktr90.ini:2: [network] Interfaces: expected all or interface names "
+                                       "separated by commas, such as eth0,wlan0; using the default";
+
 struct BadValueCase
 {
     const char *text;
@@ -136,6 +142,14 @@ TEST(ParseSettings, EachBadValueNamesItselfAndKeepsTheDefault)
         {"[device\nDefaultDevicePassword = x\n",
          "ktr90.ini:1: expected a section header such as [device]; line ignored"},
         {"[device] junk\n", "ktr90.ini:1: expected a section header such as [device]; line ignored"},
+        {"[network]\nInterfaces =\n", kBadInterfaces},
+        {"[network]\nInterfaces = eth0,,wlan0\n", kBadInterfaces},
+        {"[network]\nInterfaces = eth0,\n", kBadInterfaces},
+        {"[network]\nInterfaces = all,eth0\n", kBadInterfaces},
+        {"[network]\nInterfaces = eth0 wlan0\n", kBadInterfaces},
+        {"[network]\nInterfaces = ../eth0\n", kBadInterfaces},
+        {"[network]\nInterfaces = sixteen-letters0\n", kBadInterfaces},
+        {"[network]\nInterfaces = \"eth\t0\"\n", kBadInterfaces},
     };
     for (const auto &c : cases) {
         const SettingsLoad load = parseSettings(c.text);
@@ -144,8 +158,35 @@ TEST(ParseSettings, EachBadValueNamesItselfAndKeepsTheDefault)
         EXPECT_EQ(load.settings.defaultDevicePassword, "vortu") << c.text;
         EXPECT_EQ(load.settings.broadcastAddress, "255.255.255.255") << c.text;
         EXPECT_EQ(load.settings.bindAddress, "0.0.0.0") << c.text;
+        EXPECT_THAT(load.settings.interfaces, IsEmpty()) << c.text;
         EXPECT_EQ(load.settings.supportAddress, "https://support.ktr90.example/") << c.text;
     }
+}
+
+TEST(ParseSettings, InterfacesAreAllOrAListOfNames)
+{
+    const struct
+    {
+        const char *value;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"all", {}},
+        {"ALL  ; every one", {}},
+        {"eth0", {"eth0"}},
+        {" eth0 , wlp2s0 ", {"eth0", "wlp2s0"}},
+        {"enx00e04c680001,eth0,eth0", {"enx00e04c680001", "eth0"}},
+        {"br-1f2e.100", {"br-1f2e.100"}},
+        {"\"eth0,tap1\"", {"eth0", "tap1"}},
+    };
+    for (const auto &c : cases) {
+        const SettingsLoad load = parseSettings(std::string("[network]\nInterfaces = ") + c.value + "\n");
+        EXPECT_THAT(load.problems, IsEmpty()) << c.value;
+        EXPECT_EQ(load.settings.interfaces, c.names) << c.value;
+    }
+    // A bad value later in the file puts back "all", not the earlier list.
+    const SettingsLoad load = parseSettings("[network]\nInterfaces = eth0\n\nInterfaces = eth0:1\n");
+    EXPECT_THAT(load.problems, ElementsAre(std::string(kBadInterfaces).replace(10, 1, "4")));
+    EXPECT_THAT(load.settings.interfaces, IsEmpty());
 }
 
 TEST(ParseSettings, BadValueAfterGoodOneFallsBackToDefaultAndOthersStand)

@@ -307,6 +307,36 @@ TEST_F(DeviceSessionTest, SelectingAnotherDeviceTurnsTheFormBack)
     EXPECT_FALSE(session.select(2)) << "no third device";
 }
 
+TEST_F(DeviceSessionTest, ADeviceKeepsTheInterfaceItWasFirstHeardOnAndItsApplyLeavesThere)
+{
+    const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"};
+    search();
+    EXPECT_EQ(session.receive(plainReply(recordWithMac(1, "first")), wired).outcome, ReceiveOutcome::Listed);
+    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(2, "unknown")), {}).outcome, ReceiveOutcome::Listed);
+    // The same device through the second adapter: one entry, its latest values, the first link.
+    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1, "again")), wireless).outcome, ReceiveOutcome::Updated);
+    ASSERT_EQ(session.deviceCount(), 2u);
+    EXPECT_EQ(session.decodedDevice(0).hostName, "again");
+    EXPECT_EQ(session.device(0).heardOn.index, 3);
+    EXPECT_EQ(session.device(0).heardOn.name, "eth1");
+    EXPECT_FALSE(session.device(1).heardOn.known());
+
+    const auto values = applyValuesFromDecoded(session.decodedDevice(0));
+    const auto first = session.select(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->heardOn.name, "eth1");
+    const ApplyRequest toFirst = session.startApply(values, 3000);
+    EXPECT_EQ(toFirst.through.index, 3);
+    EXPECT_EQ(toFirst.through.name, "eth1");
+    ASSERT_TRUE(session.select(1));
+    EXPECT_FALSE(session.startApply(values, 3000).through.known()) << "not known: the system routes it";
+
+    // A new search forgets where devices were heard before.
+    search();
+    EXPECT_EQ(session.receive(plainReply(recordWithMac(1)), wireless).outcome, ReceiveOutcome::Listed);
+    EXPECT_EQ(session.device(0).heardOn.name, "wlan0");
+}
+
 // ---- apply --------------------------------------------------------------------------------
 
 TEST(DeviceSessionApply, TheFirstApplyOfARunIsTheSampleByteForByte)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace ktr90::ctl {
 
@@ -18,11 +19,13 @@ struct OptionSpec
 {
     const char *name;
     bool takesValue;
+    bool repeatable = false;
 };
 
 const std::vector<OptionSpec> kCommonOptions = {
-    {"--broadcast", true}, {"--bind", true},  {"--port", true},
-    {"--config", true},    {"--help", false}, {"--version", false},
+    {"--broadcast", true},       {"--bind", true},  {"--port", true},
+    {"--config", true},          {"--help", false}, {"--version", false},
+    {"--interface", true, true},
 };
 
 const std::map<std::string, std::vector<OptionSpec>> kCommandOptions = {
@@ -154,19 +157,36 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
         return false;
     }
     const QStringList seen = parser.optionNames();
+    std::set<std::string> gathered;
     for (const QString &name : seen) {
         const std::string option = "--" + name.toStdString();
+        const OptionSpec *entry = findOption(specs, option);
+        if (entry && entry->repeatable) {
+            // The parser names the option once per occurrence and gives all its values at
+            // the first; before and after the command they add up, in the order given.
+            if (gathered.insert(option).second) {
+                for (const QString &value : parser.values(name))
+                    line.lists[option].push_back(value.toStdString());
+                line.values[option] = line.lists[option].back();
+            }
+            continue;
+        }
         if (seen.count(name) > 1 || line.values.count(option)) {
             error = option + ": given twice";
             return false;
         }
-        const OptionSpec *entry = findOption(specs, option);
         line.values[option] = entry && entry->takesValue ? parser.value(name).toStdString() : std::string();
     }
     return true;
 }
 
 } // namespace
+
+std::vector<std::string> CommandLine::all(const std::string &option) const
+{
+    const auto it = lists.find(option);
+    return it == lists.end() ? std::vector<std::string>() : it->second;
+}
 
 std::string CommandLine::value(const std::string &option) const
 {
@@ -223,6 +243,25 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         return std::nullopt;
     }
     return line;
+}
+
+// ---- network interfaces -----------------------------------------------------------------------
+
+std::optional<InterfaceNames> chosenInterfaceNames(const CommandLine &line, const std::vector<std::string> &setting,
+                                                   std::string &error)
+{
+    if (!line.has("--interface"))
+        return InterfaceNames{setting, "[network] Interfaces"};
+    InterfaceNames chosen{{}, "--interface"};
+    for (const std::string &name : line.all("--interface")) {
+        if (!isInterfaceName(name)) {
+            error = "--interface: not a network interface name: " + quoted(name);
+            return std::nullopt;
+        }
+        if (std::find(chosen.names.begin(), chosen.names.end(), name) == chosen.names.end())
+            chosen.names.push_back(name);
+    }
+    return chosen;
 }
 
 // ---- secrets not given on the command line --------------------------------------------------
@@ -288,7 +327,8 @@ std::optional<std::string> typedLatin1(const std::string &utf8, const std::strin
 SeenDevice DeviceListing::at(std::size_t index) const
 {
     if (m_session)
-        return SeenDevice{m_session->decodedDevice(index), m_session->device(index).enciphered};
+        return SeenDevice{m_session->decodedDevice(index), m_session->device(index).enciphered,
+                          m_session->device(index).heardOn.name};
     return m_devices->at(index);
 }
 
@@ -331,7 +371,8 @@ std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
                                     escapeControls(d.essid),
                                     d.wep.label,
                                     addressing(d),
-                                    seen.enciphered ? "enciphered" : "plain"};
+                                    seen.enciphered ? "enciphered" : "plain",
+                                    seen.interfaceName.empty() ? "?" : seen.interfaceName};
     if (showSecrets) {
         row.push_back(escapeControls(d.password));
         row.push_back(escapeControls(d.passphrase));
@@ -389,6 +430,11 @@ void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets
     text("firmware", d.firmware);
     text("gateway", d.gateway);
     text("host_name", d.hostName);
+    key("interface");
+    if (seen.interfaceName.empty())
+        out += "null";
+    else
+        appendJsonString(out, seen.interfaceName);
     text("ip", d.ip);
     if (showSecrets) {
         key("keys");
@@ -412,8 +458,8 @@ void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets
 
 std::string devicesTable(const DeviceListing &devices, bool showSecrets)
 {
-    std::vector<std::string> head = {"MAC", "IP",    "HOST NAME", "FIRMWARE",   "DOMAIN",
-                                     "CH",  "ESSID", "WEP",       "ADDRESSING", "FORM"};
+    std::vector<std::string> head = {"MAC",   "IP",  "HOST NAME",  "FIRMWARE", "DOMAIN",   "CH",
+                                     "ESSID", "WEP", "ADDRESSING", "FORM",     "INTERFACE"};
     if (showSecrets) {
         head.push_back("PASSWORD");
         head.push_back("PASSPHRASE");

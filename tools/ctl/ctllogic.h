@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytes.h"
+#include "config.h"
 #include "devicesession.h"
 #include "record.h"
 #include "session.h"
@@ -28,18 +29,37 @@ struct CommandLine
 {
     std::string command;                       // "discover", "set", "wepkeys"; empty with --help/--version alone
     std::map<std::string, std::string> values; // "--essid" -> "lab" (UTF-8); flags map to ""
+    // Options that may be given more than once (--interface): every value, in order; the
+    // last one is in `values` too.
+    std::map<std::string, std::vector<std::string>> lists;
     std::vector<std::string> positional;
 
     bool has(const std::string &option) const { return values.count(option) != 0; }
     std::string value(const std::string &option) const;
+    std::vector<std::string> all(const std::string &option) const;
 };
 
 // Splits the arguments (without the program name, UTF-8 as the locale decoded them). The
-// common options (--broadcast, --bind, --port, --config, --help, --version) may stand
+// common options (--broadcast, --bind, --port, --config, --interface, --help, --version) may stand
 // before or after the command; a command's own options after it. Options take
 // "--name value" or "--name=value"; "--" ends the options. nullopt and a one-line reason
-// naming the option for anything unknown, repeated or missing its value.
+// naming the option for anything unknown, repeated (but --interface) or missing its value.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args, std::string &error);
+
+// ---- network interfaces -----------------------------------------------------------------------
+
+// The interface names a search is narrowed to (none: every interface), and where they were
+// given, for messages.
+struct InterfaceNames
+{
+    std::vector<std::string> names;
+    std::string source;
+};
+
+// The --interface options when given, else the setting's list. nullopt and a message
+// quoting the option's value when it cannot be an interface name.
+std::optional<InterfaceNames> chosenInterfaceNames(const CommandLine &line, const std::vector<std::string> &setting,
+                                                   std::string &error);
 
 // ---- secrets not given on the command line --------------------------------------------------
 
@@ -66,6 +86,7 @@ struct SeenDevice
 {
     DecodedRecord decoded;
     bool enciphered = false;
+    std::string interfaceName; // where it was heard, printable ASCII; empty when not known
 };
 
 // The devices a listing shows, each decoded only when asked for: a search may list tens
@@ -90,7 +111,9 @@ std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t da
 
 // The listing of `discover`: a table, or a JSON array of objects, one a line. Secrets
 // (password, passphrase, keys) only with showSecrets. The table shows the devices' texts
-// with control characters escaped; both are UTF-8.
+// with control characters escaped; both are UTF-8. Each device names the network
+// interface it was heard on (the table's INTERFACE column, "?" when not known; the JSON
+// key "interface", null then).
 std::string devicesTable(const DeviceListing &devices, bool showSecrets);
 std::string devicesJson(const DeviceListing &devices, bool showSecrets);
 

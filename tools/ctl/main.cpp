@@ -1,11 +1,12 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
 #include "ctllogic.h"
+#include "datagramport.h"
 #include "devicesession.h"
 #include "hardening.h"
 #include "messages.h"
+#include "networkinterfaces.h"
 #include "terminal.h"
 #include "toolsettings.h"
-#include "tyox_udpsocket.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -57,11 +58,18 @@ Common options:
   --broadcast ADDR   where requests go (default from the settings, 255.255.255.255)
   --bind ADDR        local address to listen on (default from the settings, 0.0.0.0)
   --port PORT        UDP port (default 27155)
+  --interface NAME   search only through this network interface (repeatable; default
+                     from the settings, every interface that is up with an IPv4
+                     broadcast address)
   --config FILE      settings file instead of the per-user one
   --help, --version
 
-Exit status: 0 done, 1 no acknowledgement or verification failed, 2 bad usage or value,
-3 device not found, 4 wrong password.
+Sent to 255.255.255.255, a search goes out of each chosen interface by itself, and the
+settings go to a device through the interface it answered on only.
+
+Exit status: 0 done, 1 no acknowledgement, verification failed, or nothing could be sent
+(such as when the device's interface went down after the search), 2 bad usage or value
+(also an unknown or unusable --interface), 3 device not found, 4 wrong password.
 )";
 
 // Messages are UTF-8 inside the program; the terminal gets them in the locale's encoding.
@@ -121,13 +129,11 @@ std::optional<std::string> readSecret(SecretSource source, const std::string &pr
     return fromLocal(line);
 }
 
-void send(TYOX_UDPSocket &socket, ByteSpan datagram, const char *what)
+void reopen(DatagramPort &socket)
 {
     // The port is closed when a wait ends in the middle of a flood; open it again.
     if (!socket.isOpen() && !socket.UdpOpen())
         fail(ExitNoAck, socket.errorString().toStdString());
-    if (socket.sendOctets(datagram) < 0)
-        fail(ExitNoAck, std::string("cannot send ") + what + ": " + socket.errorString().toStdString());
 }
 
 // Hands every datagram to the session until its wait is over or `done` says so. The
@@ -136,7 +142,7 @@ void send(TYOX_UDPSocket &socket, ByteSpan datagram, const char *what)
 // ends, which drops whatever is still queued: nothing that arrived during one wait (or
 // at the password prompt after it) is taken for an answer in the next, such as a late
 // acknowledgement for the apply about to be sent.
-void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
+void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
              const std::function<bool(const ReceiveResult &, std::size_t)> &done)
 {
     QEventLoop loop;
@@ -148,14 +154,18 @@ void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
         loop.quit();
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
-    const auto connection = QObject::connect(&socket, &UdpSocketControl::OnRecv, &loop, [&](const QByteArray &d) {
-        if (over)
-            return;
-        if (session.waitOver())
-            return finish();
-        if (done(session.receive(octets(d)), static_cast<std::size_t>(d.size())))
-            finish();
-    });
+    const auto connection = QObject::connect(
+        &socket, &DatagramPortBase::datagramReceived, &loop, [&](const QByteArray &d, int interfaceIndex) {
+            if (over)
+                return;
+            if (session.waitOver())
+                return finish();
+            const auto arrival = plan.arrival(interfaceIndex);
+            if (!arrival)
+                return; // not on an interface the search is narrowed to
+            if (done(session.receive(octets(d), *arrival), static_cast<std::size_t>(d.size())))
+                finish();
+        });
     loop.exec();
     QObject::disconnect(connection);
     session.endWait();
@@ -163,10 +173,17 @@ void runWait(TYOX_UDPSocket &socket, DeviceSession &session,
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
-void discover(TYOX_UDPSocket &socket, DeviceSession &session, int waitMs, const std::string &stopAtMac = {})
+void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan, int waitMs,
+              const std::string &stopAtMac = {})
 {
-    send(socket, session.startDiscovery(waitMs), "the discovery request");
-    runWait(socket, session, [&](const ReceiveResult &result, std::size_t size) {
+    reopen(socket);
+    QString error;
+    const int sent = plan.sendSearch(socket, session.startDiscovery(waitMs), error);
+    if (sent == 0)
+        fail(ExitNoAck, "cannot send the discovery request: " + error.toStdString());
+    if (!error.isEmpty())
+        note("the discovery request did not go out of every interface: " + error.toStdString());
+    runWait(socket, session, plan, [&](const ReceiveResult &result, std::size_t size) {
         if (auto text = replyNote(result, size))
             note(*text);
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
@@ -174,9 +191,9 @@ void discover(TYOX_UDPSocket &socket, DeviceSession &session, int waitMs, const 
     });
 }
 
-int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session)
+int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
 {
-    discover(socket, session, timeoutMs(line));
+    discover(socket, session, plan, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
     if (line.has("--json")) {
         // JSON is UTF-8 whatever the locale.
@@ -189,7 +206,7 @@ int runDiscover(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &session)
+int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
 {
     std::string error;
     const auto request = parseSetRequest(line, error);
@@ -197,7 +214,7 @@ int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &sessi
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
 
-    discover(socket, session, waitMs, request->mac);
+    discover(socket, session, plan, waitMs, request->mac);
     const auto index = session.findDevice(request->mac);
     if (!index)
         fail(ExitNotFound, "no device with the MAC " + request->mac + " answered");
@@ -223,8 +240,12 @@ int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &sessi
     const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
     if (!apply.sent())
         fail(ExitUsage, "the settings cannot be put into a record");
-    send(socket, apply.datagram, "the settings");
-    runWait(socket, session,
+    reopen(socket);
+    QString sendError;
+    // Through the interface the device answered on, if it is still up with its address.
+    if (!plan.sendApply(socket, apply.datagram, apply.through, systemInterfaces(), sendError))
+        fail(ExitNoAck, "cannot send the settings to " + request->mac + ": " + sendError.toStdString());
+    runWait(socket, session, plan,
             [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
     const char *form = apply.enciphered ? "enciphered" : "plain";
     if (!session.acknowledged())
@@ -232,7 +253,7 @@ int runSet(const CommandLine &line, TYOX_UDPSocket &socket, DeviceSession &sessi
     std::printf("%s: settings applied (%s request), acknowledged\n", request->mac.c_str(), form);
 
     if (request->verify) {
-        discover(socket, session, waitMs, request->mac);
+        discover(socket, session, plan, waitMs, request->mac);
         const auto again = session.findDevice(request->mac);
         if (!again)
             fail(ExitNoAck, "verify: " + request->mac + " did not answer again");
@@ -285,6 +306,14 @@ int main(int argc, char *argv[])
     const auto endpoint = chooseEndpoint(settings, line->value("--broadcast"), line->value("--bind"), error);
     if (!endpoint)
         fail(ExitUsage, error);
+    const auto interfaceNames = chosenInterfaceNames(*line, settings.interfaces, error);
+    if (!interfaceNames)
+        fail(ExitUsage, error);
+    QString planError;
+    auto plan = InterfacePlan::make(QString::fromStdString(endpoint->broadcast), interfaceNames->names,
+                                    systemInterfaces(), QString::fromStdString(interfaceNames->source), planError);
+    if (!plan)
+        fail(ExitUsage, planError.toStdString());
     int port = kDevicePort;
     if (line->has("--port")) {
         bool ok = false;
@@ -293,7 +322,7 @@ int main(int argc, char *argv[])
             fail(ExitUsage, "--port: not a port number from 1 to 65535: \"" + line->value("--port") + "\"");
     }
 
-    TYOX_UDPSocket socket;
+    DatagramPort socket;
     socket.LclAddr = QString::fromStdString(endpoint->bind);
     socket.lclPort = port;
     socket.RmtAddr = QString::fromStdString(endpoint->broadcast);
@@ -305,6 +334,6 @@ int main(int argc, char *argv[])
     SteadyClock clock;
     DeviceSession session(random, clock, settings.sessionKeyConstant);
     if (line->command == "discover")
-        return runDiscover(*line, socket, session);
-    return runSet(*line, socket, session);
+        return runDiscover(*line, socket, session, *plan);
+    return runSet(*line, socket, session, *plan);
 }

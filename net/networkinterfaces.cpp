@@ -1,0 +1,162 @@
+#include "networkinterfaces.h"
+
+#include "datagramportbase.h"
+
+#include <QNetworkInterface>
+
+#include <algorithm>
+
+namespace ktr90 {
+
+namespace {
+
+const QHostAddress kLimitedBroadcast(QHostAddress::Broadcast);
+
+// An interface name as a list or a message may show it. The kernel lets names hold almost
+// any octet; the ones beyond printable ASCII are written as \xHH.
+std::string shownName(const QString &name)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : name.toUtf8()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QList<NetworkInterfaceInfo> systemInterfaces()
+{
+    QList<NetworkInterfaceInfo> list;
+    for (const QNetworkInterface &system : QNetworkInterface::allInterfaces()) {
+        NetworkInterfaceInfo info;
+        info.index = system.index();
+        info.name = system.name();
+        const auto flags = system.flags();
+        info.up = flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning);
+        info.loopback = flags.testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry &entry : system.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.broadcast().isNull()) {
+                info.ipv4 = entry.ip();
+                info.broadcast = entry.broadcast();
+                break;
+            }
+        }
+        list.append(info);
+    }
+    return list;
+}
+
+QString searchProblem(const NetworkInterfaceInfo &info)
+{
+    if (info.loopback)
+        return QStringLiteral("is the loopback interface");
+    if (!info.up)
+        return QStringLiteral("is down");
+    if (info.broadcast.isNull())
+        return QStringLiteral("has no IPv4 address with a broadcast address");
+    return {};
+}
+
+std::optional<InterfacePlan> InterfacePlan::make(const QString &broadcastAddress, const std::vector<std::string> &names,
+                                                 const QList<NetworkInterfaceInfo> &system, const QString &source,
+                                                 QString &error)
+{
+    InterfacePlan plan;
+    plan.m_narrowed = !names.empty();
+    for (const std::string &wanted : names) {
+        const QString name = QString::fromStdString(wanted);
+        const auto found = std::find_if(system.begin(), system.end(),
+                                        [&name](const NetworkInterfaceInfo &info) { return info.name == name; });
+        if (found == system.end()) {
+            error = QStringLiteral("%1: there is no network interface named \"%2\"").arg(source, name);
+            return std::nullopt;
+        }
+        if (const QString problem = searchProblem(*found); !problem.isEmpty()) {
+            error = QStringLiteral("%1: %2 %3; a search cannot go out of it").arg(source, name, problem);
+            return std::nullopt;
+        }
+        plan.m_interfaces.append(*found);
+    }
+    if (!plan.m_narrowed) {
+        for (const NetworkInterfaceInfo &info : system) {
+            if (searchProblem(info).isEmpty())
+                plan.m_interfaces.append(info);
+        }
+    }
+    // With no interface to choose (every one down), the search goes to the address as it
+    // always did, and the system says what it makes of that.
+    plan.m_perInterface = QHostAddress(broadcastAddress) == kLimitedBroadcast && !plan.m_interfaces.isEmpty();
+    for (const NetworkInterfaceInfo &info : std::as_const(plan.m_interfaces))
+        plan.m_names.insert(info.index, info.name);
+    return plan;
+}
+
+std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
+{
+    auto name = m_names.constFind(interfaceIndex);
+    if (name == m_names.constEnd()) {
+        if (m_narrowed)
+            return std::nullopt;
+        QString found = interfaceIndex > 0 ? QNetworkInterface::interfaceNameFromIndex(interfaceIndex) : QString();
+        name = m_names.insert(interfaceIndex, found);
+    }
+    return InterfaceRef{interfaceIndex, shownName(*name)};
+}
+
+int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const
+{
+    if (!m_perInterface) {
+        if (port.sendOctets(request) >= 0)
+            return 1;
+        error = port.errorString();
+        return 0;
+    }
+    int sent = 0;
+    QStringList failures;
+    for (const NetworkInterfaceInfo &info : m_interfaces) {
+        if (port.sendOctetsThrough(request, info.index) >= 0)
+            ++sent;
+        else
+            failures.append(info.name + QStringLiteral(": ") + port.errorString());
+    }
+    error = failures.join(QStringLiteral("; "));
+    return sent;
+}
+
+bool InterfacePlan::sendApply(DatagramPortBase &port, std::span<const std::uint8_t> request,
+                              const InterfaceRef &through, const QList<NetworkInterfaceInfo> &system,
+                              QString &error) const
+{
+    if (!m_perInterface || !through.known()) {
+        if (port.sendOctets(request) >= 0)
+            return true;
+        error = port.errorString();
+        return false;
+    }
+    const QString name = QString::fromStdString(through.name);
+    const auto now = std::find_if(system.begin(), system.end(),
+                                  [&through](const NetworkInterfaceInfo &info) { return info.index == through.index; });
+    if (now == system.end()) {
+        error = QStringLiteral("the network interface %1 the device answered on is gone").arg(name);
+        return false;
+    }
+    if (const QString problem = searchProblem(*now); !problem.isEmpty()) {
+        error = QStringLiteral("the network interface %1 the device answered on %2 now").arg(name, problem);
+        return false;
+    }
+    if (port.sendOctetsThrough(request, through.index) >= 0)
+        return true;
+    error = QStringLiteral("through %1: %2").arg(name, port.errorString());
+    return false;
+}
+
+} // namespace ktr90

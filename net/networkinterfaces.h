@@ -1,0 +1,82 @@
+#pragma once
+
+#include "devicesession.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ktr90 {
+
+class DatagramPortBase;
+
+// One network interface as a search sees it.
+struct NetworkInterfaceInfo
+{
+    int index = 0;
+    QString name;
+    bool up = false; // administratively up and with a link
+    bool loopback = false;
+    QHostAddress ipv4;      // its first IPv4 address that has a broadcast address, if any
+    QHostAddress broadcast; // that address's broadcast address
+};
+
+// The system's interfaces as they are now.
+QList<NetworkInterfaceInfo> systemInterfaces();
+
+// Why a search cannot go out of `info` ("is down", ...), empty when it can: the interface
+// is up, not the loopback interface, and has an IPv4 address with a broadcast address.
+QString searchProblem(const NetworkInterfaceInfo &info);
+
+// Where the requests of a search go and which replies count, and where an apply leaves.
+//
+// A search to the limited broadcast address 255.255.255.255 would leave through the one
+// interface of the route to it; so such a search goes out of every chosen interface by
+// itself, and the apply to a device leaves through the interface it answered on. Any
+// other broadcast address (a directed broadcast, or loopback for trying things on this
+// machine) is sent to as it is and routed by the system. When interfaces were named, only
+// replies that arrive on them count, whatever the address.
+class InterfacePlan
+{
+public:
+    // `names` empty means every interface a search can go out of. `source` names where the
+    // names came from ("--interface", "[network] Interfaces") in the message of a named
+    // interface that does not exist or cannot carry a search; nullopt then.
+    static std::optional<InterfacePlan> make(const QString &broadcastAddress, const std::vector<std::string> &names,
+                                             const QList<NetworkInterfaceInfo> &system, const QString &source,
+                                             QString &error);
+
+    // The requests go out of each interface of interfaces() by itself.
+    bool perInterface() const { return m_perInterface; }
+    const QList<NetworkInterfaceInfo> &interfaces() const { return m_interfaces; }
+    bool narrowed() const { return m_narrowed; }
+
+    // The interface a datagram arrived on, by index, with its name; nullopt when the
+    // interfaces were narrowed and it is not one of them (the datagram is to be dropped).
+    std::optional<InterfaceRef> arrival(int interfaceIndex);
+
+    // Sends a search request: once out of every interface, or once to the address. Returns
+    // how many went out; `error` tells of each one that did not.
+    int sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const;
+
+    // Sends an apply request to a device heard on `through`: out of that interface alone
+    // when searches go per interface (after checking, on `system`, that it is still up
+    // with its IPv4 broadcast address), else to the address. False and a message naming
+    // the interface when nothing was sent.
+    bool sendApply(DatagramPortBase &port, std::span<const std::uint8_t> request, const InterfaceRef &through,
+                   const QList<NetworkInterfaceInfo> &system, QString &error) const;
+
+private:
+    bool m_perInterface = false;
+    bool m_narrowed = false;
+    QList<NetworkInterfaceInfo> m_interfaces;
+    QHash<int, QString> m_names;
+};
+
+} // namespace ktr90
