@@ -277,7 +277,8 @@ int main(int argc, char **argv)
     const double mx = sorted.empty() ? 0 : sorted.back();
     std::printf("%s sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", replies ? "fake replies" : "garbage",
                 sent, seconds, rate, port);
-    std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n", (waitEnd - waitStart) / 1000.0);
+    std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n",
+                static_cast<double>(waitEnd - waitStart) / 1000.0);
     std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),
                 form.controls().deviceList->count());
     for (int i = 0; i < std::min(form.controls().deviceList->count(), 10); ++i)
@@ -294,7 +295,8 @@ int main(int argc, char **argv)
         const bool ok = form.step() == ktr90::WizardStep::DeviceList && real == devices && fakes * 10L >= sent * 9 &&
                         onTime && peak < 100 * 1024;
         std::printf("listed: %d real of %d, %d fakes of %ld sent (%.1f %%); wait %s; peak RSS %.1f MB\n", real, devices,
-                    fakes, sent, sent ? 100.0 * fakes / sent : 0.0, onTime ? "on time" : "LATE", peak / 1024.0);
+                    fakes, sent, sent ? 100.0 * fakes / static_cast<double>(sent) : 0.0, onTime ? "on time" : "LATE",
+                    static_cast<double>(peak) / 1024.0);
         std::printf("%s\n", ok ? "ok" : "FAILED");
         return ok ? 0 : 1;
     }
