@@ -2,12 +2,18 @@
 
 #include "session.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ktr90 {
+
+// How many devices one search lists at most. Far above any real LAN, and above a flood
+// of 50,000 fakes, so a real device is still listed among them; each entry costs a
+// reply body (374 octets) and an index slot, so a full list stays under 40 MB.
+inline constexpr std::size_t kMaxListedDevices = 65536;
 
 // The settings every program reads from one INI file:
 //   [device]  SessionKeyConstant = 16 hex digits, DefaultDevicePassword = text
@@ -24,6 +30,9 @@ struct Settings
     // every interface that can broadcast ("all").
     std::vector<std::string> interfaces;
     std::string supportAddress = "https://support.ktr90.example/";
+    // Not read from the file: the programs keep the default; tests lower it to fill the
+    // list with a handful of devices.
+    std::size_t maxListedDevices = kMaxListedDevices;
 };
 
 struct SettingsLoad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config.h"
 #include "messages.h"
 #include "record.h"
 #include "session.h"
@@ -31,11 +32,6 @@ class SteadyClock final : public MonotonicClock
 public:
     std::int64_t nowMs() const override;
 };
-
-// How many devices one search lists at most. Far above any real LAN, and above a flood
-// of 50,000 fakes, so a real device is still listed among them; each entry costs a
-// reply body (374 octets) and an index slot, so a full list stays under 40 MB.
-inline constexpr std::size_t kMaxListedDevices = 65536;
 
 // The network interface a datagram arrived on, or one is to leave through: the system's
 // interface index (0 = not known, or: whichever interface the system picks) and its name
@@ -135,6 +131,8 @@ public:
     // The list index of the device with this MAC ("00-0A-1B-2C-3D-4E"), if listed.
     std::optional<std::size_t> findDevice(std::string_view mac) const;
     bool listFull() const { return m_devices.size() >= m_maxDevices; }
+    // A new device answered this search after the list was full and was not listed.
+    bool devicesLeftOut() const { return m_fullReported; }
     // The device with this MAC answered in clear at some time in this run (older firmware).
     bool answeredInClear(std::string_view mac) const;
 

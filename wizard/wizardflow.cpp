@@ -35,7 +35,7 @@ QString stepName(WizardStep step)
 WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
                        RandomSource &random)
     : m_view(view), m_port(port), m_messages(messages), m_settings(settings),
-      m_session(random, m_clock, settings.sessionKeyConstant)
+      m_session(random, m_clock, settings.sessionKeyConstant, settings.maxListedDevices)
 {
 }
 
@@ -230,7 +230,7 @@ void WizardFlow::devicesFound()
     stopCountdown();
     // The search is over: later replies list nothing.
     m_session.endWait();
-    if (m_session.listFull() && !m_listFullTold) {
+    if (m_session.devicesLeftOut() && !m_listFullTold) {
         // Said once per run: a LAN with this many devices is a flood, not a network.
         m_listFullTold = true;
         m_messages.message(m_view.window(),

@@ -14,6 +14,13 @@
 // KIND "replies" floods with valid plain replies instead, each from another MAC (fakes
 // named "fake-N"), sent from the moment of the search for SECONDS: the wait must still end
 // on time, the real DEVICES must be listed and at least nine in ten of the fakes too.
+//
+// KIND "perreply" measures one reply's cost through the real port: once the search has
+// started, a thread sends RATE valid plain replies from distinct MACs at once (as fast as
+// loopback takes them) and the window's event loop does all its work meanwhile (layout,
+// painting, the wait's timer). Prints the time from the first send until the RATE-th entry
+// is listed and every update it caused is painted, divided by RATE; the list is never
+// emptied. Exits 0 when all RATE were listed. SECONDS and DEVICES are not used.
 
 #include "config.h"
 #include "datagramport.h"
@@ -187,15 +194,102 @@ long floodReplies(int port, int rate, double seconds, std::atomic<bool> &stop)
     return sent;
 }
 
+// Once armed, notes when the window's next repaint (an update request: all that is dirty
+// painted at once) finished, so a measure can end when what the last reply changed is on
+// screen.
+class PaintWatchingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool update = event->type() == QEvent::UpdateRequest;
+        const bool result = QApplication::notify(receiver, event);
+        if (update && armed && paintedNs == 0)
+            paintedNs = sinceStart.nsecsElapsed();
+        return result;
+    }
+    QElapsedTimer sinceStart;
+    bool armed = false;
+    qint64 paintedNs = 0;
+};
+
+// Sends count plain replies of fakes 0 to count-1 to 127.255.255.255:port as fast as the
+// socket takes them; returns how many went out.
+long sendReplies(int port, const std::vector<std::vector<std::uint8_t>> &replies)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    long sent = 0;
+    for (const auto &r : replies)
+        sent += ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0;
+    ::close(fd);
+    return sent;
+}
+
+// The window searching; `count` replies from distinct fakes sent from another thread. The
+// time runs from the first send until the last fake is listed and the window's next repaint
+// is done (or, when nothing it shows changed, until it was listed).
+int measurePerReply(PaintWatchingApplication &app, ktr90::MainWindow &form, int port, int count)
+{
+    std::vector<std::vector<std::uint8_t>> replies;
+    for (long n = 0; n < count; ++n)
+        replies.push_back(fakeReply(n));
+    form.forward(); // welcome -> connection page
+    form.forward(); // Next: the search
+    QCoreApplication::processEvents();
+    const QListWidget *list = form.controls().deviceList;
+    if (!form.controls().tickTimer->isActive() || list->count() != 0) {
+        std::fprintf(stderr, "flood_wizard: the search did not start\n");
+        return 1;
+    }
+
+    qint64 firstSendNs = 0, listedNs = 0;
+    long sent = 0;
+    firstSendNs = app.sinceStart.nsecsElapsed();
+    std::thread sender([&] { sent = sendReplies(port, replies); });
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (list->count() == count) {
+            listedNs = app.sinceStart.nsecsElapsed();
+            app.armed = true;
+            idle.start(100);
+        }
+    });
+    // Whatever happens, not longer than the wait.
+    QTimer::singleShot(2500, [] { QCoreApplication::exit(0); });
+    app.exec();
+    sender.join();
+    const qint64 endNs = app.paintedNs ? app.paintedNs : listedNs;
+    const bool ok = listedNs > 0 && list->count() == count;
+    std::printf("per reply: %d replies sent at once (%ld went out), %d listed; %s\n", count, sent, list->count(),
+                app.paintedNs ? "repainted after the last" : "nothing shown changed after the last");
+    if (ok) {
+        std::printf("first send to last listed: %.2f ms; to painted: %.2f ms; per reply %.2f us\n",
+                    static_cast<double>(listedNs - firstSendNs) / 1e6, static_cast<double>(endNs - firstSendNs) / 1e6,
+                    static_cast<double>(endNs - firstSendNs) / 1e3 / count);
+    }
+    std::printf("%s\n", ok ? "ok" : "FAILED: not every reply was listed");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    PaintWatchingApplication app(argc, argv);
+    app.sinceStart.start();
     if (argc < 3) {
-        std::fprintf(stderr, "usage: flood_wizard PORT RATE [SECONDS] [DEVICES]\n");
+        std::fprintf(stderr, "usage: flood_wizard PORT RATE [SECONDS] [DEVICES] [replies|perreply]\n");
         return 2;
     }
     const int port = std::atoi(argv[1]);
@@ -203,6 +297,7 @@ int main(int argc, char **argv)
     const double seconds = argc > 3 ? std::atof(argv[3]) : 3.5;
     const int devices = argc > 4 ? std::atoi(argv[4]) : 2;
     const bool replies = argc > 5 && std::strcmp(argv[5], "replies") == 0;
+    const bool perReply = argc > 5 && std::strcmp(argv[5], "perreply") == 0;
     if (port < 1024 || port > 65535 || port == ktr90::kDevicePort || rate < 0) {
         std::fprintf(stderr, "flood_wizard: PORT must be a private port other than %d\n", ktr90::kDevicePort);
         return 2;
@@ -222,6 +317,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (perReply)
+        return measurePerReply(app, form, port, rate);
+
     // Event-loop lateness: how much later than 10 ms after the last run the timer runs.
     std::vector<double> lateness;
     QElapsedTimer clock;
@@ -234,6 +332,8 @@ int main(int argc, char **argv)
         last = now;
     });
 
+    long received = 0;
+    QObject::connect(&socket, &ktr90::DatagramPortBase::OnRecv, [&received] { ++received; });
     const long rssBefore = statusKb("VmRSS:");
     std::atomic<bool> stop{false};
     long sent = 0;
@@ -277,6 +377,7 @@ int main(int argc, char **argv)
     const double mx = sorted.empty() ? 0 : sorted.back();
     std::printf("%s sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", replies ? "fake replies" : "garbage",
                 sent, seconds, rate, port);
+    std::printf("datagrams the port took in: %ld\n", received);
     std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n",
                 static_cast<double>(waitEnd - waitStart) / 1000.0);
     std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),

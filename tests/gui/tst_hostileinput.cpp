@@ -366,6 +366,8 @@ class TestHostileInput : public QObject
 private slots:
     void badDatagrams_data();
     void badDatagrams();
+    void fullListToldOncePerRun_data();
+    void fullListToldOncePerRun();
 };
 
 void TestHostileInput::badDatagrams_data()
@@ -459,6 +461,66 @@ void TestHostileInput::badDatagrams()
         w.finishWait();
         QCOMPARE(w.step(), effect == Effect::Ack ? QString("8") : QString("7"));
         QCOMPARE(w.errorShown(), effect != Effect::Ack);
+    }
+}
+
+void TestHostileInput::fullListToldOncePerRun_data()
+{
+    QTest::addColumn<int>("answering");   // devices that answer each of two searches
+    QTest::addColumn<QStringList>("box"); // the one box of the run, if any
+    const QStringList none;
+    const QStringList told = {"More than 3 devices answered. The list shows the first 3; the others were left out."};
+    QTest::newRow("fewer than the cap") << 2 << none;
+    QTest::newRow("exactly the cap: nobody left out") << 3 << none;
+    QTest::newRow("one over") << 4 << told;
+    QTest::newRow("two over") << 5 << told;
+}
+
+// The list holds 3 devices here. A search with devices left out says so once the wait is
+// over, once in the run, in plain words; the first devices to answer are the ones listed.
+void TestHostileInput::fullListToldOncePerRun()
+{
+    QFETCH(int, answering);
+    QFETCH(QStringList, box);
+
+    WizardHarness w(96, 3);
+    QList<SimDevice> devices;
+    for (int i = 0; i < answering; ++i) {
+        SimDevice d = plainDevice();
+        d.mac = "02-4B-00-00-01-0" + std::to_string(i);
+        d.hostName = "ap-" + std::to_string(i);
+        devices << d;
+    }
+    QStringList listed;
+    for (int i = 0; i < std::min(answering, 3); ++i)
+        listed << QStringLiteral(" ap-%1").arg(i);
+
+    w.setup();
+    for (int search = 1; search <= 2; ++search) {
+        if (search == 2) {
+            // To the summary and No: back to a new search.
+            w.listToSummary();
+            QCOMPARE(w.step(), QString("7"));
+            w.click(control<SkinImage>(w.f(), "b_back"));
+            QCOMPARE(w.step(), QString("1"));
+        }
+        const QStringList earlier = w.boxTexts();
+        w.click(control<SkinImage>(w.f(), "b_setup"));
+        for (const SimDevice &d : devices)
+            w.deliver(w.replyOf(d));
+        // Nothing interrupts the wait.
+        QCOMPARE(w.boxTexts(), earlier);
+        QCOMPARE(w.finishWait(), 6);
+        QCOMPARE(w.step(), QString("2"));
+        // The whole run's boxes: the second search tells nothing again.
+        QCOMPARE(w.boxTexts(), box);
+        for (const QString &text : w.boxTexts())
+            QVERIFY2(!Qt::mightBeRichText(text), qPrintable(text));
+        const QListWidget *list = control<QListWidget>(w.f(), "ap_list");
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, listed);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,7 +43,7 @@ class TestUdpSocket : public QObject
 private slots:
     void sharedPortBothReceiveBroadcastsIncludingOwn();
     void sendPacksLowOctetsOfWords();
-    void burstArrivesAsOneSignalPerDatagram();
+    void burstArrivesInOrderTurnByTurn();
     void sendBurstDeliversEveryDatagramInOrder();
     void reopenKeepsReceiving();
     void portHeldExclusivelyFailsWithReason();
@@ -89,28 +91,54 @@ void TestUdpSocket::sendPacksLowOctetsOfWords()
     QCOMPARE(spy.at(2).at(0).toByteArray(), QByteArray());
 }
 
-void TestUdpSocket::burstArrivesAsOneSignalPerDatagram()
+void TestUdpSocket::burstArrivesInOrderTurnByTurn()
 {
     const int port = freePort();
     auto receiver = openPort(port);
     QVERIFY(receiver->UdpOpen());
-    QSignalSpy spy(receiver.get(), &DatagramPort::OnRecv);
+
+    // What the event loop did, in order: a datagram's number, or -1 where a zero-time timer
+    // (standing for the wait's timer and painting) got to run.
+    std::vector<int> events;
+    connect(receiver.get(), &DatagramPort::OnRecv, this, [&events](const QByteArray &d) {
+        events.push_back(d.size() == 384 ? (int(uchar(d[0])) << 8) | int(uchar(d[1])) : -2);
+    });
 
     // Sent without returning to the event loop, so the receiver finds them all queued at
-    // once and must drain the queue in one go.
+    // once: one readiness stands for the whole burst.
     QUdpSocket sender;
     constexpr int kBurst = 1000;
     for (int i = 0; i < kBurst; ++i) {
         QByteArray payload(384, char(i & 0xFF));
         payload[0] = char(i >> 8);
-        QCOMPARE(sender.writeDatagram(payload, QHostAddress(kLoopbackBroadcast), quint16(port)), qint64(384));
+        QCOMPARE(sender.writeDatagram(payload, QHostAddress::LocalHost, quint16(port)), qint64(384));
     }
-    QTRY_COMPARE(spy.count(), kBurst);
-    for (int i = 0; i < kBurst; ++i) {
-        const QByteArray d = spy.at(i).at(0).toByteArray();
-        QCOMPARE(d.size(), 384);
-        QCOMPARE((int(uchar(d[0])) << 8) | int(uchar(d[1])), i);
+    QTimer other;
+    other.setInterval(0);
+    connect(&other, &QTimer::timeout, this, [&events] {
+        if (events.empty() || events.back() != -1)
+            events.push_back(-1);
+    });
+    other.start();
+    const auto received = [&events] {
+        return std::count_if(events.begin(), events.end(), [](int e) { return e >= 0; });
+    };
+    QTRY_COMPARE(received(), kBurst);
+    other.stop();
+
+    // Every datagram, in order, and never more than one turn's share before the timer runs.
+    int expected = 0, inARow = 0, longest = 0;
+    for (int e : events) {
+        if (e == -1) {
+            inARow = 0;
+            continue;
+        }
+        QCOMPARE(e, expected);
+        ++expected;
+        longest = std::max(longest, ++inARow);
     }
+    QCOMPARE(expected, kBurst);
+    QVERIFY2(longest <= DatagramPort::kDatagramsPerTurn, qPrintable(QString::number(longest)));
     QVERIFY(receiver->receiveBufferSize() >= 400 * kBurst);
 }
 

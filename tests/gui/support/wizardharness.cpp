@@ -72,9 +72,10 @@ Bytes SimDevice::body() const
     return b;
 }
 
-WizardHarness::WizardHarness(int ppi) : platform(ppi)
+WizardHarness::WizardHarness(int ppi, std::size_t maxListedDevices) : platform(ppi)
 {
     Settings settings;
+    settings.maxListedDevices = maxListedDevices;
     settings.broadcastAddress = "127.255.255.255";
     settings.bindAddress = "127.0.0.1";
     socket.UdpOpen();

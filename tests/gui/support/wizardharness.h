@@ -63,7 +63,8 @@ struct SimDevice
 class WizardHarness
 {
 public:
-    explicit WizardHarness(int ppi = 96);
+    // `maxListedDevices` lowers the list's cap so a handful of devices fills it.
+    explicit WizardHarness(int ppi = 96, std::size_t maxListedDevices = kMaxListedDevices);
     ~WizardHarness();
 
     MainWindow &f() { return *form; }
