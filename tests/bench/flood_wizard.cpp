@@ -103,16 +103,25 @@ long statusKb(const char *field)
     return -1;
 }
 
-// Garbage at a steady pace to 127.255.255.255:port; never anywhere else.
-long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
+// A socket that may broadcast, and the loopback broadcast address 127.255.255.255:port in
+// `to`: the flood never goes anywhere else.
+int loopbackBroadcastSocket(int port, sockaddr_in &to)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    sockaddr_in to{};
+    to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    to.sin_addr.s_addr = htonl(0x7FFFFFFF);
+    return fd;
+}
+
+// Garbage at a steady pace to 127.255.255.255:port; never anywhere else.
+long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
+{
+    sockaddr_in to{};
+    const int fd = loopbackBroadcastSocket(port, to);
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> length(1, 600), octet(0, 255);
     std::vector<std::uint8_t> buf(600);
@@ -167,13 +176,8 @@ std::vector<std::uint8_t> fakeReply(long n)
 // RATE valid replies a second, each from another fake device, to 127.255.255.255:port.
 long floodReplies(int port, int rate, double seconds, std::atomic<bool> &stop)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    const int fd = loopbackBroadcastSocket(port, to);
     const long total = static_cast<long>(rate * seconds);
     std::vector<std::vector<std::uint8_t>> replies;
     replies.reserve(static_cast<std::size_t>(total));
@@ -218,13 +222,8 @@ public:
 // socket takes them; returns how many went out.
 long sendReplies(int port, const std::vector<std::vector<std::uint8_t>> &replies)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(0x7FFFFFFF); // 127.255.255.255
+    const int fd = loopbackBroadcastSocket(port, to);
     long sent = 0;
     for (const auto &r : replies)
         sent += ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0;

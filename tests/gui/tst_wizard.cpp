@@ -1202,15 +1202,22 @@ void TestWizard::clickOnCurrentEntrySelectsItAgain()
     QCOMPARE(w.notices, 3);
 }
 
+// The older device with a host name and an ESSID that fill their fields' whole width.
+SimDevice fullWidthDevice()
+{
+    SimDevice d = plainDevice();
+    d.hostName = std::string(32, 'h');
+    d.essid = std::string(33, 'e');
+    return d;
+}
+
 // Texts filling the record's whole width (no closing NUL) are shown and sent back whole,
 // although the boxes let a user type one character less.
 void TestWizard::fullWidthTextsSentWhole()
 {
     WizardHarness w;
     MainWindow &f = w.f();
-    SimDevice d = plainDevice();
-    d.hostName = std::string(32, 'h');
-    d.essid = std::string(33, 'e');
+    const SimDevice d = fullWidthDevice();
     w.setup();
     w.search({d});
     QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString(32, 'h'));
@@ -1239,9 +1246,7 @@ void TestWizard::typedTextsKeepTheBoxLimit()
     QFETCH(int, typedLimit);
     WizardHarness w;
     MainWindow &f = w.f();
-    SimDevice d = plainDevice();
-    d.hostName = std::string(32, 'h');
-    d.essid = std::string(33, 'e');
+    const SimDevice d = fullWidthDevice();
     w.setup();
     w.search({d});
     w.click(control<SkinImage>(f, "b_setup")); // Yes: the identity page
