@@ -29,6 +29,7 @@ ip -n "$NS_S2" route add default dev s2
 # No settings file: every interface, on the default broadcast address.
 export XDG_CONFIG_HOME=$TMP/config
 export QT_QPA_PLATFORM=offscreen
+# shellcheck disable=SC2034 # read through ${!mac}
 MAC1=02-96-00-00-00-01
 MAC2=02-96-00-00-00-02
 for i in 1 2; do
