@@ -9,6 +9,7 @@
 #include "helplinks.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "networkinterfaces.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
 #include "startupprobe.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ struct Options
     QString walk;
     QString screenshots;
     bool quitAfterStart = false;
+    // --interface, in the order given, without repeats; none: the settings' list.
+    std::vector<std::string> interfaces;
     int port = ktr90::kDevicePort;
 };
 
@@ -81,7 +85,12 @@ int parseCommandLine(int argc, char **argv, Options &options)
                                   QStringLiteral("Use UDP port PORT instead of 27155, the devices' port (a private "
                                                  "port keeps a try with the simulator apart from real devices)."),
                                   QStringLiteral("PORT"));
-    parser.addOptions({help, version, config, broadcast, bind, port, walk, screenshots, quitAfterStart});
+    const QCommandLineOption interface(
+        QStringLiteral("interface"),
+        QStringLiteral("Search only through the network interface NAME (repeatable) instead of the settings' "
+                       "Interfaces."),
+        QStringLiteral("NAME"));
+    parser.addOptions({help, version, config, broadcast, bind, port, interface, walk, screenshots, quitAfterStart});
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
@@ -116,6 +125,16 @@ int parseCommandLine(int argc, char **argv, Options &options)
             return 2;
         }
     }
+    for (const QString &name : parser.values(interface)) {
+        const std::string utf8 = name.toStdString();
+        if (!ktr90::isInterfaceName(utf8)) {
+            std::fprintf(stderr, "%s: --interface: not a network interface name: \"%s\"\nTry '%s --help'.\n", kProgram,
+                         qPrintable(name), kProgram);
+            return 2;
+        }
+        if (std::find(options.interfaces.begin(), options.interfaces.end(), utf8) == options.interfaces.end())
+            options.interfaces.push_back(utf8);
+    }
     options.walk = parser.value(walk);
     options.screenshots = parser.value(screenshots);
     options.quitAfterStart = parser.isSet(quitAfterStart);
@@ -144,6 +163,26 @@ void overrideAddress(const char *option, const QString &value, std::string &sett
               std::to_string((*quad)[3]);
 }
 
+// The interfaces --interface names replace the settings' list. A list the search cannot be
+// narrowed to (an interface that does not exist, is down, or has no IPv4 broadcast
+// address) is a problem like a bad value in the file, and the search goes out of every
+// interface.
+void checkInterfaces(const Options &options, ktr90::Settings &settings, std::vector<std::string> &problems)
+{
+    const bool given = !options.interfaces.empty();
+    if (given)
+        settings.interfaces = options.interfaces;
+    if (settings.interfaces.empty())
+        return;
+    QString error;
+    if (ktr90::InterfacePlan::make(
+            QString::fromStdString(settings.broadcastAddress), settings.interfaces, ktr90::systemInterfaces(),
+            given ? QStringLiteral("--interface") : QStringLiteral("[network] Interfaces"), error))
+        return;
+    problems.push_back(error.toStdString() + "; searching on every interface");
+    settings.interfaces.clear();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +209,7 @@ int main(int argc, char **argv)
         overrideAddress("broadcast", options.broadcast, load.settings.broadcastAddress, load.problems);
     if (options.bindSet)
         overrideAddress("bind", options.bind, load.settings.bindAddress, load.problems);
+    checkInterfaces(options, load.settings, load.problems);
 
     // A walk answers every box itself; a person gets the desktop's boxes.
     ktr90::QtMessageService desktopMessages;

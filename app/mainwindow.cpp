@@ -148,8 +148,8 @@ void MainWindow::wireHandlers()
     });
 
     connect(c.tickTimer, &QTimer::timeout, this, [this] { m_flow->onTick(); });
-    connect(&m_port, &DatagramPortBase::OnRecv, this,
-            [this](const QByteArray &datagram) { m_flow->onDatagram(datagram); });
+    connect(&m_port, &DatagramPortBase::datagramReceived, this,
+            [this](const QByteArray &datagram, int interfaceIndex) { m_flow->onDatagram(datagram, interfaceIndex); });
     // The device list is bound when the pages are made; the address fields, the DHCP choice
     // and the WEP mode list are bound by their pages.
 }

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QTextDocument>
 
 namespace ktr90 {
 
@@ -339,16 +340,33 @@ void PageView::clearDevices()
     c.deviceList->clear();
 }
 
-void PageView::addDevice(const QString &entry)
+namespace {
+
+// "Heard on eth1"; an interface's name comes from the system and is shown as it is, never
+// taken for markup.
+QString heardOnTip(const QString &interfaceName)
 {
-    c.deviceList->addItem(entry);
+    if (interfaceName.isEmpty())
+        return {};
+    const QString tip = QStringLiteral("Heard on %1").arg(interfaceName);
+    return Qt::mightBeRichText(tip) ? QStringLiteral("<p>%1</p>").arg(tip.toHtmlEscaped()) : tip;
+}
+
+} // namespace
+
+void PageView::addDevice(const QString &entry, const QString &heardOn)
+{
+    auto *item = new QListWidgetItem(entry);
+    item->setToolTip(heardOnTip(heardOn));
+    c.deviceList->addItem(item);
     c.deviceList->setCurrentRow(c.deviceList->count() - 1);
 }
 
-void PageView::updateDevice(int row, const QString &entry)
+void PageView::updateDevice(int row, const QString &entry, const QString &heardOn)
 {
     if (QListWidgetItem *item = c.deviceList->item(row)) {
         item->setText(entry);
+        item->setToolTip(heardOnTip(heardOn));
         c.deviceList->setCurrentRow(row);
     }
 }

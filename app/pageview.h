@@ -48,8 +48,8 @@ public:
     void hideErrorDisplay() override;
 
     void clearDevices() override;
-    void addDevice(const QString &entry) override;
-    void updateDevice(int row, const QString &entry) override;
+    void addDevice(const QString &entry, const QString &heardOn) override;
+    void updateDevice(int row, const QString &entry, const QString &heardOn) override;
     int deviceCount() const override;
     int selectedDevice() const override;
     void showDeviceDetails(const DecodedRecord &record) override;

@@ -35,8 +35,31 @@ QString stepName(WizardStep step)
 WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
                        RandomSource &random)
     : m_view(view), m_port(port), m_messages(messages), m_settings(settings),
-      m_session(random, m_clock, settings.sessionKeyConstant, settings.maxListedDevices)
+      m_session(random, m_clock, settings.sessionKeyConstant, settings.maxListedDevices),
+      m_interfaces(&systemInterfaces)
 {
+    makeInterfacePlan();
+}
+
+void WizardFlow::setInterfaceSource(InterfaceSource source)
+{
+    m_interfaces = std::move(source);
+    makeInterfacePlan();
+}
+
+void WizardFlow::makeInterfacePlan()
+{
+    // The program checked the named interfaces at start and told the user of any it could
+    // not use; one that has gone since then leaves the search on every interface.
+    const QString broadcast = QString::fromStdString(m_settings.broadcastAddress);
+    const QList<NetworkInterfaceInfo> system = m_interfaces();
+    QString error;
+    auto plan =
+        InterfacePlan::make(broadcast, m_settings.interfaces, system, QStringLiteral("[network] Interfaces"), error);
+    if (!plan)
+        plan = InterfacePlan::make(broadcast, {}, system, QString(), error);
+    if (plan)
+        m_plan = std::move(*plan);
 }
 
 void WizardFlow::next()
@@ -279,12 +302,17 @@ void WizardFlow::errorDisplayClicked()
 
 // ---- the search ----------------------------------------------------------------------
 
-void WizardFlow::onDatagram(const QByteArray &datagram)
+void WizardFlow::onDatagram(const QByteArray &datagram, int interfaceIndex)
 {
+    if (m_step != WizardStep::Connection && m_step != WizardStep::Summary)
+        return;
+    const std::optional<InterfaceRef> arrival = m_plan.arrival(interfaceIndex);
+    if (!arrival)
+        return; // not on an interface the search is narrowed to
     if (m_step == WizardStep::Connection)
-        searchReply(datagram);
-    else if (m_step == WizardStep::Summary)
-        m_session.receive(octetsOf(datagram));
+        searchReply(datagram, *arrival);
+    else
+        m_session.receive(octetsOf(datagram), *arrival);
 }
 
 void WizardFlow::startSearch()
@@ -292,21 +320,23 @@ void WizardFlow::startSearch()
     m_view.clearDevices();
     // A send that fails is not reported: the wait ends in the error display.
     const auto request = m_session.startDiscovery(kTicks * kTickMs);
-    m_port.sendOctets(Bytes(request.begin(), request.end()));
+    QString error;
+    m_plan.sendSearch(m_port, request, error);
     startCountdown();
 }
 
-void WizardFlow::searchReply(const QByteArray &datagram)
+void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arrival)
 {
-    const ReceiveResult result = m_session.receive(octetsOf(datagram));
+    const ReceiveResult result = m_session.receive(octetsOf(datagram), arrival);
     switch (result.outcome) {
     case ReceiveOutcome::Listed:
     case ReceiveOutcome::Updated: {
         const QString entry = showDeviceRecord(result.decoded);
+        const QString heardOn = QString::fromStdString(m_session.device(result.index).heardOn.name);
         if (result.outcome == ReceiveOutcome::Listed)
-            m_view.addDevice(entry);
+            m_view.addDevice(entry, heardOn);
         else
-            m_view.updateDevice(int(result.index), entry);
+            m_view.updateDevice(int(result.index), entry, heardOn);
         break;
     }
     case ReceiveOutcome::NotDecoded:
@@ -358,11 +388,19 @@ QString WizardFlow::showDeviceRecord(const DecodedRecord &d)
 
 void WizardFlow::apply()
 {
-    // Neither values the builder refuses nor a failed send is reported here: no
-    // acknowledgement counts, and the wait ends in the error display.
+    // Values the builder refuses are not reported here: no acknowledgement counts, and the
+    // wait ends in the error display.
     const ApplyRequest request = m_session.startApply(m_view.enteredValues(), kTicks * kTickMs);
-    if (request.sent())
-        m_port.sendOctets(request.datagram);
+    if (request.sent()) {
+        // Through the interface the device answered on. When that has gone, is down or
+        // lost its address, no acknowledgement can come: the error display shows at once.
+        QString error;
+        if (!m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error)) {
+            m_session.endWait();
+            applyFailed();
+            return;
+        }
+    }
     startCountdown();
 }
 

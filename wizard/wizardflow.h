@@ -2,11 +2,14 @@
 
 #include "config.h"
 #include "devicesession.h"
+#include "networkinterfaces.h"
 #include "passworddialog.h"
 #include "wizardstep.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace ktr90 {
 
@@ -29,6 +32,12 @@ public:
     WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
                RandomSource &random);
 
+    // Where the flow learns the system's network interfaces (tests give their own); the
+    // interface plan is made again from them.
+    using InterfaceSource = std::function<QList<NetworkInterfaceInfo>()>;
+    void setInterfaceSource(InterfaceSource source);
+    const InterfacePlan &interfacePlan() const { return m_plan; }
+
     WizardStep step() const { return m_step; }
     int ticksLeft() const { return m_ticksLeft; }
     HourglassPhase hourglass() const { return m_hourglass; }
@@ -40,8 +49,9 @@ public:
     // The wait's timer ticked: on the sixth tick the outcome is decided from what the
     // receive side collected; replies do not end a wait sooner.
     void onTick();
-    // One datagram from the port; only a search and an apply listen.
-    void onDatagram(const QByteArray &datagram);
+    // One datagram from the port and the index of the interface it arrived on (0: not
+    // known); only a search and an apply listen, and only to the interfaces of the plan.
+    void onDatagram(const QByteArray &datagram, int interfaceIndex = 0);
     // The current entry of the device list changed (a click, the arrow keys, a drag):
     // decodes that entry's record and, for a device that answered in clear, shows the
     // firmware notice once. Only the list page listens.
@@ -72,7 +82,7 @@ private:
     void endWait();
     void turnHourglass();
     void startSearch();
-    void searchReply(const QByteArray &datagram);
+    void searchReply(const QByteArray &datagram, const InterfaceRef &arrival);
     // Decodes a reply body into the view; returns the list entry, empty when the record
     // was refused or cut short (the error display then shows).
     QString showDeviceRecord(const DecodedRecord &d);
@@ -83,6 +93,7 @@ private:
     void applyFailed();
     void setUpPort();
     void showPortFailure();
+    void makeInterfacePlan();
 
     WizardView &m_view;
     DatagramPortBase &m_port;
@@ -90,6 +101,8 @@ private:
     Settings m_settings;
     SteadyClock m_clock;
     DeviceSession m_session;
+    InterfaceSource m_interfaces;
+    InterfacePlan m_plan;
     bool m_listFullTold = false;
     WizardStep m_step = WizardStep::Welcome;
     int m_ticksLeft = kTicks;

@@ -72,10 +72,11 @@ public:
 
     // The device list and the selected device's details.
     virtual void clearDevices() = 0;
-    // Adds an entry and selects it.
-    virtual void addDevice(const QString &entry) = 0;
+    // Adds an entry and selects it; `heardOn` names the network interface the device
+    // answered on (empty when not known), for the entry's tool tip.
+    virtual void addDevice(const QString &entry, const QString &heardOn) = 0;
     // A listed device answered again: its entry shows the latest values and is selected.
-    virtual void updateDevice(int row, const QString &entry) = 0;
+    virtual void updateDevice(int row, const QString &entry, const QString &heardOn) = 0;
     virtual int deviceCount() const = 0;
     // The selected row, -1 when none.
     virtual int selectedDevice() const = 0;

@@ -62,6 +62,8 @@ public:
     explicit PrivatePort(int port) : m_port(port)
     {
         connect(&m_socket, &ktr90::DatagramPortBase::OnRecv, this, &ktr90::DatagramPortBase::OnRecv);
+        connect(&m_socket, &ktr90::DatagramPortBase::datagramReceived, this,
+                &ktr90::DatagramPortBase::datagramReceived);
     }
     bool UdpOpen() override
     {
@@ -71,6 +73,11 @@ public:
         return m_socket.UdpOpen();
     }
     std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override { return m_socket.UdpSend(buf, len); }
+    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override
+    {
+        m_socket.RmtAddr = RmtAddr;
+        return m_socket.sendOctetsThrough(octets, interfaceIndex);
+    }
     void UdpClose() override { m_socket.UdpClose(); }
     bool isOpen() const override { return m_socket.isOpen(); }
     QString errorString() const override { return m_socket.errorString(); }

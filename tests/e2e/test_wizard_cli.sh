@@ -10,14 +10,14 @@ wizard="$BIN/ktr90-wizard"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$("$wizard" --help) || fail "--help exit status $?"
-for option in --config --broadcast --bind --port --version; do
+for option in --config --broadcast --bind --port --interface --version; do
     grep -q -- "$option" <<<"$out" || fail "--help does not mention $option"
 done
 grep -q "Usage: ktr90-wizard" <<<"$out" || fail "--help usage line: $out"
 
 [ "$("$wizard" --version)" = "ktr90-wizard 2.2.0" ] || fail "--version: $("$wizard" --version)"
 
-for args in "--bogus" "stray-argument" "--config" "--port 0" "--port 65536" "--port x" "--port 271550" "--port"; do
+for args in "--bogus" "stray-argument" "--config" "--port 0" "--port 65536" "--port x" "--port 271550" "--port" "--interface" "--interface a/1" "--interface ../x"; do
     set +e
     err=$("$wizard" $args 2>&1 >/dev/null)
     status=$?

@@ -483,7 +483,7 @@ void TestHostileInput::fullListToldOncePerRun()
     QFETCH(int, answering);
     QFETCH(QStringList, box);
 
-    WizardHarness w(96, 3);
+    WizardHarness w([](Settings &s) { s.maxListedDevices = 3; });
     QList<SimDevice> devices;
     for (int i = 0; i < answering; ++i) {
         SimDevice d = plainDevice();

@@ -10,6 +10,8 @@
 #include "wepkeys.h"
 #include "weppage.h"
 
+#include <QTextDocument>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -158,6 +160,10 @@ private slots:
     void failedApplyThenSuccess();
     void ackThenAnotherDatagram();
     void failedSendStillEnds();
+    void searchOnInterfaces_data();
+    void searchOnInterfaces();
+    void applyThroughGoneInterface_data();
+    void applyThroughGoneInterface();
     void portHeldAtSearch();
     void noOnSummaryThenNewSearch();
     void hourglassAcrossWaits();
@@ -948,9 +954,154 @@ void TestWizard::failedSendStillEnds()
     w.listToSummary();
     w.socket.failSend = true;
     w.click(control<SkinImage>(f, "b_setup"));
-    QCOMPARE(w.finishWait(), 6);
+    // Nothing went out, so no acknowledgement can come: the error shows without a wait.
     QVERIFY(w.errorShown());
+    QCOMPARE(w.finishWait(), 0);
     QCOMPARE(w.step(), QString("7"));
+}
+
+namespace {
+
+NetworkInterfaceInfo lan(int index, const QString &name, const QString &address, const QString &broadcast)
+{
+    return {index, name, true, false, QHostAddress(address), QHostAddress(broadcast)};
+}
+
+// Two adapters on two segments, and the loopback interface no search goes out of.
+QList<NetworkInterfaceInfo> twoAdapters()
+{
+    return {{1, "lo", true, true, QHostAddress("127.0.0.1"), QHostAddress()},
+            lan(2, "eth0", "192.168.1.5", "192.168.1.255"),
+            lan(3, "wlan1", "10.0.0.5", "10.0.0.255")};
+}
+
+std::vector<int> sentThrough(const FakeUdpSocket &socket)
+{
+    std::vector<int> out;
+    for (const auto &sent : socket.sent)
+        out.push_back(sent.interfaceIndex);
+    return out;
+}
+
+// What a tool tip shows the user: rich text as rendered, plain text as it is.
+QString shownText(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+} // namespace
+
+// With the limited broadcast address the search goes out of each interface by itself, each
+// reply remembers where it came in, and the settings go back out of that interface alone.
+void TestWizard::searchOnInterfaces_data()
+{
+    QTest::addColumn<std::vector<std::string>>("narrowedTo");
+    QTest::addColumn<std::vector<int>>("searchThrough");
+    QTest::addColumn<QStringList>("listed"); // entry text, then the tool tip shown, per entry
+    QTest::newRow("every interface") << std::vector<std::string>{} << std::vector<int>{2, 3}
+                                     << QStringList{" old-ap", "Heard on wlan1", " new-ap", "Heard on eth0"};
+    QTest::newRow("narrowed to wlan1") << std::vector<std::string>{"wlan1"} << std::vector<int>{3}
+                                       << QStringList{" old-ap", "Heard on wlan1"};
+}
+
+void TestWizard::searchOnInterfaces()
+{
+    QFETCH(std::vector<std::string>, narrowedTo);
+    QFETCH(std::vector<int>, searchThrough);
+    QFETCH(QStringList, listed);
+    WizardHarness w([&](Settings &s) {
+        s.broadcastAddress = "255.255.255.255";
+        s.interfaces = narrowedTo;
+    });
+    MainWindow &f = w.f();
+    f.wizard().setInterfaceSource(twoAdapters);
+    w.setup();
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(sentThrough(w.socket), searchThrough);
+    w.deliver(w.replyOf(plainDevice()), 3);
+    w.deliver(w.replyOf(secretDevice()), 2);
+    w.deliver(w.replyOf(plainDevice()), 2); // heard again elsewhere: still listed once, where first heard
+    w.finishWait();
+
+    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QCOMPARE(list->count(), listed.size() / 2);
+    for (int row = 0; row < list->count(); ++row) {
+        QCOMPARE(list->item(row)->text(), listed[2 * row]);
+        QCOMPARE(shownText(list->item(row)->toolTip()), listed[2 * row + 1]);
+    }
+
+    w.selectRow(0);
+    w.listToSummary();
+    QCOMPARE(w.step(), QString("7"));
+    w.socket.sent.clear();
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
+    QVERIFY(!w.lastApply()->enciphered); // to the old-firmware device, in clear
+    w.deliver("qvrack", 3);
+    w.finishWait();
+    QCOMPARE(w.step(), QString("8"));
+}
+
+// Between the search and the apply the device's interface went away, went down or lost
+// its address: the error display shows at once, nothing is sent, and once the interface is
+// back the apply goes through it.
+void TestWizard::applyThroughGoneInterface_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("gone") << "gone";
+    QTest::newRow("down") << "down";
+    QTest::newRow("lost its address") << "address";
+    QTest::newRow("still up, named with markup") << "markup";
+}
+
+void TestWizard::applyThroughGoneInterface()
+{
+    QFETCH(QString, change);
+    QList<NetworkInterfaceInfo> system = twoAdapters();
+    if (change == "markup")
+        system[2].name = "<b>lab</b>";
+    WizardHarness w([](Settings &s) { s.broadcastAddress = "255.255.255.255"; });
+    MainWindow &f = w.f();
+    f.wizard().setInterfaceSource([&system] { return system; });
+    w.setup();
+    w.click(control<SkinImage>(f, "b_setup"));
+    w.deliver(w.replyOf(secretDevice()), 3);
+    w.finishWait();
+    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(shownText(list->item(0)->toolTip()), "Heard on " + system[2].name);
+    w.listToSummary("s3cret");
+    QCOMPARE(w.step(), QString("7"));
+
+    const QList<NetworkInterfaceInfo> before = system;
+    if (change == "gone")
+        system.removeAt(2);
+    else if (change == "down")
+        system[2].up = false;
+    else if (change == "address")
+        system[2].ipv4 = system[2].broadcast = QHostAddress();
+    w.socket.sent.clear();
+    w.click(control<SkinImage>(f, "b_setup"));
+    if (change == "markup") {
+        QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
+        return;
+    }
+    QVERIFY(w.socket.sent.empty());
+    QVERIFY(w.errorShown());
+    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QCOMPARE(w.step(), QString("7"));
+
+    system = before;
+    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
+    w.deliver("qvrack", 3);
+    w.finishWait();
+    QCOMPARE(w.step(), QString("8"));
 }
 
 // A port another program holds: Next says so, as activation did, and starts no search

@@ -44,6 +44,14 @@ std::int16_t FakeUdpSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
     return len;
 }
 
+std::int16_t FakeUdpSocket::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
+{
+    const std::int16_t result = sendOctets(octets);
+    if (result >= 0 && interfaceIndex != 0)
+        sent.back().interfaceIndex = interfaceIndex;
+    return result;
+}
+
 void FakeUdpSocket::UdpClose()
 {
     ++closeCalls;

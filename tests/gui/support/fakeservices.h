@@ -76,11 +76,17 @@ class FakeUdpSocket : public DatagramPortBase
 public:
     bool UdpOpen() override;
     std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
     void UdpClose() override;
     bool isOpen() const override { return open; }
     QString errorString() const override { return error; }
 
-    void deliver(const QByteArray &datagram) { emit OnRecv(datagram); }
+    // As the real port does: OnRecv, then the same datagram with the interface it came in on.
+    void deliver(const QByteArray &datagram, int interfaceIndex = 0)
+    {
+        emit OnRecv(datagram);
+        emit datagramReceived(datagram, interfaceIndex);
+    }
 
     bool failOpen = false;
     // Sends fail (-1) while the port stays open, as when no interface can broadcast.
@@ -94,6 +100,7 @@ public:
         QString address;
         std::int32_t port;
         QByteArray octets;
+        int interfaceIndex = 0; // the interface it was to leave through (0: as routed)
     };
     std::vector<Sent> sent;
 };

@@ -72,12 +72,17 @@ Bytes SimDevice::body() const
     return b;
 }
 
-WizardHarness::WizardHarness(int ppi, std::size_t maxListedDevices) : platform(ppi)
+WizardHarness::WizardHarness(int ppi) : WizardHarness(ppi, {}) {}
+
+WizardHarness::WizardHarness(const std::function<void(Settings &)> &adjust) : WizardHarness(96, adjust) {}
+
+WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adjust) : platform(ppi)
 {
     Settings settings;
-    settings.maxListedDevices = maxListedDevices;
     settings.broadcastAddress = "127.255.255.255";
     settings.bindAddress = "127.0.0.1";
+    if (adjust)
+        adjust(settings);
     socket.UdpOpen();
     socket.RmtAddr = QString::fromStdString(settings.broadcastAddress);
     socket.rmtPort = kDevicePort;

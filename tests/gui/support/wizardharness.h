@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,8 +64,9 @@ struct SimDevice
 class WizardHarness
 {
 public:
-    // `maxListedDevices` lowers the list's cap so a handful of devices fills it.
-    explicit WizardHarness(int ppi = 96, std::size_t maxListedDevices = kMaxListedDevices);
+    explicit WizardHarness(int ppi = 96);
+    // With settings of the test's own, starting from the harness's (loopback broadcast).
+    explicit WizardHarness(const std::function<void(Settings &)> &adjust);
     ~WizardHarness();
 
     MainWindow &f() { return *form; }
@@ -79,7 +81,7 @@ public:
     int finishWait();
     // The datagram a device sends in answer to the latest discovery request.
     QByteArray replyOf(const SimDevice &device) const;
-    void deliver(const QByteArray &datagram) { socket.deliver(datagram); }
+    void deliver(const QByteArray &datagram, int interfaceIndex = 0) { socket.deliver(datagram, interfaceIndex); }
     void ack() { deliver(QByteArray("qvrack")); }
 
     // Walks on from the list page: Yes (answering the password dialog with `password`),
@@ -97,6 +99,10 @@ public:
     bool errorShown() const { return !control<SkinImage>(*form, "errormsg")->isHidden(); }
     QStringList boxTexts() const;
 
+private:
+    WizardHarness(int ppi, const std::function<void(Settings &)> &adjust);
+
+public:
     FakeUdpSocket socket;
     FakeMessageService messages;
     FakePlatform platform;
