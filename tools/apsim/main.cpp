@@ -1,10 +1,10 @@
 // ktr90-apsim: one or many simulated access points on one UDP port.
+#include "datagramport.h"
 #include "hardening.h"
 #include "messages.h"
 #include "simulator.h"
 #include "statefile.h"
 #include "toolsettings.h"
-#include "tyox_udpsocket.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,12 +53,12 @@ struct Verbosity
 class SimulatorHost : public QObject
 {
 public:
-    SimulatorHost(Simulator &simulator, TYOX_UDPSocket &socket, QString statePath, Verbosity verbosity, int delayMs,
+    SimulatorHost(Simulator &simulator, DatagramPort &socket, QString statePath, Verbosity verbosity, int delayMs,
                   int jitterMs, RandomSource &random)
         : m_simulator(simulator), m_socket(socket), m_statePath(std::move(statePath)), m_verbosity(verbosity),
           m_delayMs(delayMs), m_jitterMs(jitterMs), m_random(random)
     {
-        connect(&m_socket, &UdpSocketControl::OnRecv, this, &SimulatorHost::received);
+        connect(&m_socket, &DatagramPortBase::OnRecv, this, &SimulatorHost::received);
     }
 
 private:
@@ -126,7 +126,7 @@ private:
     }
 
     Simulator &m_simulator;
-    TYOX_UDPSocket &m_socket;
+    DatagramPort &m_socket;
     QString m_statePath;
     Verbosity m_verbosity;
     int m_delayMs;
@@ -233,7 +233,7 @@ int main(int argc, char *argv[])
         it->domainZero = true;
     }
 
-    TYOX_UDPSocket socket;
+    DatagramPort socket;
     socket.LclAddr = QString::fromStdString(endpoint->bind);
     socket.lclPort = port;
     socket.RmtAddr = QString::fromStdString(endpoint->broadcast);
