@@ -386,9 +386,9 @@ TEST_F(DeviceSessionTest, ALaterApplyCarriesNothingOfAnEarlierOne)
     // And explicitly: with WEP off no key group and no key size is carried.
     const ByteSpan record = ByteSpan(later).subspan(kApplyTag.size());
     for (Field f : {Field::WepKeySize, Field::WepKeys64, Field::WepKeys128, Field::WepKeys256}) {
-        const FieldSpec &spec = fieldSpec(f);
-        const auto octets = record.subspan(spec.offset, spec.width);
-        EXPECT_TRUE(std::all_of(octets.begin(), octets.end(), [](std::uint8_t o) { return o == 0; })) << spec.name;
+        const FieldSpec &layout = fieldSpec(f);
+        const auto octets = record.subspan(layout.offset, layout.width);
+        EXPECT_TRUE(std::all_of(octets.begin(), octets.end(), [](std::uint8_t o) { return o == 0; })) << layout.name;
     }
 }
 

@@ -15,20 +15,20 @@ namespace ktr90::ctl {
 
 namespace {
 
-struct OptionSpec
+struct KnownOption
 {
     const char *name;
     bool takesValue;
     bool repeatable = false;
 };
 
-const std::vector<OptionSpec> kCommonOptions = {
+const std::vector<KnownOption> kCommonOptions = {
     {"--broadcast", true},       {"--bind", true},  {"--port", true},
     {"--config", true},          {"--help", false}, {"--version", false},
     {"--interface", true, true},
 };
 
-const std::map<std::string, std::vector<OptionSpec>> kCommandOptions = {
+const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
     {"discover", {{"--timeout", true}, {"--json", false}, {"--show-secrets", false}}},
     {"set",
      {{"--mac", true},
@@ -50,9 +50,9 @@ const std::map<std::string, std::vector<OptionSpec>> kCommandOptions = {
     {"wepkeys", {{"--bits", true}, {"--passphrase-stdin", false}}},
 };
 
-const OptionSpec *findOption(const std::vector<OptionSpec> &specs, const std::string &name)
+const KnownOption *findOption(const std::vector<KnownOption> &known, const std::string &name)
 {
-    for (const auto &entry : specs) {
+    for (const auto &entry : known) {
         if (name == entry.name)
             return &entry;
     }
@@ -123,11 +123,11 @@ std::string normalisedQuad(const std::string &text)
     return quad ? formatIpv4(*quad) : text;
 }
 
-void addOptions(QCommandLineParser &parser, const std::vector<OptionSpec> &specs)
+void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
 {
-    for (const OptionSpec &spec : specs) {
-        QCommandLineOption option(QString::fromLatin1(spec.name + 2));
-        if (spec.takesValue)
+    for (const KnownOption &entry : known) {
+        QCommandLineOption option(QString::fromLatin1(entry.name + 2));
+        if (entry.takesValue)
             option.setValueName(QStringLiteral("value"));
         parser.addOption(option);
     }
@@ -135,7 +135,7 @@ void addOptions(QCommandLineParser &parser, const std::vector<OptionSpec> &specs
 
 // Runs one parser over `args` and moves what it found into `line`; a name may appear once
 // over all runs.
-bool runParser(QCommandLineParser &parser, const QStringList &args, const std::vector<OptionSpec> &specs,
+bool runParser(QCommandLineParser &parser, const QStringList &args, const std::vector<KnownOption> &known,
                const std::string &command, CommandLine &line, std::string &error)
 {
     if (!parser.parse(QStringList{QStringLiteral("ktr90ctl")} + args)) {
@@ -160,7 +160,7 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
     std::set<std::string> gathered;
     for (const QString &name : seen) {
         const std::string option = "--" + name.toStdString();
-        const OptionSpec *entry = findOption(specs, option);
+        const KnownOption *entry = findOption(known, option);
         if (entry && entry->repeatable) {
             // The parser names the option once per occurrence and gives all its values at
             // the first; before and after the command they add up, in the order given.
@@ -221,11 +221,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         return std::nullopt;
     }
 
-    std::vector<OptionSpec> specs = kCommonOptions;
-    specs.insert(specs.end(), commandOptions->second.begin(), commandOptions->second.end());
+    std::vector<KnownOption> known = kCommonOptions;
+    known.insert(known.end(), commandOptions->second.begin(), commandOptions->second.end());
     QCommandLineParser own;
-    addOptions(own, specs);
-    if (!runParser(own, rest, specs, line.command, line, error))
+    addOptions(own, known);
+    if (!runParser(own, rest, known, line.command, line, error))
         return std::nullopt;
     for (const QString &arg : own.positionalArguments())
         line.positional.push_back(arg.toStdString());
