@@ -156,3 +156,20 @@ start_sim_in_ns() {
     grep -q "replying to 255.255.255.255" "$log" && pass "the simulator uses the default address" ||
         fail "$(cat "$log")"
 }
+
+# A second segment for namespace HOST: a new namespace NS joined to HOST by the veth pair
+# HOST_IF/NS_IF with addresses HOST_ADDR and NS_ADDR (/24). HOST's default route stays where
+# it was, so only the segment's own subnet goes through HOST_IF.
+#   netns_second_segment NS NS_IF NS_ADDR HOST HOST_IF HOST_ADDR
+netns_second_segment() {
+    local ns=$1 ns_if=$2 ns_addr=$3 host=$4 host_if=$5 host_addr=$6
+    ip netns add "$ns" || skip "ip netns is not available here"
+    NETNS+=("$ns")
+    ip -n "$host" link add "$host_if" type veth peer name "$ns_if" netns "$ns"
+    ip -n "$host" addr add "$host_addr/24" dev "$host_if"
+    ip -n "$ns" addr add "$ns_addr/24" dev "$ns_if"
+    ip -n "$ns" link set lo up
+    ip -n "$ns" link set "$ns_if" up
+    ip -n "$host" link set "$host_if" up
+    ip -n "$ns" route add default dev "$ns_if"
+}

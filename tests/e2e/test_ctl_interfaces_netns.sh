@@ -16,15 +16,7 @@ NS_S2=ktr90if2$$
 NS_S3=ktr90if3$$
 netns_pair "$NS_S1" s1 10.97.1.1 "$NS_CTL" a1 10.97.1.2
 # The default route of the tool's namespace stays on a1; segment 2 only gets its subnet.
-ip netns add "$NS_S2" || skip "ip netns is not available here"
-NETNS+=("$NS_S2")
-ip -n "$NS_CTL" link add a2 type veth peer name s2 netns "$NS_S2"
-ip -n "$NS_CTL" addr add 10.97.2.2/24 dev a2
-ip -n "$NS_S2" addr add 10.97.2.1/24 dev s2
-ip -n "$NS_S2" link set lo up
-ip -n "$NS_S2" link set s2 up
-ip -n "$NS_CTL" link set a2 up
-ip -n "$NS_S2" route add default dev s2
+netns_second_segment "$NS_S2" s2 10.97.2.1 "$NS_CTL" a2 10.97.2.2
 # Segment 3: a bridge in its own namespace, two veths from it into the tool's namespace.
 ip netns add "$NS_S3" || skip "ip netns is not available here"
 NETNS+=("$NS_S3")

@@ -16,15 +16,7 @@ NS_S1=ktr90wi1$$
 NS_S2=ktr90wi2$$
 netns_pair "$NS_S1" s1 10.96.1.1 "$NS_WIZ" a1 10.96.1.2
 # The default route of the wizard's namespace stays on a1; segment 2 only gets its subnet.
-ip netns add "$NS_S2" || skip "ip netns is not available here"
-NETNS+=("$NS_S2")
-ip -n "$NS_WIZ" link add a2 type veth peer name s2 netns "$NS_S2"
-ip -n "$NS_WIZ" addr add 10.96.2.2/24 dev a2
-ip -n "$NS_S2" addr add 10.96.2.1/24 dev s2
-ip -n "$NS_S2" link set lo up
-ip -n "$NS_S2" link set s2 up
-ip -n "$NS_WIZ" link set a2 up
-ip -n "$NS_S2" route add default dev s2
+netns_second_segment "$NS_S2" s2 10.96.2.1 "$NS_WIZ" a2 10.96.2.2
 
 # No settings file: every interface, on the default broadcast address.
 export XDG_CONFIG_HOME=$TMP/config
