@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -175,7 +176,8 @@ private:
     Phase m_phase = Phase::Idle;
     std::int64_t m_deadlineMs = 0;
 
-    std::vector<ListedDevice> m_devices;
+    // A deque: a list of tens of thousands grows in blocks, never copied whole to grow.
+    std::deque<ListedDevice> m_devices;
     std::unordered_map<std::uint64_t, std::size_t> m_indexByMac;
     bool m_fullReported = false;
     // MACs that answered in clear at any time in this run, bounded like the list.

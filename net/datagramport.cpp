@@ -85,11 +85,7 @@ bool DatagramPort::UdpOpen()
     ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     enlargeReceiveBuffer();
 
-    connect(socket, &QUdpSocket::readyRead, this, [this] {
-        // A drain already queued takes this datagram too.
-        if (!m_drainQueued)
-            readPending();
-    });
+    connect(socket, &QUdpSocket::readyRead, this, &DatagramPort::readPending);
     return true;
 }
 
@@ -247,18 +243,22 @@ void DatagramPort::UdpClose()
 
 void DatagramPort::readPending()
 {
-    m_drainQueued = false;
     // One readyRead may stand for many datagrams (a burst of replies). Take at most a
-    // bounded number per turn of the event loop and come back for the rest after the other
-    // events (the wait's timer, painting): a steady stream of datagrams must not keep the
-    // loop here for ever.
-    for (int taken = 0; m_socket && m_socket->hasPendingDatagrams(); ++taken) {
-        if (taken == kDatagramsPerTurn) {
-            m_drainQueued = true;
-            QMetaObject::invokeMethod(this, &DatagramPort::readPending, Qt::QueuedConnection);
-            return;
-        }
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+    // bounded number per turn of the event loop and leave the rest queued in the kernel:
+    // the socket stays readable, so the next turn comes back for them after the other
+    // events (the wait's timer, painting) have had theirs. A steady stream of datagrams
+    // must not keep the loop here for ever.
+    for (int taken = 0; taken < kDatagramsPerTurn && m_socket; ++taken) {
+        // QUdpSocket announces readyRead once and then stays silent until a datagram is
+        // read. A turn that finds the queue empty (a readiness that went stale, a
+        // datagram the kernel dropped after announcing it) must still read once, or the
+        // port would never hear of another datagram; with the largest size given, that
+        // read takes a datagram arriving just now whole, and otherwise only tells the
+        // socket there was nothing.
+        const bool pending = m_socket->hasPendingDatagrams();
+        if (!pending && taken > 0)
+            break;
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(pending ? -1 : kLargestDatagram);
         if (!datagram.isValid())
             break;
         emit OnRecv(datagram.data());

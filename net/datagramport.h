@@ -26,6 +26,8 @@ public:
     // How many datagrams one turn of the event loop takes before it lets timers and
     // painting run.
     static constexpr int kDatagramsPerTurn = 64;
+    // The largest payload a UDP datagram over IPv4 can carry.
+    static constexpr int kLargestDatagram = 65507;
 
     explicit DatagramPort(QObject *parent = nullptr);
     ~DatagramPort() override;
@@ -57,7 +59,6 @@ private:
     QString m_boundAddr;
     std::int32_t m_boundPort = -1;
     QString m_error;
-    bool m_drainQueued = false;
 };
 
 } // namespace ktr90

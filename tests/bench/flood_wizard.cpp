@@ -186,17 +186,15 @@ long floodReplies(int port, int rate, double seconds, std::atomic<bool> &stop)
     sockaddr_in to{};
     const int fd = loopbackBroadcastSocket(port, to);
     const long total = static_cast<long>(rate * seconds);
-    std::vector<std::vector<std::uint8_t>> replies;
-    replies.reserve(static_cast<std::size_t>(total));
-    for (long n = 0; n < total; ++n)
-        replies.push_back(fakeReply(n));
+    // Each reply is made just before it goes out: fifty thousand made beforehand would
+    // count some 20 MB of this tool's own against the window's memory.
     long sent = 0;
     const auto start = std::chrono::steady_clock::now();
     while (sent < total && !stop) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long due = std::min(total, static_cast<long>(elapsed * rate));
         for (; sent < due; ++sent) {
-            const auto &r = replies[static_cast<std::size_t>(sent)];
+            const std::vector<std::uint8_t> r = fakeReply(sent);
             ::sendto(fd, r.data(), r.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -328,13 +326,17 @@ int main(int argc, char **argv)
 
     // Event-loop lateness: how much later than 10 ms after the last run the timer runs.
     std::vector<double> lateness;
+    double worstAtMs = 0; // when the latest run of the timer came, from the start of the clock
     QElapsedTimer clock;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     qint64 last = 0;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        lateness.push_back(std::max(0.0, (static_cast<double>(now - last) - 10e6) / 1e6));
+        const double late = std::max(0.0, (static_cast<double>(now - last) - 10e6) / 1e6);
+        if (lateness.empty() || late > *std::max_element(lateness.begin(), lateness.end()))
+            worstAtMs = static_cast<double>(now) / 1e6;
+        lateness.push_back(late);
         last = now;
     });
 
@@ -390,7 +392,8 @@ int main(int argc, char **argv)
                 form.controls().deviceList->count());
     for (int i = 0; i < std::min(form.controls().deviceList->count(), 10); ++i)
         std::printf("  %s\n", qPrintable(form.controls().deviceList->item(i)->text()));
-    std::printf("10 ms timer lateness over %zu runs: max %.2f ms, p99 %.2f ms\n", lateness.size(), mx, p99);
+    std::printf("10 ms timer lateness over %zu runs: max %.2f ms (%.3f s after Next), p99 %.2f ms\n", lateness.size(),
+                mx, (worstAtMs - static_cast<double>(waitStart)) / 1000.0, p99);
     std::printf("RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssAfter, peak);
     if (replies) {
         const QListWidget *list = form.controls().deviceList;

@@ -7,8 +7,14 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using ktr90::DatagramPort;
@@ -45,6 +51,7 @@ private slots:
     void sendPacksLowOctetsOfWords();
     void burstArrivesInOrderTurnByTurn();
     void sendBurstDeliversEveryDatagramInOrder();
+    void steadyStreamKeepsArriving();
     void reopenKeepsReceiving();
     void portHeldExclusivelyFailsWithReason();
     void badAddressesAreRefused();
@@ -140,6 +147,40 @@ void TestUdpSocket::burstArrivesInOrderTurnByTurn()
     QCOMPARE(expected, kBurst);
     QVERIFY2(longest <= DatagramPort::kDatagramsPerTurn, qPrintable(QString::number(longest)));
     QVERIFY(receiver->receiveBufferSize() >= 400 * kBurst);
+}
+
+// A stream that goes on while the port works: bursts larger than one turn's share, with
+// pauses in which the port empties its queue. The port must keep listening through all of
+// it, not fall silent after some turn found the queue already empty.
+void TestUdpSocket::steadyStreamKeepsArriving()
+{
+    const int port = freePort();
+    auto receiver = openPort(port);
+    QVERIFY(receiver->UdpOpen());
+    int received = 0;
+    connect(receiver.get(), &DatagramPort::OnRecv, this, [&received] { ++received; });
+    QTimer other; // the wait's timer and painting have their turns meanwhile
+    other.start(0);
+
+    constexpr int kBursts = 200, kPerBurst = 3 * DatagramPort::kDatagramsPerTurn / 2;
+    std::thread sender([port] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const char payload[64] = {'x'};
+        for (int burst = 0; burst < kBursts; ++burst) {
+            for (int i = 0; i < kPerBurst; ++i)
+                ::sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::close(fd);
+    });
+    // The receive buffer holds the whole stream (about 20,000 small datagrams' worth), so
+    // a port that keeps listening gets every one, however slow this machine is.
+    QTRY_COMPARE_WITH_TIMEOUT(received, kBursts * kPerBurst, 20000);
+    sender.join();
 }
 
 void TestUdpSocket::sendBurstDeliversEveryDatagramInOrder()
