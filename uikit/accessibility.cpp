@@ -2,6 +2,7 @@
 
 #include "controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -115,6 +116,71 @@ public:
     }
 };
 
+// A drop-down list. Qt names a combo box by its current text on Linux, which leaves a
+// screen reader user hearing "6" with nothing to say it is the channel; this one is named
+// by the caption drawn beside it on the page and gives its current item as its value. Its
+// child is the list of items (the current one selected, see SkinComboBox), and its press
+// opens or closes that list, as Qt's own combo box does.
+class DropDownListAccessible : public QAccessibleWidget
+{
+public:
+    explicit DropDownListAccessible(QComboBox *list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shownText();
+        if (t == QAccessible::Name)
+            return list()->accessibleName().isEmpty() ? shownText() : list()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != showMenuAction() && actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (list()->view()->isVisible())
+            list()->hidePopup();
+        else
+            list()->showPopup();
+    }
+
+private:
+    // The current item, or the placeholder the list shows while none is chosen.
+    QString shownText() const
+    {
+        return list()->currentIndex() >= 0 ? list()->currentText() : list()->placeholderText();
+    }
+};
+
 // A window made of a plain widget, such as the skinned main window: a window to
 // assistive technology (Qt would call it a client area), with its name and description.
 class PlainWindowAccessible : public QAccessibleWidget
@@ -134,6 +200,12 @@ QAccessibleInterface *skinAccessibleFactory(const QString &className, QObject *o
     if (className == QLatin1String("ktr90::SkinImage")) {
         if (auto *image = qobject_cast<SkinImage *>(object))
             return new SkinImageAccessible(image);
+    }
+    if (className == QLatin1String("ktr90::SkinComboBox")) {
+        auto *list = qobject_cast<SkinComboBox *>(object);
+        // An editable one has a text field inside, which Qt's own interface presents.
+        if (list && !list->isEditable())
+            return new DropDownListAccessible(list);
     }
     if (className == QLatin1String("ktr90::SkinLabel")) {
         auto *label = qobject_cast<SkinLabel *>(object);

@@ -3,9 +3,11 @@
 #include "accessibility.h"
 #include "readypicture.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -265,6 +267,22 @@ SkinComboBox::SkinComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(false);
     // activated() fires for every pick, also a pick of the item already shown.
     connect(this, &QComboBox::activated, this, [this] { emit closeUp(); });
+    connect(this, &QComboBox::currentIndexChanged, this, &SkinComboBox::selectCurrentInList);
+}
+
+void SkinComboBox::selectCurrentInList()
+{
+    // The list of items keeps the current one selected while it is closed too (Qt selects
+    // it only when the list opens): a screen reader reads a drop-down list's choice from
+    // the selected item of its list.
+    QItemSelectionModel *selection = view()->selectionModel();
+    if (!selection)
+        return;
+    const QModelIndex current = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
 }
 
 SkinProgressBar::SkinProgressBar(QWidget *parent) : QProgressBar(parent)
