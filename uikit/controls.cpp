@@ -72,12 +72,10 @@ void SkinImage::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_stretch)
-        painter.drawPixmap(rect(), shown);
-    else
-        painter.drawPixmap(0, 0, shown);
+    const QRect place = m_stretch ? rect() : QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
+    painter.drawPixmap(place, shown);
     if (hasFocus())
-        paintFocusMark(painter, rect());
+        paintFocusMark(painter, place, m_pictureName, shown.deviceIndependentSize().toSize());
 }
 
 void SkinImage::press()
