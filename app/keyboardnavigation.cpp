@@ -1,12 +1,12 @@
 #include "keyboardnavigation.h"
 
-#include "controlstable.h"
 #include "windowcontrols.h"
 
 #include <QEvent>
 #include <QShortcut>
 
 #include <algorithm>
+#include <utility>
 
 namespace ktr90 {
 
@@ -32,22 +32,33 @@ KeyboardNavigation::KeyboardNavigation(QWidget *window, const WindowControls &co
     bind(QKeySequence(Qt::Key_Escape), [this] { pressIfAvailable(c.closeButton); });
 }
 
-void KeyboardNavigation::pagesBuilt()
+void KeyboardNavigation::orderTabChain()
 {
-    // The last control of the window's own Tab chain by the table's numbers.
-    QWidget *lastField = nullptr;
-    int lastOrder = -1;
-    for (const ControlSpec &entry : kControls) {
-        if (!entry.parent.empty() || entry.tabOrder <= lastOrder)
-            continue;
-        auto *w = m_window->findChild<QWidget *>(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())),
-                                                 Qt::FindDirectChildrenOnly);
-        if (w && (w->focusPolicy() & Qt::TabFocus)) {
-            lastField = w;
-            lastOrder = entry.tabOrder;
-        }
+    QList<QWidget *> fields;
+    const auto children = m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if (!qobject_cast<SkinImage *>(w) && w->isVisibleTo(m_window) && (w->focusPolicy() & Qt::TabFocus))
+            fields << w;
     }
-    chainButtons(lastField);
+    // Rows from the top: a field whose middle lies within the height of the first field of
+    // the row is on that row (the two address choices stand a pixel apart).
+    std::stable_sort(fields.begin(), fields.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    for (qsizetype rowStart = 0; rowStart < fields.size();) {
+        const QRect first = fields[rowStart]->geometry();
+        qsizetype rowEnd = rowStart + 1;
+        while (rowEnd < fields.size() && fields[rowEnd]->geometry().center().y() <= first.bottom())
+            ++rowEnd;
+        std::stable_sort(fields.begin() + rowStart, fields.begin() + rowEnd,
+                         [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        rowStart = rowEnd;
+    }
+    QWidget *previous = nullptr;
+    for (QWidget *w : std::as_const(fields)) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    chainButtons(previous);
 }
 
 void KeyboardNavigation::chainButtons(QWidget *after)

@@ -98,7 +98,7 @@ void MainWindow::buildPages()
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
     m_view.createPages(m_messages);
-    m_keyboard->pagesBuilt();
+    m_keyboard->orderTabChain();
     // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
     // A click on the entry that was already current selects it again, as a click always
     // did: its values are decoded anew (after Back from the identity page, the device's
@@ -110,6 +110,14 @@ void MainWindow::buildPages()
         if (list->row(item) == m_rowBeforePress)
             m_flow->deviceSelected();
     });
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab in any control end here, and so does Qt's move of the focus away
+    // from a control being hidden: the chain is put in the order of the page first.
+    m_keyboard->orderTabChain();
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

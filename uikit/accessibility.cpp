@@ -2,12 +2,15 @@
 
 #include "controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ktr90 {
@@ -115,6 +118,71 @@ public:
     }
 };
 
+// A drop-down list. Qt names a combo box by its current text on Linux, which leaves a
+// screen reader user hearing "6" with nothing to say it is the channel; this one is named
+// by the caption drawn beside it on the page and gives its current item as its value. Its
+// child is the list of items (the current one selected, see SkinComboBox), and its press
+// opens or closes that list, as Qt's own combo box does.
+class DropDownListAccessible : public QAccessibleWidget
+{
+public:
+    explicit DropDownListAccessible(QComboBox *list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shownText();
+        if (t == QAccessible::Name)
+            return list()->accessibleName().isEmpty() ? shownText() : list()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != showMenuAction() && actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (list()->view()->isVisible())
+            list()->hidePopup();
+        else
+            list()->showPopup();
+    }
+
+private:
+    // The current item, or the placeholder the list shows while none is chosen.
+    QString shownText() const
+    {
+        return list()->currentIndex() >= 0 ? list()->currentText() : list()->placeholderText();
+    }
+};
+
 // A window made of a plain widget, such as the skinned main window: a window to
 // assistive technology (Qt would call it a client area), with its name and description.
 class PlainWindowAccessible : public QAccessibleWidget
@@ -134,6 +202,12 @@ QAccessibleInterface *skinAccessibleFactory(const QString &className, QObject *o
     if (className == QLatin1String("ktr90::SkinImage")) {
         if (auto *image = qobject_cast<SkinImage *>(object))
             return new SkinImageAccessible(image);
+    }
+    if (className == QLatin1String("ktr90::SkinComboBox")) {
+        auto *list = qobject_cast<SkinComboBox *>(object);
+        // An editable one has a text field inside, which Qt's own interface presents.
+        if (list && !list->isEditable())
+            return new DropDownListAccessible(list);
     }
     if (className == QLatin1String("ktr90::SkinLabel")) {
         auto *label = qobject_cast<SkinLabel *>(object);
@@ -194,17 +268,65 @@ bool isActivationKey(const QKeyEvent *event)
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-void paintFocusMark(QPainter &painter, const QRect &rect)
+namespace {
+
+// The part of a picture that looks pressable, in the picture's own pixels, with its corner
+// radius and how far inside its edge the focus mark runs (less on the small squares, whose
+// glyph comes close to the edge).
+struct PressablePart
 {
+    QRectF area;
+    qreal radius;
+    qreal inset;
+};
+
+std::optional<PressablePart> pressablePart(const QString &pictureName)
+{
+    // The error display is a card whose Continue pill is what a press stands for.
+    if (pictureName.compare(QLatin1String("errormsg"), Qt::CaseInsensitive) == 0)
+        return PressablePart{QRectF(130.5, 281, 160, 36), 9, 2.5};
+    if (faceLabel(pictureName).isEmpty())
+        return std::nullopt;
+    // The measures are those of the skin's pictures. Minimise and close: a rounded square
+    // 1 pixel in from the edge, painted at the 22 x 21 the window shows and kept in a
+    // picture of 22 x 19.
+    if (pictureName.startsWith(QLatin1String("b_min"), Qt::CaseInsensitive) ||
+        pictureName.startsWith(QLatin1String("b_close"), Qt::CaseInsensitive))
+        return PressablePart{QRectF(1, 19.0 / 21, 20, 19.0 * 19 / 21), 4, 1.5};
+    // The column buttons: a pill on a white margin, with a shadow beneath.
+    return PressablePart{QRectF(2.5, 2.5, 117, 29), 8, 2.5};
+}
+
+} // namespace
+
+void paintFocusMark(QPainter &painter, const QRect &shown, const QString &pictureName, const QSize &pictureSize)
+{
+    QRectF body = QRectF(shown).adjusted(1, 1, -1, -1);
+    qreal radius = 4;
+    qreal inset = 2.5;
+    qreal scale = 1;
+    const std::optional<PressablePart> part = pressablePart(pictureName);
+    if (part && !pictureSize.isEmpty()) {
+        const qreal sx = shown.width() / qreal(pictureSize.width());
+        const qreal sy = shown.height() / qreal(pictureSize.height());
+        body = QRectF(shown.x() + part->area.x() * sx, shown.y() + part->area.y() * sy, part->area.width() * sx,
+                      part->area.height() * sy);
+        scale = std::min(sx, sy);
+        radius = part->radius * scale;
+        inset = part->inset;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const QRectF outer = QRectF(rect).adjusted(3, 3, -3, -3);
-    const qreal radius = std::min<qreal>(5, outer.height() / 3);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawRoundedRect(outer, radius, radius);
-    painter.setPen(QPen(kFocusBlue, 1));
-    painter.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    // A line `depth` pixels inside the edge, its corners rounded to keep that distance.
+    const auto line = [&](qreal depth, const QColor &colour, qreal width) {
+        const qreal d = depth * scale;
+        const qreal corner = std::max<qreal>(radius - d, 1);
+        painter.setPen(QPen(colour, width * scale));
+        painter.drawRoundedRect(body.adjusted(d, d, -d, -d), corner, corner);
+    };
+    line(inset, Qt::white, 1.5);
+    line(inset + 1.25, kFocusBlue, 1);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 class QKeyEvent;
 class QPainter;
 class QRect;
+class QSize;
 class QWidget;
 
 namespace ktr90 {
@@ -28,9 +29,12 @@ QString buttonLabel(const SkinImage *button);
 // Space, Enter and Return without modifiers (the keypad's Enter has the keypad modifier).
 bool isActivationKey(const QKeyEvent *event);
 
-// The keyboard focus on a picture button: a rounded outline inset on the picture, white
-// with a thin line of the header band's blue inside, so it shows on light and dark faces.
-void paintFocusMark(QPainter &painter, const QRect &rect);
+// The keyboard focus on a picture button: a rounded white outline with a thin dark blue
+// line inside, so it shows on light and dark faces. It runs just inside the edge of the
+// part of the picture a press acts on (the pill of a column button, the square of minimise
+// and close, the Continue pill of the error display), following its corners; `shown` is
+// where the picture `pictureName` of `pictureSize` pixels is drawn.
+void paintFocusMark(QPainter &painter, const QRect &shown, const QString &pictureName, const QSize &pictureSize);
 
 // Makes assistive technology see picture controls as what their role says and value labels
 // with their captions. Safe to call more than once.

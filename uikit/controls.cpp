@@ -3,9 +3,11 @@
 #include "accessibility.h"
 #include "readypicture.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,12 +72,10 @@ void SkinImage::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_stretch)
-        painter.drawPixmap(rect(), shown);
-    else
-        painter.drawPixmap(0, 0, shown);
+    const QRect place = m_stretch ? rect() : QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
+    painter.drawPixmap(place, shown);
     if (hasFocus())
-        paintFocusMark(painter, rect());
+        paintFocusMark(painter, place, m_pictureName, shown.deviceIndependentSize().toSize());
 }
 
 void SkinImage::press()
@@ -265,6 +265,22 @@ SkinComboBox::SkinComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(false);
     // activated() fires for every pick, also a pick of the item already shown.
     connect(this, &QComboBox::activated, this, [this] { emit closeUp(); });
+    connect(this, &QComboBox::currentIndexChanged, this, &SkinComboBox::selectCurrentInList);
+}
+
+void SkinComboBox::selectCurrentInList()
+{
+    // The list of items keeps the current one selected while it is closed too (Qt selects
+    // it only when the list opens): a screen reader reads a drop-down list's choice from
+    // the selected item of its list.
+    QItemSelectionModel *selection = view()->selectionModel();
+    if (!selection)
+        return;
+    const QModelIndex current = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    else
+        selection->clear();
 }
 
 SkinProgressBar::SkinProgressBar(QWidget *parent) : QProgressBar(parent)

@@ -134,6 +134,9 @@ public:
 signals:
     // The list closed after a pick, even when the item picked was already selected.
     void closeUp();
+
+private:
+    void selectCurrentInList();
 };
 
 // Positions outside 0..100 are clamped rather than ignored.

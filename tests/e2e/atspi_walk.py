@@ -1,6 +1,7 @@
 """Drives the wizard through the AT-SPI bus as a screen reader user would: finds the
 window by its name, presses Setup, Next and Yes by their accessible actions, checks the
-page descriptions and the listed device, and dumps the list page's tree as read."""
+page descriptions and the listed device, dumps the list page's tree as read, and goes on
+to the identity and WEP pages to read their drop-down lists."""
 
 import sys
 import time
@@ -10,7 +11,8 @@ import pyatspi
 WINDOW = "KTR90 Utility"
 APP = sys.argv[1]
 HOST = sys.argv[2]
-DUMP = sys.argv[3]
+CHANNEL = sys.argv[3]
+DUMP = sys.argv[4]
 
 
 def fail(message):
@@ -76,6 +78,25 @@ def expect_page(window, description, seconds=10.0):
     print('ok: the window describes the page as "%s"' % description)
 
 
+def choice(box):
+    """What a screen reader reads as a drop-down list's value: the selected entries of
+    the list of items that is its child."""
+    items = box.getChildAtIndex(0) if box.childCount else None
+    if items is None:
+        return []
+    entries = [items.getChildAtIndex(i) for i in range(items.childCount)]
+    return [e.name for e in entries if e is not None and e.getState().contains(pyatspi.STATE_SELECTED)]
+
+
+def expect_drop_down(window, name, value):
+    boxes = until("a drop-down list on the page", lambda: [
+        n for n in walk(window) if n.getRole() == pyatspi.ROLE_COMBO_BOX and showing(n)])
+    shown = [(b.name, choice(b)) for b in boxes]
+    if shown != [(name, [value])]:
+        fail('the page\'s drop-down lists read %s, wanted one named "%s" reading "%s"' % (shown, name, value))
+    print('ok: the drop-down list is named "%s" and reads "%s"' % (name, value))
+
+
 def dump(node, depth, out):
     if depth > 0 and not showing(node):
         return
@@ -119,4 +140,10 @@ with open(DUMP, "w", encoding="utf-8") as f:
 
 press(window, "Yes")
 expect_page(window, "Wireless Identity")
+expect_drop_down(window, "Channel", CHANNEL)
+press(window, "Next")
+expect_page(window, "IP Settings")
+press(window, "Next")
+expect_page(window, "WEP Security")
+expect_drop_down(window, "WEP", "Disable")
 print("all AT-SPI checks passed")

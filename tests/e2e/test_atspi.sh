@@ -2,7 +2,7 @@
 # The wizard as a screen reader sees it, through the real AT-SPI bus: a private D-Bus
 # session with its accessibility bus, a virtual X display, the simulator on a private port
 # (loopback broadcast), and a script that presses Setup, Next and Yes by their accessible
-# actions and reads the list page.
+# actions, reads the list page and the drop-down lists of the identity and WEP pages.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 trap e2e_cleanup EXIT
@@ -24,7 +24,8 @@ CONFIG=$TMP/ktr90.ini
 printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
 MAC=$(mac_prefix)-00-00-01
 HOST=reader-ap
-echo "[{\"mac\": \"$MAC\", \"host_name\": \"$HOST\", \"domain\": \"ETSI\", \"channel\": 6}]" >"$TMP/state.json"
+CHANNEL=9
+echo "[{\"mac\": \"$MAC\", \"host_name\": \"$HOST\", \"domain\": \"ETSI\", \"channel\": $CHANNEL}]" >"$TMP/state.json"
 "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/state.json" \
     >"$TMP/sim.log" 2>&1 &
 BACKGROUND+=($!)
@@ -43,7 +44,7 @@ set -u
 export NO_AT_BRIDGE=0 GTK_A11Y=atspi QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$BIN/ktr90-wizard" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" >"$TMP/wizard.log" 2>&1 &
 wizard=\$!
-timeout 50 "$PY" "$(dirname "$(readlink -f "$0")")/atspi_walk.py" ktr90-wizard "$HOST" "$TMP/tree.txt"
+timeout 50 "$PY" "$(dirname "$(readlink -f "$0")")/atspi_walk.py" ktr90-wizard "$HOST" "$CHANNEL" "$TMP/tree.txt"
 status=\$?
 kill \$wizard 2>/dev/null
 wait \$wizard 2>/dev/null
@@ -51,7 +52,7 @@ exit \$status
 INNER
 if timeout 55 dbus-run-session -- bash "$TMP/session.sh" >"$TMP/reader.log" 2>&1; then
     sed 's/^/    /' "$TMP/reader.log"
-    pass "Setup, Next and Yes pressed through AT-SPI; the list page read as expected"
+    pass "Setup, Next and Yes pressed through AT-SPI; the list page and the drop-down lists read as expected"
     echo "The list page as a screen reader reads it:"
     sed 's/^/    /' "$TMP/tree.txt"
 else

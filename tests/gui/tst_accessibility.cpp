@@ -4,6 +4,7 @@
 #include "support/controls.h"
 #include "support/wizardharness.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
@@ -66,6 +67,9 @@ private slots:
     void fieldsNamedByTheirCaptions_data();
     void fieldsNamedByTheirCaptions();
     void listAndValueLabels();
+    void dropDownListsNamedByCaptionValuedByChoice_data();
+    void dropDownListsNamedByCaptionValuedByChoice();
+    void dropDownListOpensByItsAction();
     void maskedKeysAreProtected();
     void waitAndErrorAreAnnounced();
 };
@@ -238,6 +242,93 @@ void TestAccessibility::listAndValueLabels()
         QCOMPARE(label->text(QAccessible::Description), value);
     }
     QVERIFY(!of(control(f, "l_wep"))->text(QAccessible::Description).isEmpty());
+}
+
+void TestAccessibility::dropDownListsNamedByCaptionValuedByChoice_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("nextPresses"); // from the list page to the page showing the list
+    QTest::addColumn<int>("domain");
+    QTest::addColumn<int>("wepEnabled");
+    QTest::addColumn<int>("pick"); // the item the user picks; -1: as the device reported
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    // Channels run 1..11 for the FCC's code 0x10 and 1..13 for ETSI's 0x30; 0x05 is no
+    // domain, for which the channel list shows "Error". The WEP list reads "Disable",
+    // "64Bits", "128Bits", "256Bits".
+    QTest::newRow("channel as reported") << "s_ch" << 1 << 0x10 << 0 << -1 << "Channel"
+                                         << "6";
+    QTest::newRow("channel picked") << "s_ch" << 1 << 0x30 << 0 << 12 << "Channel"
+                                    << "13";
+    QTest::newRow("channel of no domain") << "s_ch" << 1 << 0x05 << 0 << -1 << "Channel"
+                                          << "Error";
+    QTest::newRow("WEP as reported") << "s_wep" << 3 << 0x10 << 0 << -1 << "WEP"
+                                     << "Disable";
+    QTest::newRow("WEP picked") << "s_wep" << 3 << 0x10 << 0 << 2 << "WEP"
+                                << "128Bits";
+}
+
+void TestAccessibility::dropDownListsNamedByCaptionValuedByChoice()
+{
+    QFETCH(QString, list);
+    QFETCH(int, nextPresses);
+    QFETCH(int, domain);
+    QFETCH(int, wepEnabled);
+    QFETCH(int, pick);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    SimDevice device;
+    device.domain = std::uint8_t(domain);
+    device.wepEnabled = std::uint8_t(wepEnabled);
+    w.search({device});
+    for (int i = 0; i < nextPresses; ++i)
+        w.click(control<SkinImage>(f, "b_setup"));
+    auto *box = control<SkinComboBox>(f, qPrintable(list));
+    QVERIFY2(box->isVisible(), "not on the page the test meant");
+    if (pick >= 0)
+        ktr90::test::pick(box, pick);
+
+    QAccessibleInterface *iface = of(box);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Value), value);
+    // A screen reader on Linux reads the choice as the selected entry of the list's one
+    // child, the list of items: the shown item, or none while the list shows its
+    // placeholder.
+    QCOMPARE(iface->childCount(), 1);
+    QAccessibleInterface *items = iface->child(0);
+    QVERIFY(items);
+    QStringList selected;
+    for (int i = 0; i < items->childCount(); ++i) {
+        if (items->child(i)->state().selected)
+            selected << items->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(selected, box->currentIndex() >= 0 ? QStringList{value} : QStringList{});
+}
+
+void TestAccessibility::dropDownListOpensByItsAction()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({SimDevice{}});
+    w.click(control<SkinImage>(f, "b_setup"));
+    auto *box = control<SkinComboBox>(f, "s_ch");
+    QAccessibleInterface *iface = of(box);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    QVERIFY(!iface->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(iface->state().expanded);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(!box->view()->isVisible());
+    // Opening and closing the list is no pick: the channel stays.
+    QCOMPARE(iface->text(QAccessible::Value), QString("6"));
 }
 
 void TestAccessibility::maskedKeysAreProtected()

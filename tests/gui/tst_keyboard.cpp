@@ -5,7 +5,9 @@
 #include "support/wizardharness.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace ktr90;
@@ -49,6 +51,40 @@ bool activate(QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The stops of the page's fields that Tab reaches: each shown, enabled field that takes the
+// focus by Tab and is no picture button, except that a group of radio buttons is one stop,
+// its checked button (the arrow keys choose within the group).
+QList<QWidget *> fieldStops(QWidget &window)
+{
+    QList<QWidget *> found;
+    const auto children = window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : children) {
+        if (qobject_cast<SkinImage *>(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto *radio = qobject_cast<QRadioButton *>(w);
+        if (radio && radio->group() && radio->group()->checkedButton() && radio->group()->checkedButton() != radio)
+            continue;
+        found << w;
+    }
+    return found;
+}
+
+QStringList namesOf(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (const QWidget *w : widgets)
+        names << w->objectName();
+    return names;
+}
+
+// Whether `a` and `b` stand on one row: the middle of one lies within the height of the other.
+bool sameRow(const QWidget *a, const QWidget *b)
+{
+    const QRect ra = a->geometry(), rb = b->geometry();
+    return (rb.center().y() >= ra.top() && rb.center().y() <= ra.bottom()) ||
+           (ra.center().y() >= rb.top() && ra.center().y() <= rb.bottom());
+}
+
 } // namespace
 
 class TestKeyboard : public QObject
@@ -56,6 +92,8 @@ class TestKeyboard : public QObject
     Q_OBJECT
 private slots:
     void walkFromWelcomeToFinalPage();
+    void tabFollowsThePageTopToBottom_data();
+    void tabFollowsThePageTopToBottom();
     void tabChainSkipsWhatTheWaitDisables();
     void errorDisplayDismissedBySpaceOrEnter_data();
     void errorDisplayDismissedBySpaceOrEnter();
@@ -108,9 +146,9 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     QCOMPARE(w.step(), QString("5"));
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("7"));
-    // The fields keep the tab numbers of the controls table.
+    // The new-settings column top to bottom, then the buttons.
     QCOMPARE(tabRound("e_ip"),
-             QStringList({"e_ip", "e_ch", "e_wep", "e_ess", "b_setup", "b_back", "b_min", "b_close"}));
+             QStringList({"e_ip", "e_ess", "e_ch", "e_wep", "b_setup", "b_back", "b_min", "b_close"}));
 
     // The round ended on No; Alt+N is Yes wherever the focus is. Yes applies; the device
     // acknowledges.
@@ -128,6 +166,78 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     // The final page has no forward button: Enter does nothing.
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("8"));
+}
+
+void TestKeyboard::tabFollowsThePageTopToBottom_data()
+{
+    QTest::addColumn<QString>("device");  // how the device is set up: its addressing and WEP
+    QTest::addColumn<int>("nextPresses"); // Next pressed from the list page
+    QTest::addColumn<int>("page");        // the step reached
+    QTest::newRow("list") << "static" << 0 << 2;
+    QTest::newRow("identity") << "static" << 1 << 3;
+    QTest::newRow("IP, static address") << "static" << 2 << 4;
+    QTest::newRow("IP, DHCP") << "dhcp" << 2 << 4;
+    QTest::newRow("WEP off") << "static" << 3 << 5;
+    QTest::newRow("WEP on") << "wep" << 3 << 5;
+    QTest::newRow("key") << "wep" << 4 << 6;
+    QTest::newRow("summary, static address") << "static" << 4 << 7;
+    QTest::newRow("summary, DHCP") << "dhcp" << 4 << 7;
+    QTest::newRow("summary after the key page") << "wep" << 5 << 7;
+}
+
+void TestKeyboard::tabFollowsThePageTopToBottom()
+{
+    QFETCH(QString, device);
+    QFETCH(int, nextPresses);
+    QFETCH(int, page);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    QVERIFY(activate(f));
+    SimDevice d;
+    d.useStaticIp = device == "dhcp" ? 0 : 1;
+    d.wepEnabled = device == "wep" ? 1 : 0;
+    w.setup();
+    w.search({d});
+    for (int i = 0; i < nextPresses; ++i)
+        w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(w.step(), QString::number(page));
+
+    const QList<QWidget *> fields = fieldStops(f);
+    QVERIFY(!fields.isEmpty());
+    // From the field nearest the top (the leftmost of a row), Tab until it reaches a button.
+    QWidget *first = *std::min_element(fields.cbegin(), fields.cend(), [](const QWidget *a, const QWidget *b) {
+        return sameRow(a, b) ? a->x() < b->x() : a->y() < b->y();
+    });
+    first->setFocus(Qt::OtherFocusReason);
+    QList<QWidget *> walked{first};
+    for (int i = 0; i < fields.size(); ++i) {
+        key(Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || qobject_cast<SkinImage *>(now) || walked.contains(now))
+            break;
+        walked << now;
+    }
+    // Every stop once, then the buttons.
+    QStringList walkedNames = namesOf(walked), fieldNames = namesOf(fields);
+    walkedNames.sort();
+    fieldNames.sort();
+    QCOMPARE(walkedNames, fieldNames);
+    QVERIFY2(qobject_cast<SkinImage *>(QApplication::focusWidget()), qPrintable(focusName()));
+    // Backtab from there comes back to the last field.
+    key(Qt::Key_Backtab);
+    QCOMPARE(focusName(), walked.last()->objectName());
+    // Each field lower on the page than the one before, or on its row further right.
+    for (qsizetype i = 1; i < walked.size(); ++i) {
+        const QWidget *a = walked[i - 1], *b = walked[i];
+        const bool inOrder = sameRow(a, b) ? a->x() < b->x() : a->y() < b->y();
+        QVERIFY2(inOrder, qPrintable(QString("%1 at (%2, %3) before %4 at (%5, %6)")
+                                         .arg(a->objectName())
+                                         .arg(a->x())
+                                         .arg(a->y())
+                                         .arg(b->objectName())
+                                         .arg(b->x())
+                                         .arg(b->y())));
+    }
 }
 
 void TestKeyboard::tabChainSkipsWhatTheWaitDisables()

@@ -1,6 +1,7 @@
 // Every page as the user sees it, rendered to PNG under $KTR90_ARTIFACTS/pages/, and the
 // check that each visible field, list and value label lies on a white slot of its page
 // picture. A control off its slot is reported with the shift that would put it on white.
+// The keyboard focus mark on each button a page lets Tab reach, rendered and checked too.
 
 #include "mainwindow.h"
 #include "screenplace.h"
@@ -252,6 +253,99 @@ QRect footprint(const QWidget *w)
 
 constexpr double kOnWhite = 0.97;
 
+// The buttons of the page that Tab reaches: shown and enabled picture buttons, and the
+// error display while it shows.
+QList<SkinImage *> focusableButtons(MainWindow &f)
+{
+    QList<SkinImage *> found;
+    for (const char *name : {"errormsg", "b_setup", "b_help", "b_web", "b_exit", "b_back", "b_min", "b_close"}) {
+        auto *button = control<SkinImage>(f, name);
+        if (button->isVisible() && button->isEnabled())
+            found << button;
+    }
+    return found;
+}
+
+QImage grabbed(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The mark's white line, allowing for the part-covered pixels of its edges.
+bool whitish(QRgb p)
+{
+    return std::min({qRed(p), qGreen(p), qBlue(p)}) >= 180;
+}
+
+// The white of the slots the column buttons sit on (a face's own light edges are tinted).
+bool slotWhite(QRgb p)
+{
+    return std::min({qRed(p), qGreen(p), qBlue(p)}) >= 235;
+}
+
+// What is wrong with the focus mark that `with` shows over `without` (the same button
+// without the focus), or an empty text when it looks finished: a white outline that runs
+// on the button's own face (the face, not the white slot around it, lies just outside it),
+// on all four sides, clear of the picture's edge and of the middle where the words are.
+// `markArea` receives the part of the picture the mark changed.
+QString focusMarkFault(const QImage &without, const QImage &with, QRect &markArea)
+{
+    const auto changed = [&](QPoint p) {
+        const QRgb a = without.pixel(p), b = with.pixel(p);
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+    };
+    markArea = QRect();
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (changed(QPoint(x, y)))
+                markArea |= QRect(x, y, 1, 1);
+        }
+    }
+    const QRect r = markArea;
+    if (r.isEmpty())
+        return QStringLiteral("nothing changes with the focus");
+    if (!with.rect().adjusted(1, 1, -1, -1).contains(r))
+        return QStringLiteral("the mark runs to the picture's edge");
+    struct Side
+    {
+        const char *name;
+        QPoint from, step;
+    };
+    const Side sides[] = {{"top", QPoint(r.center().x(), r.top()), QPoint(0, 1)},
+                          {"bottom", QPoint(r.center().x(), r.bottom()), QPoint(0, -1)},
+                          {"left", QPoint(r.left(), r.center().y()), QPoint(1, 0)},
+                          {"right", QPoint(r.right(), r.center().y()), QPoint(-1, 0)}};
+    for (const Side &side : sides) {
+        QPoint p = side.from;
+        int steps = 0;
+        while (!changed(p) && r.contains(p + side.step) && ++steps < 12)
+            p += side.step;
+        if (!changed(p))
+            return QString("no mark on the %1 side").arg(side.name);
+        // The line's edge pixels are part covered; its brightest pixel among the first few
+        // shows its colour.
+        QRgb brightest = with.pixel(p);
+        for (int i = 1; i < 3 && r.contains(p + i * side.step); ++i) {
+            const QRgb q = with.pixel(p + i * side.step);
+            if (qGray(q) > qGray(brightest))
+                brightest = q;
+        }
+        if (!whitish(brightest))
+            return QString("the %1 line is not white but %2").arg(side.name, QColor(brightest).name());
+        if (slotWhite(without.pixel(p - side.step)))
+            return QString("the %1 line lies on the white around the face, not on the face").arg(side.name);
+    }
+    const int margin = std::min(8, r.height() / 3);
+    const QRect middle = r.adjusted(margin, margin, -margin, -margin);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (changed(QPoint(x, y)))
+                return QString("the mark covers the middle of the face at (%1, %2)").arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestSkinRender : public QObject
@@ -260,6 +354,8 @@ class TestSkinRender : public QObject
 private slots:
     void pages_data();
     void pages();
+    void focusMark_data() { pages_data(); }
+    void focusMark();
     void pictureSizes_data();
     void pictureSizes();
     void faces();
@@ -342,6 +438,79 @@ void TestSkinRender::pages()
                    .arg(qRound(bestShare * 100));
     }
     QVERIFY2(off.isEmpty(), qPrintable(QString(page.file) + ":\n  " + off.join("\n  ")));
+}
+
+// The focus mark on every button a page lets Tab reach, on its plain and its lit face,
+// and on the error display; each page is saved with a button focused, and a sheet of the
+// buttons without and with the focus (plain and lit), enlarged, to look at.
+void TestSkinRender::focusMark()
+{
+    QFETCH(int, index);
+    QFETCH(int, ppi);
+    if (!skinPresent())
+        QSKIP("the skin's pictures are not built in");
+    const Page &page = ::pages()[size_t(index)];
+    FakeUdpSocket socket;
+    FakeMessageService messages;
+    FakePlatform platform(ppi);
+    MainWindow form(socket, messages, platform, Settings{});
+    page.setUp(form);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString suffix = ppi == 96 ? QString() : QString("@%1ppi").arg(ppi);
+    const QList<SkinImage *> buttons = focusableButtons(form);
+    // While the wait runs nothing takes the focus; every other page has buttons that do.
+    QCOMPARE(buttons.isEmpty(), QString(page.file) == "wait-notice");
+
+    constexpr int zoom = 4, cell = 160;
+    QImage sheet(3 * zoom * cell, std::max<int>(1, int(buttons.size())) * zoom * 60, QImage::Format_RGB32);
+    sheet.fill(QColor(60, 60, 60));
+    QPainter painter(&sheet);
+    int row = 0;
+    for (SkinImage *button : buttons) {
+        const auto *litFace =
+            qobject_cast<SkinImage *>(form.findControl(QString(button->pictureName()).replace("_off", "_on")));
+        const SkinImage *restFace = button->face();
+        // The error display is a page-sized picture: it is saved with the page only.
+        const bool onSheet = button->objectName() != QLatin1String("errormsg");
+        // The plain face, then the lit one (the pointer over the button as it takes the focus).
+        for (int lit = 0; lit < (litFace ? 2 : 1); ++lit) {
+            if (lit)
+                button->setPictureFrom(litFace);
+            button->clearFocus();
+            const QImage without = grabbed(button);
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(button->hasFocus());
+            const QImage with = grabbed(button);
+            const QString what = QString("%1%2 on %3").arg(button->objectName(), lit ? " lit" : "", page.file);
+            QRect markArea;
+            const QString fault = focusMarkFault(without, with, markArea);
+            QVERIFY2(fault.isEmpty(), qPrintable(what + ": " + fault));
+            // All of it in the window (the error display reaches below the window's edge).
+            const QRect onWindow(button->mapTo(&form, markArea.topLeft()), markArea.size());
+            QVERIFY2(form.rect().contains(onWindow), qPrintable(what + ": the mark is cut off by the window"));
+            if (button == buttons.first() && !lit)
+                QVERIFY(form.grab().save(artifactsDir() + "/focus-" + page.file + suffix + ".png"));
+            // Without the focus again, the mark is gone.
+            button->clearFocus();
+            QVERIFY2(grabbed(button) == without, qPrintable(what + ": the mark stays after the focus left"));
+            if (onSheet) {
+                const int x = (lit ? 2 : 1) * zoom * cell;
+                if (!lit)
+                    painter.drawImage(QRect(0, row, without.width() * zoom, without.height() * zoom), without);
+                painter.drawImage(QRect(x, row, with.width() * zoom, with.height() * zoom), with);
+            }
+        }
+        if (restFace)
+            button->setFace(restFace);
+        if (onSheet)
+            row += zoom * 60;
+    }
+    painter.end();
+    if (row > 0)
+        QVERIFY(sheet.copy(0, 0, sheet.width(), row)
+                    .save(artifactsDir() + "/focus-" + page.file + "-buttons" + suffix + ".png"));
 }
 
 void TestSkinRender::pictureSizes_data()
