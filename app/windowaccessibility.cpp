@@ -57,8 +57,12 @@ QString WindowAccessibility::pageHeadline(const QString &pageName)
 void WindowAccessibility::describePage()
 {
     const QString headline = pageHeadline(c.page->pictureName());
-    if (!headline.isEmpty() && headline != m_window->accessibleDescription())
+    if (!headline.isEmpty() && headline != m_window->accessibleDescription()) {
         m_window->setAccessibleDescription(headline);
+        // The page picture is the first thing a reader meets in the window: named by its
+        // headline, it says what the page is rather than "image".
+        c.page->setAccessibleName(headline);
+    }
 }
 
 bool WindowAccessibility::eventFilter(QObject *watched, QEvent *event)

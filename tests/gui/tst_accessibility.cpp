@@ -90,7 +90,15 @@ void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString("KTR90 Utility"));
 
-    const auto description = [&] { return window->text(QAccessible::Description); };
+    // The window's description and the page picture's name both give the page's headline.
+    QAccessibleInterface *picture = of(f.controls().page);
+    const auto description = [&] {
+        const QString pictureName = picture->text(QAccessible::Name);
+        const QString windowDescription = window->text(QAccessible::Description);
+        return pictureName == windowDescription
+                   ? windowDescription
+                   : QString("window \"%1\", picture \"%2\"").arg(windowDescription, pictureName);
+    };
     QCOMPARE(description(), QString("Welcome to the KTR90 ver. 2.2 Setup Wizard"));
     w.setup();
     QCOMPARE(description(), QString("How will the access point be connected?"));
