@@ -111,6 +111,16 @@ int DatagramPort::receiveBufferSize() const
     return size;
 }
 
+QString DatagramPort::sendFailure(int systemError) const
+{
+    // Qt says only "Unable to send a message" for most failures of a send; the system's
+    // reason (no route, interface down) is what tells someone what to mend.
+    const QString qtReason = m_socket->errorString();
+    if (systemError == 0)
+        return qtReason;
+    return QStringLiteral("%1: %2").arg(qtReason, QString::fromLocal8Bit(std::strerror(systemError)));
+}
+
 std::int16_t DatagramPort::UdpSend(const std::int16_t *buf, std::int16_t len)
 {
     if (!isOpen()) {
@@ -133,9 +143,10 @@ std::int16_t DatagramPort::UdpSend(const std::int16_t *buf, std::int16_t len)
     QByteArray datagram(len, Qt::Uninitialized);
     for (std::int16_t i = 0; i < len; ++i)
         datagram[i] = static_cast<char>(buf[i] & 0xFF);
+    errno = 0;
     const qint64 sent = m_socket->writeDatagram(datagram, remote, static_cast<quint16>(rmtPort));
     if (sent < 0) {
-        m_error = m_socket->errorString();
+        m_error = sendFailure(errno);
         return -1;
     }
     return static_cast<std::int16_t>(sent);
@@ -162,9 +173,10 @@ std::int16_t DatagramPort::sendOctetsThrough(std::span<const std::uint8_t> octet
         QByteArray(reinterpret_cast<const char *>(octets.data()), static_cast<qsizetype>(octets.size())), remote,
         static_cast<quint16>(rmtPort));
     datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+    errno = 0;
     const qint64 sent = m_socket->writeDatagram(datagram);
     if (sent < 0) {
-        m_error = m_socket->errorString();
+        m_error = sendFailure(errno);
         return -1;
     }
     return static_cast<std::int16_t>(sent);

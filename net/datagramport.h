@@ -53,6 +53,7 @@ public:
 
 private:
     void readPending();
+    QString sendFailure(int systemError) const;
     void enlargeReceiveBuffer();
 
     QUdpSocket *m_socket = nullptr;

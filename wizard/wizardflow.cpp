@@ -7,6 +7,8 @@
 #include "weppage.h"
 #include "wizardview.h"
 
+#include <QDebug>
+
 #include <memory>
 
 namespace ktr90 {
@@ -318,10 +320,13 @@ void WizardFlow::onDatagram(const QByteArray &datagram, int interfaceIndex)
 void WizardFlow::startSearch()
 {
     m_view.clearDevices();
-    // A send that fails is not reported: the wait ends in the error display.
+    // A send that fails gets no box of its own: the wait ends in the error display. Why
+    // it failed goes to the log for whoever looks into it.
     const auto request = m_session.startDiscovery(kTicks * kTickMs);
     QString error;
     m_plan.sendSearch(m_port, request, error);
+    if (!error.isEmpty())
+        qWarning().noquote() << "The search request was not sent everywhere:" << error;
     startCountdown();
 }
 
@@ -396,6 +401,7 @@ void WizardFlow::apply()
         // lost its address, no acknowledgement can come: the error display shows at once.
         QString error;
         if (!m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error)) {
+            qWarning().noquote() << "The new settings were not sent:" << error;
             m_session.endWait();
             applyFailed();
             return;

@@ -44,6 +44,9 @@ grep -q "no access point listed" "$TMP/noroute.err" && pass "no route: ended on 
 if grep -q "cannot be opened" "$TMP/noroute.err"; then fail "no route: blamed the port"; else
     pass "no route: the port itself was fine"
 fi
+grep -q "The search request was not sent everywhere: .*unreachable" "$TMP/noroute.err" &&
+    pass "no route: the log says why the search went nowhere" ||
+    fail "no route: no reason logged: $(cat "$TMP/noroute.err")"
 
 # --- the port held without sharing ------------------------------------------------------
 # Bound without SO_REUSEADDR, so no other socket can have the port.
