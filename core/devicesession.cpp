@@ -67,7 +67,12 @@ ReceiveResult DeviceSession::receive(ByteSpan datagram, const InterfaceRef &arri
     case Phase::Searching:
         return receiveReply(datagram, arrival);
     case Phase::Applying:
-        // Every datagram overwrites the flag: the latest one of the wait decides.
+        // An acknowledgement names no device; only where it arrived ties it to this apply.
+        // A datagram from another network than the one the device answered on comes from
+        // some other device and counts for nothing.
+        if (m_applyThrough.known() && arrival.known() && arrival.index != m_applyThrough.index)
+            break;
+        // Every other datagram overwrites the flag: the latest one of the wait decides.
         m_ackReceived = isAcknowledgement(datagram);
         result.outcome = m_ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
         break;

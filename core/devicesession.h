@@ -60,7 +60,8 @@ struct ListedDevice
 };
 
 enum class ReceiveOutcome {
-    Ignored,         // nothing the current wait looks for (or no wait is running)
+    Ignored,         // nothing the current wait looks for (or no wait is running, or during an
+                     // apply wait a datagram from another network than the device's)
     Listed,          // a device not listed yet: appended at `index`
     Updated,         // a listed device answered again: entry `index` now holds its latest values
     NotDecoded,      // a reply whose body ends before a field the list needs: not listed

@@ -173,4 +173,50 @@ the interface went down|link set a2 down|link set a2 up
 the interface lost its address|addr flush dev a2|addr add 10.97.2.2/24 dev a2
 CASES
 
+# ---- an acknowledgement names no device: only one from the device's own segment counts
+# The device on segment 2 is stopped once its reply is out, so it cannot acknowledge; a
+# stray "qvrack" goes out on one segment every 0.1 s through the apply's wait.
+SIM2=$(pgrep -f -n "ktr90-apsim.*$TMP/state2.json")
+while IFS='|' read -r what from wanted; do
+    fifo=$TMP/password.fifo
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    exec 3<>"$fifo"
+    before=$(grep -c "discovery" "$TMP/sim2.log" || true)
+    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid stray --password-stdin \
+        <"$fifo" >"$TMP/stray.out" 2>"$TMP/stray.err" &
+    CTL_PID=$!
+    for i in $(seq 50); do
+        [ "$(grep -c "discovery" "$TMP/sim2.log" || true)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    sleep 0.3
+    kill -STOP "$SIM2"
+    ip netns exec "$from" python3 -c '
+import socket, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+for _ in range(40):
+    s.sendto(b"qvrack", ("255.255.255.255", 27155))
+    time.sleep(0.1)
+' &
+    STRAY=$!
+    BACKGROUND+=($STRAY)
+    echo pw2 >&3
+    code=0
+    wait "$CTL_PID" || code=$?
+    exec 3>&-
+    kill "$STRAY" 2>/dev/null || true
+    wait "$STRAY" 2>/dev/null || true
+    kill -CONT "$SIM2"
+    if [ "$code" -eq "$wanted" ]; then
+        pass "$what: exit $code"
+    else
+        fail "$what: exit $code, wanted $wanted: $(cat "$TMP/stray.out" "$TMP/stray.err")"
+    fi
+done <<CASES
+a stray acknowledgement from another segment does not count|$NS_S1|1
+one from the device's own segment cannot be told from the device's|$NS_S2|0
+CASES
+
 finish

@@ -461,6 +461,47 @@ TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
     }
 }
 
+// An acknowledgement names no device: where it arrived is all that ties it to the apply.
+// One from another network than the one the device answered on is some other device's.
+TEST_F(DeviceSessionTest, AnAcknowledgementCountsOnlyFromTheDevicesOwnNetwork)
+{
+    const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"}, unknown{};
+    const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
+    const Bytes other = {'n', 'o', 'i', 's', 'e'};
+    struct Arrival
+    {
+        const Bytes *datagram;
+        InterfaceRef on;
+    };
+    struct Row
+    {
+        const char *what;
+        InterfaceRef heardOn;
+        std::vector<Arrival> arrivals;
+        bool acknowledged;
+    };
+    const Row rows[] = {
+        {"on the device's own network", wired, {{&ack, wired}}, true},
+        {"only on another network", wired, {{&ack, wireless}}, false},
+        {"arrival not known: it may be the device's", wired, {{&ack, unknown}}, true},
+        {"device's network not known: any network", unknown, {{&ack, wireless}}, true},
+        {"another network's datagram after it does not undo it", wired, {{&ack, wired}, {&other, wireless}}, true},
+        {"the device's own datagram after it still does", wired, {{&ack, wired}, {&other, wired}}, false},
+    };
+    for (const Row &row : rows) {
+        search();
+        ASSERT_EQ(session.receive(plainReply(recordWithMac(1)), row.heardOn).outcome, ReceiveOutcome::Listed)
+            << row.what;
+        const auto selection = session.select(0);
+        ASSERT_TRUE(selection) << row.what;
+        ASSERT_TRUE(session.startApply(applyValuesFromDecoded(selection->decoded), 3000).sent()) << row.what;
+        for (const Arrival &a : row.arrivals)
+            session.receive(*a.datagram, a.on);
+        EXPECT_EQ(session.acknowledged(), row.acknowledged) << row.what;
+        session.endWait();
+    }
+}
+
 TEST_F(DeviceSessionTest, TheWaitRunsOnTheInjectedClock)
 {
     session.startDiscovery(3000);
