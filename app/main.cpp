@@ -4,7 +4,6 @@
 #include "config.h"
 #include "datagramport.h"
 #include "dottedquad.h"
-#include "fixedportsocket.h"
 #include "hardening.h"
 #include "helplinks.h"
 #include "mainwindow.h"
@@ -226,8 +225,8 @@ int main(int argc, char **argv)
     }
 
     ktr90::QtPlatform platform;
-    ktr90::DatagramPort datagrams;
-    ktr90::FixedPortSocket socket(datagrams, options.port);
+    ktr90::DatagramPort socket;
+    load.settings.devicePort = static_cast<std::uint16_t>(options.port);
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
     // Before the first control exists, so none is ever read through Qt's generic interfaces.
     ktr90::installSkinAccessibility();

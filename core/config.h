@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messages.h"
 #include "session.h"
 
 #include <cstddef>
@@ -33,6 +34,10 @@ struct Settings
     // Not read from the file: the programs keep the default; tests lower it to fill the
     // list with a handful of devices.
     std::size_t maxListedDevices = kMaxListedDevices;
+    // Not read from the file either: the UDP port the devices listen and answer on. Only a
+    // program started with --port (a private port for trying things on this machine) uses
+    // another.
+    std::uint16_t devicePort = kDevicePort;
 };
 
 struct SettingsLoad

@@ -414,8 +414,8 @@ void WizardFlow::apply()
 
 void WizardFlow::setUpPort()
 {
-    m_port.lclPort = kDevicePort;
-    m_port.rmtPort = kDevicePort;
+    m_port.lclPort = m_settings.devicePort;
+    m_port.rmtPort = m_settings.devicePort;
     m_port.RmtAddr = QString::fromStdString(m_settings.broadcastAddress);
     m_port.LclAddr = QString::fromStdString(m_settings.bindAddress);
 }
@@ -447,7 +447,7 @@ void WizardFlow::showPortFailure()
                        QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
                                       "without it. If another program uses this port, close it and start the "
                                       "wizard again.")
-                           .arg(kDevicePort)
+                           .arg(m_settings.devicePort)
                            .arg(m_port.LclAddr, m_port.errorString()),
                        QStringLiteral("KTR90 Utility"), MessageService::Icon::Warning);
 }

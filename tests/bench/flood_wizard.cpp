@@ -54,39 +54,6 @@
 
 namespace {
 
-// The real port, always opened on this run's private port: the window sets the devices'
-// port each time it is activated, and an activation can come after the run has begun.
-class PrivatePort : public ktr90::DatagramPortBase
-{
-public:
-    explicit PrivatePort(int port) : m_port(port)
-    {
-        connect(&m_socket, &ktr90::DatagramPortBase::OnRecv, this, &ktr90::DatagramPortBase::OnRecv);
-        connect(&m_socket, &ktr90::DatagramPortBase::datagramReceived, this,
-                &ktr90::DatagramPortBase::datagramReceived);
-    }
-    bool UdpOpen() override
-    {
-        m_socket.lclPort = m_socket.rmtPort = m_port;
-        m_socket.LclAddr = LclAddr;
-        m_socket.RmtAddr = RmtAddr;
-        return m_socket.UdpOpen();
-    }
-    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override { return m_socket.UdpSend(buf, len); }
-    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override
-    {
-        m_socket.RmtAddr = RmtAddr;
-        return m_socket.sendOctetsThrough(octets, interfaceIndex);
-    }
-    void UdpClose() override { m_socket.UdpClose(); }
-    bool isOpen() const override { return m_socket.isOpen(); }
-    QString errorString() const override { return m_socket.errorString(); }
-
-private:
-    int m_port;
-    ktr90::DatagramPort m_socket;
-};
-
 class SilentMessages : public ktr90::MessageService
 {
 public:
@@ -310,7 +277,8 @@ int main(int argc, char **argv)
     ktr90::Settings settings;
     settings.broadcastAddress = "127.255.255.255";
     settings.bindAddress = "0.0.0.0";
-    PrivatePort socket(port);
+    settings.devicePort = static_cast<std::uint16_t>(port);
+    ktr90::DatagramPort socket;
     SilentMessages messages;
     ktr90::QtPlatform platform;
     ktr90::MainWindow form(socket, messages, platform, settings);
