@@ -155,7 +155,6 @@ public:
     const SessionKey &key() const { return m_key; }
 
     // ---- the wait
-    Phase phase() const { return m_phase; }
     bool waitOver() const;
     std::int64_t remainingMs() const;
     // Stops listening: datagrams are ignored until the next start.

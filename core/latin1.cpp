@@ -137,4 +137,24 @@ std::string escapeControls(std::string_view latin1)
     return out;
 }
 
+std::string escapeToAscii(std::string_view octets)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(octets.size());
+    for (const char ch : octets) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
 } // namespace ktr90

@@ -31,4 +31,11 @@ std::string utf8FromLatin1(std::string_view latin1);
 // backslash itself written as \xHH and \\; everything else as it is (still Latin-1).
 std::string escapeControls(std::string_view latin1);
 
+// Any octets (a device text, an interface name) as a log or a list shows them in plain
+// ASCII: printable ASCII as it is, a backslash doubled, and every other octet (control
+// characters such as ESC, DEL, the C1 range, the upper half of Latin-1, UTF-8 sequences)
+// as \xHH. Such a text can neither move the cursor, clear the screen nor retitle a
+// terminal, and two different texts never look the same.
+std::string escapeToAscii(std::string_view octets);
+
 } // namespace ktr90

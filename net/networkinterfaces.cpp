@@ -1,6 +1,7 @@
 #include "networkinterfaces.h"
 
 #include "datagramportbase.h"
+#include "latin1.h"
 
 #include <QNetworkInterface>
 
@@ -11,25 +12,6 @@ namespace ktr90 {
 namespace {
 
 const QHostAddress kLimitedBroadcast(QHostAddress::Broadcast);
-
-// An interface name as a list or a message may show it. The kernel lets names hold almost
-// any octet; the ones beyond printable ASCII are written as \xHH.
-std::string shownName(const QString &name)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : name.toUtf8()) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0x0F];
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -96,20 +78,20 @@ std::optional<InterfacePlan> InterfacePlan::make(const QString &broadcastAddress
     // always did, and the system says what it makes of that.
     plan.m_perInterface = QHostAddress(broadcastAddress) == kLimitedBroadcast && !plan.m_interfaces.isEmpty();
     for (const NetworkInterfaceInfo &info : std::as_const(plan.m_interfaces))
-        plan.m_names.insert(info.index, info.name);
+        plan.m_shownNames.insert(info.index, escapeToAscii(info.name.toUtf8().toStdString()));
     return plan;
 }
 
 std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
 {
-    auto name = m_names.constFind(interfaceIndex);
-    if (name == m_names.constEnd()) {
+    auto name = m_shownNames.constFind(interfaceIndex);
+    if (name == m_shownNames.constEnd()) {
         if (m_narrowed)
             return std::nullopt;
         QString found = interfaceIndex > 0 ? QNetworkInterface::interfaceNameFromIndex(interfaceIndex) : QString();
-        name = m_names.insert(interfaceIndex, found);
+        name = m_shownNames.insert(interfaceIndex, escapeToAscii(found.toUtf8().toStdString()));
     }
-    return InterfaceRef{interfaceIndex, shownName(*name)};
+    return InterfaceRef{interfaceIndex, *name};
 }
 
 int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const

@@ -76,7 +76,9 @@ private:
     bool m_perInterface = false;
     bool m_narrowed = false;
     QList<NetworkInterfaceInfo> m_interfaces;
-    QHash<int, QString> m_names;
+    // Interface names by index, as lists and messages show them (escapeToAscii): the
+    // plan's own, and those met on arrival.
+    QHash<int, std::string> m_shownNames;
 };
 
 } // namespace ktr90

@@ -13,7 +13,12 @@ BIN=${1:-build/release/bin}
 FAKES=${2:-50000}
 RATE=${3:-10000}
 TIMEOUT=${4:-8}
-PORT=27196
+# A private UDP port for this run: no device on the LAN answers into it, and two runs do
+# not meet.
+PORT=$(python3 -c 'import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000)))
 BCAST=127.255.255.255
 REAL=02-5E-00-00-00-01
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/ktr90-ctlflood.XXXXXX")

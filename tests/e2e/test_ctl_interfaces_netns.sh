@@ -53,6 +53,7 @@ done
 cp "$TMP/state1.json" "$TMP/state1.before"
 start_sim_in_ns "$NS_S1" "$TMP/state1.json" "$TMP/sim1.log"
 start_sim_in_ns "$NS_S2" "$TMP/state2.json" "$TMP/sim2.log"
+SIM2=${BACKGROUND[-1]}
 start_sim_in_ns "$NS_S3" "$TMP/state3.json" "$TMP/sim3.log"
 # The bridge forwards only once its ports have left the learning state.
 for i in $(seq 50); do
@@ -119,7 +120,7 @@ ip -n "$NS_CTL" link set b2 up
 # ---- set: through the device's interface only
 ip netns exec "$NS_S1" tcpdump -n -i s1 --immediate-mode -U -w "$TMP/seg1.pcap" udp port 27155 and not src host 10.97.1.1 2>"$TMP/tcpdump.err" &
 TCPDUMP=$!
-BACKGROUND+=($TCPDUMP)
+BACKGROUND+=("$TCPDUMP")
 wait_for_line "$TMP/tcpdump.err" "listening on"
 expect_exit 0 "set the device on the second segment" bash -c "echo pw2 | ip netns exec $NS_CTL $CTL \
     set --mac $MAC2 --essid moved --channel 11 --password-stdin --verify"
@@ -139,20 +140,27 @@ else
 fi
 
 # ---- the device's interface goes away between the search and the apply
-while IFS='|' read -r what break mend; do
-    fifo=$TMP/password.fifo
+# set_awaiting_password ESSID NAME: `ktr90ctl set` for the device on segment 2, its output
+# in $TMP/NAME.out and .err; returns once the device has had the discovery and the tool
+# waits for the password, which `echo pw2 >&3` gives. The tool's pid is in CTL_PID.
+set_awaiting_password() {
+    local fifo=$TMP/password.fifo before
     rm -f "$fifo"
     mkfifo "$fifo"
     exec 3<>"$fifo"
     before=$(grep -c "discovery" "$TMP/sim2.log" || true)
-    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid never --password-stdin \
-        <"$fifo" >"$TMP/gone.out" 2>"$TMP/gone.err" &
+    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid "$1" --password-stdin \
+        <"$fifo" >"$TMP/$2.out" 2>"$TMP/$2.err" &
     CTL_PID=$!
-    for i in $(seq 50); do
+    for _ in $(seq 50); do
         [ "$(grep -c "discovery" "$TMP/sim2.log" || true)" -gt "$before" ] && break
         sleep 0.1
     done
     sleep 0.3 # the reply is on its way back; the tool waits for the password now
+}
+
+while IFS='|' read -r what break mend; do
+    set_awaiting_password never gone
     # shellcheck disable=SC2086
     ip -n "$NS_CTL" $break
     echo pw2 >&3
@@ -176,21 +184,8 @@ CASES
 # ---- an acknowledgement names no device: only one from the device's own segment counts
 # The device on segment 2 is stopped once its reply is out, so it cannot acknowledge; a
 # stray "qvrack" goes out on one segment every 0.1 s through the apply's wait.
-SIM2=$(pgrep -f -n "ktr90-apsim.*$TMP/state2.json")
 while IFS='|' read -r what from wanted; do
-    fifo=$TMP/password.fifo
-    rm -f "$fifo"
-    mkfifo "$fifo"
-    exec 3<>"$fifo"
-    before=$(grep -c "discovery" "$TMP/sim2.log" || true)
-    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid stray --password-stdin \
-        <"$fifo" >"$TMP/stray.out" 2>"$TMP/stray.err" &
-    CTL_PID=$!
-    for i in $(seq 50); do
-        [ "$(grep -c "discovery" "$TMP/sim2.log" || true)" -gt "$before" ] && break
-        sleep 0.1
-    done
-    sleep 0.3
+    set_awaiting_password stray stray
     kill -STOP "$SIM2"
     ip netns exec "$from" python3 -c '
 import socket, time
@@ -201,7 +196,7 @@ for _ in range(40):
     time.sleep(0.1)
 ' &
     STRAY=$!
-    BACKGROUND+=($STRAY)
+    BACKGROUND+=("$STRAY")
     echo pw2 >&3
     code=0
     wait "$CTL_PID" || code=$?

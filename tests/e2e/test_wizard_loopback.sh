@@ -41,8 +41,10 @@ else
 fi
 if walk "$OTHER"; then
     fail "a walk on port $OTHER found the device simulated on port $PORT: $(cat "$TMP/walk.out")"
-else
+elif grep -q "no access point listed" "$TMP/walk.out"; then
     pass "a walk on another port ($OTHER) finds nothing"
+else
+    fail "the walk on port $OTHER failed otherwise: $(cat "$TMP/walk.out")"
 fi
 [ "$(grep -c "apply" "$TMP/sim.log")" -eq 1 ] && pass "one apply in all" || fail "$(cat "$TMP/sim.log")"
 finish

@@ -1270,7 +1270,6 @@ void TestWizard::summaryPlacement()
     QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), back(89, 269));
 }
 
-// Every page and display as the user meets it, written to PNG for a person to look at.
 // Any change of the list's current entry (a click, an arrow key, a drag) decides which
 // device the details, the password check, the firmware notice and the apply are for.
 void TestWizard::currentEntryDecides_data()
@@ -1412,7 +1411,7 @@ void TestWizard::typedTextsKeepTheBoxLimit()
     QCOMPARE(edit->text().size(), reported - 1);
     QTest::keyClick(edit, Qt::Key_X);
     QCOMPARE(edit->text().size(), typedLimit);
-    QVERIFY(!edit->text().contains('x') || typedLimit == reported);
+    QVERIFY(!edit->text().contains('x'));
 
     edit->selectAll();
     QTest::keyClicks(edit, QString(40, 'n'));
@@ -1527,6 +1526,7 @@ void TestWizard::applyCarriesNothingOfAnEarlierOne()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(apply->record.data()), qsizetype(apply->record.size())), fresh);
 }
 
+// Every page and display as the user meets it, written to PNG for a person to look at.
 void TestWizard::renderPages()
 {
     WizardHarness w;

@@ -1,5 +1,5 @@
 #include "fixtures.h"
-#include "logtext.h"
+#include "latin1.h"
 #include "simulator.h"
 
 #include <gtest/gtest.h>
@@ -320,7 +320,7 @@ TEST(SimulatorLog, EscapesWhatATerminalWouldObey)
              Case{"back\\x1B", "back\\\\x1B"}, // typed as text, not an escape
              Case{"", ""},
          }) {
-        EXPECT_EQ(escapeForLog(entry.text), entry.shown);
+        EXPECT_EQ(escapeToAscii(entry.text), entry.shown);
     }
 }
 

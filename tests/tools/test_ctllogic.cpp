@@ -86,7 +86,7 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
         std::string error;
         const auto line = parse(args, error);
         if (line && line->command == "set")
-            parseSetRequest(*line, error);
+            EXPECT_FALSE(parseSetRequest(*line, error)) << message;
         else
             EXPECT_FALSE(line) << message;
         EXPECT_NE(error.find(message), std::string::npos) << error;

@@ -119,9 +119,12 @@ TEST(InterfacePlanTest, RepliesOnlyCountFromTheNamedInterfaces)
 
     auto every = InterfacePlan::make("255.255.255.255", {}, laptop(), "--interface", error);
     ASSERT_TRUE(every);
-    EXPECT_EQ(every->arrival(2)->name, "eth0");
-    EXPECT_TRUE(every->arrival(0)) << "kept, its interface not known";
-    EXPECT_FALSE(every->arrival(0)->known());
+    const auto eth0 = every->arrival(2);
+    ASSERT_TRUE(eth0);
+    EXPECT_EQ(eth0->name, "eth0");
+    const auto notKnown = every->arrival(0);
+    ASSERT_TRUE(notKnown) << "kept, its interface not known";
+    EXPECT_FALSE(notKnown->known());
 }
 
 TEST(InterfacePlanTest, WithEveryInterfaceDownASearchIsRoutedAsBefore)

@@ -1,6 +1,6 @@
 #include "simulator.h"
 
-#include "logtext.h"
+#include "latin1.h"
 #include "messages.h"
 
 #include <algorithm>
@@ -107,12 +107,12 @@ std::string describeDevice(const SimDevice &d, bool showSecrets)
 {
     // Device texts come from the network (or a state file): shown escaped, never raw.
     std::string text =
-        "host \"" + escapeForLog(d.hostName) + "\" essid \"" + escapeForLog(d.essid) + "\" channel " +
+        "host \"" + escapeToAscii(d.hostName) + "\" essid \"" + escapeToAscii(d.essid) + "\" channel " +
         std::to_string(d.channel) +
         (d.dhcp ? " dhcp" : " ip " + formatIpv4(d.ip) + "/" + formatIpv4(d.mask) + " gw " + formatIpv4(d.gateway)) +
         " wep " + std::string(kWepModeLabels[static_cast<std::size_t>(std::clamp(d.wepMode, 0, 3))]);
     if (showSecrets) {
-        text += " passphrase \"" + escapeForLog(d.passphrase) + "\" password \"" + escapeForLog(d.password) + "\"";
+        text += " passphrase \"" + escapeToAscii(d.passphrase) + "\" password \"" + escapeToAscii(d.password) + "\"";
         if (d.wepMode >= 1 && d.wepMode <= 3) {
             const int octets = wepKeyOctets(d.wepMode);
             const std::uint8_t *group = d.wepMode == 1   ? d.keys64.data()

@@ -147,10 +147,9 @@ void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
 {
     QEventLoop loop;
     bool over = false;
+    // The datagrams still in this turn's share are passed over; the port closes below.
     const auto finish = [&] {
         over = true;
-        session.endWait();
-        socket.UdpClose();
         loop.quit();
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
