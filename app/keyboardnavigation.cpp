@@ -13,9 +13,9 @@ namespace ktr90 {
 KeyboardNavigation::KeyboardNavigation(QWidget *window, const WindowControls &controls)
     : QObject(window), m_window(window), c(controls)
 {
-    for (SkinImage *button : {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.minimizeButton,
-                              c.closeButton, c.errorDisplay})
+    for (SkinImage *button : c.imageButtons())
         button->setFocusPolicy(Qt::TabFocus);
+    c.errorDisplay->setFocusPolicy(Qt::TabFocus);
     chainButtons(nullptr);
     c.errorDisplay->installEventFilter(this);
 
@@ -27,9 +27,9 @@ KeyboardNavigation::KeyboardNavigation(QWidget *window, const WindowControls &co
     bind(QKeySequence(Qt::Key_Return), [this] { enter(); });
     bind(QKeySequence(Qt::Key_Enter), [this] { enter(); });
     bind(QKeySequence(Qt::KeypadModifier | Qt::Key_Enter), [this] { enter(); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_N), [this] { pressIfAvailable(c.forwardButton); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_N), [this] { c.forwardButton->press(); });
     bind(QKeySequence(Qt::ALT | Qt::Key_B), [this] { backOrNo(); });
-    bind(QKeySequence(Qt::Key_Escape), [this] { pressIfAvailable(c.closeButton); });
+    bind(QKeySequence(Qt::Key_Escape), [this] { c.closeButton->press(); });
 }
 
 void KeyboardNavigation::orderTabChain()
@@ -66,27 +66,22 @@ void KeyboardNavigation::chainButtons(QWidget *after)
     // Top to bottom down the button column, the error display before them (it covers the
     // page while it shows), then the window's own minimise and close.
     QWidget *previous = after;
-    for (QWidget *w : {static_cast<QWidget *>(c.errorDisplay), static_cast<QWidget *>(c.forwardButton),
-                       static_cast<QWidget *>(c.helpButton), static_cast<QWidget *>(c.webButton),
-                       static_cast<QWidget *>(c.exitButton), static_cast<QWidget *>(c.backButton),
-                       static_cast<QWidget *>(c.minimizeButton), static_cast<QWidget *>(c.closeButton)}) {
+    const auto chain = [&previous](QWidget *w) {
         if (previous)
             QWidget::setTabOrder(previous, w);
         previous = w;
-    }
-}
-
-void KeyboardNavigation::pressIfAvailable(SkinImage *button)
-{
-    if (button && button->isVisible() && button->isEnabled())
-        button->press();
+    };
+    chain(c.errorDisplay);
+    for (SkinImage *button : c.imageButtons())
+        chain(button);
 }
 
 void KeyboardNavigation::enter()
 {
     // A focused button or the error display took Enter itself; here the focus is in a field,
-    // in the device list or nowhere, so Enter is the page's forward button.
-    pressIfAvailable(c.forwardButton);
+    // in the device list or nowhere, so Enter is the page's forward button (a hidden or
+    // disabled button takes no key: press() passes over it).
+    c.forwardButton->press();
 }
 
 void KeyboardNavigation::backOrNo()
@@ -94,11 +89,11 @@ void KeyboardNavigation::backOrNo()
     // Back and No share a place: the back button, or on the list page the exit button
     // showing No.
     if (c.backButton->isVisible()) {
-        pressIfAvailable(c.backButton);
+        c.backButton->press();
         return;
     }
     if (c.exitButton->face() == c.faces.no.plain || c.exitButton->face() == c.faces.no.lit)
-        pressIfAvailable(c.exitButton);
+        c.exitButton->press();
 }
 
 bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event)

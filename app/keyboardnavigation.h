@@ -29,7 +29,6 @@ public:
 
 private:
     void chainButtons(QWidget *after);
-    void pressIfAvailable(SkinImage *button);
     void enter();
     void backOrNo();
     bool eventFilter(QObject *watched, QEvent *event) override;

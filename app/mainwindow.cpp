@@ -132,8 +132,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::wireHandlers()
 {
     const WindowControls &c = m_controls;
-    for (SkinImage *button :
-         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.closeButton, c.minimizeButton})
+    for (SkinImage *button : c.imageButtons())
         connect(button, &SkinImage::mouseMoved, this, [this, button] { lightButton(button); });
     connect(c.page, &SkinImage::mouseMoved, this, [this] { restButtons(m_controls.page); });
 
@@ -216,8 +215,7 @@ void MainWindow::restButtons(const QWidget *leaveOut)
     const WindowControls &c = m_controls;
     const auto &f = c.faces;
     // A button's own visibility counts, not whether the window is on screen yet.
-    for (SkinImage *button :
-         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.minimizeButton, c.closeButton}) {
+    for (SkinImage *button : c.imageButtons()) {
         if (button->isHidden() || button == leaveOut)
             continue;
         for (const FacePair &pair :

@@ -18,8 +18,7 @@ WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &
     m_window->setAccessibleName(m_window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
                                                                   : m_window->windowTitle());
 
-    for (SkinImage *button :
-         {c.forwardButton, c.helpButton, c.webButton, c.exitButton, c.backButton, c.minimizeButton, c.closeButton})
+    for (SkinImage *button : c.imageButtons())
         setImageRole(button, ImageRole::Button);
     setImageRole(c.waitNotice, ImageRole::Status);
     c.waitNotice->setAccessibleDescription(QStringLiteral("Please wait while your network is checked."));

@@ -296,8 +296,7 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
     take(window, c.faces.closePressed, "b_close_x");
     take(window, c.faces.minimizePressed, "b_min_x");
     // Each button starts with the face it was loaded with.
-    for (SkinImage *button :
-         {c.forwardButton, c.backButton, c.exitButton, c.helpButton, c.webButton, c.closeButton, c.minimizeButton})
+    for (SkinImage *button : c.imageButtons())
         button->rememberFace(qobject_cast<SkinImage *>(findControl(window, button->pictureName())));
     take(window, c.waitNotice, "checklink");
     take(window, c.hourglass[0], "check01");

@@ -41,6 +41,11 @@ struct WindowControls
     SkinImage *webButton{};      // "b_web"
     SkinImage *closeButton{};    // "b_close"
     SkinImage *minimizeButton{}; // "b_min"
+    // Every image button, down the button column, then the window's minimise and close.
+    std::array<SkinImage *, 7> imageButtons() const
+    {
+        return {forwardButton, helpButton, webButton, exitButton, backButton, minimizeButton, closeButton};
+    }
     // Their faces ("b_setup_off" / "b_setup_on" and so on).
     struct
     {
