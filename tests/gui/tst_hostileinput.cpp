@@ -77,8 +77,9 @@ struct Kind
     Effect atStep7;
     // The datagrams, made against what the window holds now (its nonce and key).
     std::function<QList<QByteArray>(const MainWindow &)> make;
-    // The list entry each of them makes where it is listed.
+    // The list entry each of them makes where it is listed, and the MAC they all carry.
     const char *listedAs = "";
+    std::string mac = {};
 };
 
 QByteArray enciphered(const Bytes &body, const MainWindow &f)
@@ -157,7 +158,7 @@ const QList<Kind> &kinds()
                  out << bytes(b);
              return out;
          },
-         " new-ap"},
+         " new-ap", secretDevice().mac},
         {"enciphered body cut at every field", Effect::CutRecord, Effect::None,
          [](const MainWindow &f) {
              QList<QByteArray> out;
@@ -224,7 +225,7 @@ const QList<Kind> &kinds()
              twin.hostName = "twin-ap";
              return QList<QByteArray>{bytes(twin.body())};
          },
-         " twin-ap"},
+         " twin-ap", secretDevice().mac},
         {"refused record (domain 0)", Effect::Refused, Effect::None,
          [](const MainWindow &) {
              SimDevice zero = plainDevice();
@@ -233,7 +234,8 @@ const QList<Kind> &kinds()
              return QList<QByteArray>{bytes(zero.body())};
          }},
         {"whole reply, late", Effect::Listed, Effect::None,
-         [](const MainWindow &) { return QList<QByteArray>{bytes(plainDevice().body())}; }, " old-ap"},
+         [](const MainWindow &) { return QList<QByteArray>{bytes(plainDevice().body())}; }, " old-ap",
+         plainDevice().mac},
     };
     return table;
 }
@@ -399,6 +401,10 @@ void TestHostileInput::badDatagrams()
         effect = Effect::None;
 
     const QStringList before = windowState(w);
+    // A listed kind's MAC makes a new entry only when no entry holds it yet.
+    bool newDevice = effect == Effect::Listed;
+    for (std::size_t i = 0; i < f.wizard().session().deviceCount(); ++i)
+        newDevice = newDevice && formatMac(f.wizard().session().device(i).mac) != k.mac;
     const QList<QByteArray> datagrams = k.make(f);
     for (const QByteArray &d : datagrams)
         w.deliver(d);
@@ -427,8 +433,7 @@ void TestHostileInput::badDatagrams()
             // the entry of the latest reply is selected and named after its host.
             const int had = int(lineOf(before, "records").mid(8).toInt());
             QListWidget *list = control<QListWidget>(f, "ap_list");
-            QVERIFY(list->count() >= had && list->count() <= had + int(datagrams.size()));
-            QVERIFY(list->count() > had || had > 0);
+            QCOMPARE(list->count(), had + (newDevice ? 1 : 0));
             QVERIFY(list->currentItem());
             QCOMPARE(list->currentItem()->text(), QString(k.listedAs));
             QCOMPARE(int(f.wizard().session().deviceCount()), control<QListWidget>(f, "ap_list")->count());
@@ -452,10 +457,10 @@ void TestHostileInput::badDatagrams()
         } else {
             QCOMPARE(w.step(), QString("2"));
             // One entry per MAC: a reply with the real device's MAC rewrites its entry.
-            const int count = control<QListWidget>(f, "ap_list")->count();
-            QVERIFY(count >= 1 && count <= (effect == Effect::Listed ? 1 + int(datagrams.size()) : 1));
-            if (count == 1 + int(datagrams.size()))
-                QCOMPARE(control<QListWidget>(f, "ap_list")->item(0)->text(), QString(" new-ap"));
+            const QListWidget *list = control<QListWidget>(f, "ap_list");
+            QCOMPARE(list->count(), newDevice ? 2 : 1);
+            const bool rewritten = effect == Effect::Listed && k.mac == secretDevice().mac;
+            QCOMPARE(list->item(0)->text(), QString(rewritten ? k.listedAs : " new-ap"));
         }
     } else if (state == "7 waiting") {
         w.finishWait();
