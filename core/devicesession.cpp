@@ -19,6 +19,7 @@ DeviceSession::DeviceSession(RandomSource &random, const MonotonicClock &clock, 
 
 DeviceSession::~DeviceSession()
 {
+    wipeSecrets();
     secureWipe(m_key.data(), m_key.size());
     secureWipe(m_constant.data(), m_constant.size());
 }
@@ -49,9 +50,7 @@ std::int64_t DeviceSession::remainingMs() const
 
 std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(std::int64_t waitMs)
 {
-    m_devices.clear();
-    m_indexByMac.clear();
-    m_fullReported = false;
+    forgetDevices();
     m_nonce = drawNonce(m_random);
     m_key = deriveSessionKey(m_nonce, m_constant);
     startWait(Phase::Searching, waitMs);
@@ -78,6 +77,24 @@ ReceiveResult DeviceSession::receive(ByteSpan datagram, const InterfaceRef &arri
         break;
     }
     return result;
+}
+
+void DeviceSession::wipeSecrets()
+{
+    for (ListedDevice &device : m_devices)
+        device.settings.wipeSecrets();
+    if (m_selected)
+        m_selected->wipeSecrets();
+}
+
+void DeviceSession::forgetDevices()
+{
+    wipeSecrets();
+    m_devices.clear();
+    m_indexByMac.clear();
+    m_fullReported = false;
+    m_selected.reset();
+    m_passwordRequired = false;
 }
 
 void DeviceSession::rememberOlderFirmware(std::uint64_t mac)
@@ -130,6 +147,8 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
     }
     ListedDevice &entry = m_devices[index];
     entry.mac = RecordReader(body).mac();
+    entry.settings.wipeSecrets();
+    entry.settings = decodeReplyBody(body).settings;
     entry.bodyOctets.fill(0);
     std::copy(body.begin(), body.end(), entry.bodyOctets.begin());
     entry.bodySize = static_cast<std::uint16_t>(body.size());
@@ -155,6 +174,19 @@ std::optional<std::size_t> DeviceSession::findDevice(std::string_view mac) const
     return found->second;
 }
 
+std::optional<std::size_t> DeviceSession::findDevice(const MacAddress &mac) const
+{
+    const auto found = m_indexByMac.find(macKey(mac));
+    if (found == m_indexByMac.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool DeviceSession::answeredInClear(const MacAddress &mac) const
+{
+    return m_olderFirmware.count(macKey(mac)) != 0;
+}
+
 bool DeviceSession::answeredInClear(std::string_view mac) const
 {
     const auto octets = mac.size() == 17 ? parseMac(mac) : std::nullopt;
@@ -167,12 +199,76 @@ std::optional<Selection> DeviceSession::select(std::size_t index)
         return std::nullopt;
     const ListedDevice &entry = m_devices[index];
     Selection selection;
+    selection.index = index;
+    if (m_selected)
+        m_selected->wipeSecrets();
+    m_selected = entry.settings;
+    m_passwordRequired = !entry.settings.password.empty();
     selection.decoded = decodeDeviceRecord(entry.body());
     selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.mac)) != 0;
     selection.heardOn = entry.heardOn;
     m_encipherApply = !selection.olderFirmware;
     m_applyThrough = entry.heardOn;
     return selection;
+}
+
+namespace {
+
+// Compares without stopping at the first difference, so the time taken does not tell how
+// much of a guess was right.
+bool sameSecret(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
+} // namespace
+
+bool DeviceSession::passwordMatches(std::string_view typed) const
+{
+    // A wiped password no longer tells: nothing matches it, not even an empty text.
+    if (!m_selected || (m_passwordRequired && m_selected->password.empty()))
+        return false;
+    return sameSecret(typed, m_selected->password);
+}
+
+bool DeviceSession::isDevicesPassphrase(std::string_view typed) const
+{
+    return m_selected && sameSecret(typed, m_selected->passphrase);
+}
+
+ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_t waitMs)
+{
+    ApplyRequest request;
+    m_requestSent = false;
+    m_ackReceived = false;
+    DeviceRecord record = encodeApplyRecord(toSend);
+    request.enciphered = m_encipherApply;
+    request.through = m_applyThrough;
+    if (m_encipherApply) {
+        // Every enciphered request has a nonce of its own; the search's key is gone.
+        m_nonce = drawNonce(m_random);
+        m_key = deriveSessionKey(m_nonce, m_constant);
+        request.datagram = buildEncipheredApply(record, m_nonce, m_constant);
+    } else {
+        request.datagram = buildPlainApply(record);
+    }
+    m_requestSent = true;
+    secureWipe(record.data(), record.size());
+    wipeSecrets();
+    startWait(Phase::Applying, waitMs);
+    return request;
+}
+
+void DeviceSession::startApplyWithoutRequest(std::int64_t waitMs)
+{
+    m_requestSent = false;
+    m_ackReceived = false;
+    startWait(Phase::Applying, waitMs);
 }
 
 ApplyRequest DeviceSession::startApply(const ApplyValues &values, std::int64_t waitMs)

@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include "devicesettings.h"
 #include "dottedquad.h"
 
 #include <algorithm>
@@ -35,28 +36,6 @@ std::size_t bodyOffset(Field f)
 }
 
 } // namespace
-
-// ---- what a user may type ------------------------------------------------------------
-
-std::size_t typedTextLimit(Field f)
-{
-    switch (f) {
-    case Field::HostName:
-    case Field::Essid:
-        return fieldSpec(f).width - 1;
-    default:
-        return fieldSpec(f).width;
-    }
-}
-
-TypedTextProblem checkTypedText(Field f, std::string_view latin1)
-{
-    if (f == Field::Essid && latin1.empty())
-        return TypedTextProblem::Empty;
-    if (latin1.size() > typedTextLimit(f))
-        return TypedTextProblem::TooLong;
-    return TypedTextProblem::None;
-}
 
 // ---- regulatory domains -------------------------------------------------------------
 
@@ -121,17 +100,6 @@ std::string formatIpv4(const std::array<std::uint8_t, 4> &octets)
     return out;
 }
 
-std::string formatMac(const std::array<std::uint8_t, 6> &octets)
-{
-    std::string out;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i != 0)
-            out += '-';
-        appendHex(out, octets[i]);
-    }
-    return out;
-}
-
 std::string formatHexUpper(ByteSpan octets)
 {
     std::string out;
@@ -146,34 +114,6 @@ std::string shortenEssid(std::string_view essid)
     if (essid.size() < 16)
         return std::string(essid);
     return std::string(essid.substr(0, 12)) + "...";
-}
-
-std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text)
-{
-    std::array<std::uint8_t, 6> out{};
-    std::size_t part = 0;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t dash = text.find('-', pos);
-        const std::string_view digits = text.substr(pos, dash == std::string_view::npos ? text.npos : dash - pos);
-        if (part == out.size() || digits.empty())
-            return std::nullopt;
-        unsigned value = 0;
-        for (char c : digits) {
-            const int v = hexDigitValue(c);
-            if (v < 0)
-                return std::nullopt;
-            // Only the low 8 bits are kept, so the value may wrap freely.
-            value = ((value << 4) | static_cast<unsigned>(v)) & 0xFFu;
-        }
-        out[part++] = static_cast<std::uint8_t>(value);
-        if (dash == std::string_view::npos)
-            break;
-        pos = dash + 1;
-    }
-    if (part != out.size())
-        return std::nullopt;
-    return out;
 }
 
 // ---- RecordReader -------------------------------------------------------------------
@@ -215,6 +155,11 @@ std::string RecordReader::text(Field f) const
     for (std::size_t i = start; i < end && m_body[i] != 0; ++i)
         out += static_cast<char>(m_body[i]);
     return out;
+}
+
+ByteSpan RecordReader::octets(Field f) const
+{
+    return m_body.subspan(bodyOffset(f), fieldSpec(f).width);
 }
 
 Bytes RecordReader::key(int mode, int index) const

@@ -85,18 +85,6 @@ constexpr const FieldSpec &fieldSpec(Field f)
     return kRecordFields[static_cast<std::size_t>(f)];
 }
 
-// ---- what a user may type ------------------------------------------------------------
-
-// The longest text a user may type for a text field, in characters (Latin-1 octets). The
-// host name box stops one short of its 32-octet field and the ESSID box one short of its
-// 33 octets; a value a device reports may fill the whole field and is sent back whole.
-std::size_t typedTextLimit(Field f);
-
-enum class TypedTextProblem { None, Empty, TooLong };
-// The checks of the settings pages for a typed text: the ESSID must not be empty, no
-// text may be longer than typedTextLimit. `latin1` counts one octet per character.
-TypedTextProblem checkTypedText(Field f, std::string_view latin1);
-
 // ---- regulatory domains -------------------------------------------------------------
 
 struct DomainInfo
@@ -134,11 +122,8 @@ int wepKeyOctets(int mode);
 // ---- renderings -----------------------------------------------------------------------
 
 std::string formatIpv4(const std::array<std::uint8_t, 4> &octets); // "192.168.1.1", no leading zeros
-std::string formatMac(const std::array<std::uint8_t, 6> &octets);  // "00-0A-1B-..", upper case
 std::string formatHexUpper(ByteSpan octets);                       // two upper-case digits per octet
 std::string shortenEssid(std::string_view essid);                  // whole below 16, else 12 + "..."
-// Reads "00-0A-.." back: six "-"-separated hexadecimal parts, low 8 bits each.
-std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text);
 
 // ---- reading a reply body -------------------------------------------------------------
 
@@ -156,6 +141,7 @@ public:
     std::array<std::uint8_t, 6> mac() const;         // requires holds(MacAddress)
     std::uint8_t octet(Field f) const;               // requires holds(f)
     std::string text(Field f) const;                 // up to the first NUL or the end of field/body
+    ByteSpan octets(Field f) const;                  // the field's octets; requires holds(f)
     // Key `index` (0..3) of the group for WEP mode 1..3; requires holds(group).
     Bytes key(int mode, int index) const;
 
@@ -176,11 +162,11 @@ struct WepView
     bool setKeyHints = false;        // WepEnabled 1..3: each key field's Hint := its text
 };
 
+// How far reading a reply body got.
 enum class DecodeStop {
-    None,      // decoded to the end
-    Refused,   // Domain 0x00: error display, wait ends, not listed; the channel list is
-               // emptied, l_domain keeps its text (reached(Domain) is false)
-    Truncated, // a numeric field lies beyond the body: error display, not listed
+    None,      // to the end
+    Refused,   // Domain 0x00: the device is set up for no region; not listed, the search ends
+    Truncated, // a numeric field lies (wholly or partly) beyond the body: not listed
 };
 
 // The decoding, step by step in the order the controls are written. Each step's values

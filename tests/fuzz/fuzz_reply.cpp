@@ -14,11 +14,11 @@
 // Taking 0xFF as the marker loses no datagram of the first form: nonce octets never
 // reach 255 and a plain reply begins with "M".
 
+#include "devicesettings.h"
 #include "dottedquad.h"
 #include "fuzz_check.h"
 #include "messages.h"
 #include "rc4.h"
-#include "record.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -356,6 +356,68 @@ TEST(DeviceSessionApply, TheFirstApplyOfARunIsTheSampleByteForByte)
     }
 }
 
+TEST(DeviceSessionApply, TheSelectedSettingsSentUnchangedAreTheSampleByteForByte)
+{
+    ManualClock clock;
+    for (const bool enciphered : {false, true}) {
+        RepeatingRandom random(kSampleNonce);
+        DeviceSession session(random, clock, kDefaultSessionKeyConstant);
+        ASSERT_EQ(*parseDiscoveryRequest(session.startDiscovery(3000)), kSampleNonce);
+        const Bytes reply = readSample(enciphered ? "reply-enciphered.bin" : "reply-plain.bin");
+        ASSERT_EQ(session.receive(reply).outcome, ReceiveOutcome::Listed);
+        ASSERT_TRUE(session.select(0));
+        ASSERT_NE(session.selected(), nullptr);
+        const DeviceSettings toSend = *session.selected();
+        const ApplyRequest request = session.startApply(toSend, 3000);
+        EXPECT_EQ(request.enciphered, enciphered);
+        EXPECT_EQ(request.datagram, readSample(enciphered ? "apply-enciphered.bin" : "apply-plain.bin"));
+    }
+}
+
+TEST_F(DeviceSessionTest, TheSelectionKeepsTheDevicesSecretsUntilAnApplyOrANewSearch)
+{
+    search();
+    DeviceRecord open = recordWithMac(2, "open");
+    setText(open, Field::Password, "");
+    receive(plainReply(soundRecord())); // password "vortu", passphrase "open sesame"
+    receive(plainReply(open));
+    EXPECT_FALSE(session.passwordRequired()) << "nothing selected";
+    EXPECT_FALSE(session.passwordMatches("vortu")) << "nothing selected";
+
+    ASSERT_TRUE(session.select(0));
+    EXPECT_TRUE(session.passwordRequired());
+    EXPECT_TRUE(session.passwordMatches("vortu"));
+    for (const char *wrong : {"Vortu", "vort", "vortu ", ""})
+        EXPECT_FALSE(session.passwordMatches(wrong)) << wrong;
+    EXPECT_TRUE(session.isDevicesPassphrase("open sesame"));
+    EXPECT_FALSE(session.isDevicesPassphrase("open sesame!"));
+
+    ASSERT_TRUE(session.select(1));
+    EXPECT_FALSE(session.passwordRequired());
+    EXPECT_TRUE(session.passwordMatches(""));
+
+    // The apply is the last use: nothing of the secrets is left, and no password matches.
+    ASSERT_TRUE(session.select(0));
+    session.startApply(*session.selected(), 3000);
+    EXPECT_TRUE(session.passwordRequired());
+    EXPECT_FALSE(session.passwordMatches("vortu"));
+    EXPECT_FALSE(session.passwordMatches(""));
+    EXPECT_FALSE(session.isDevicesPassphrase("open sesame"));
+    EXPECT_EQ(session.selected()->password, "");
+    EXPECT_EQ(session.selected()->passphrase, "");
+    EXPECT_EQ(session.selected()->keys, WepKeyGroups{});
+    EXPECT_EQ(session.selected()->hostName, "office-ap") << "the rest stays for another try";
+    for (std::size_t i = 0; i < session.deviceCount(); ++i) {
+        EXPECT_EQ(session.device(i).settings.password, "");
+        EXPECT_EQ(session.device(i).settings.passphrase, "");
+    }
+
+    // A new search forgets the selection.
+    search();
+    EXPECT_EQ(session.selected(), nullptr);
+    EXPECT_FALSE(session.passwordRequired());
+}
+
 TEST_F(DeviceSessionTest, ALaterApplyCarriesNothingOfAnEarlierOne)
 {
     search();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicesettings.h"
 #include "record.h"
 
 #include <array>
