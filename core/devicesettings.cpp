@@ -1,20 +1,14 @@
 #include "devicesettings.h"
 
+#include "hex.h"
+
 #include <algorithm>
 
 namespace ktr90 {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 constexpr std::array<std::string_view, 4> kWepModeNames = {"Disable", "64Bits", "128Bits", "256Bits"};
-
-void appendHex(std::string &out, std::uint8_t octet)
-{
-    out += kHexDigits[octet >> 4];
-    out += kHexDigits[octet & 0x0F];
-}
 
 // Overwrites a text's octets before it is emptied; resizing to the capacity first reaches
 // what a longer earlier value left behind the end.
@@ -35,7 +29,7 @@ std::string formatMac(const MacAddress &mac)
     for (std::size_t i = 0; i < mac.size(); ++i) {
         if (i != 0)
             out += '-';
-        appendHex(out, mac[i]);
+        appendHexOctet(out, mac[i]);
     }
     return out;
 }
@@ -468,19 +462,13 @@ DeviceRecord encodeApplyRecord(const DeviceSettings &settings)
 
 namespace {
 
-std::string dotted(const Ipv4Address &a)
-{
-    return formatIpv4(a);
-}
-
 template<std::size_t N> std::string keyGroupText(const std::array<std::array<std::uint8_t, N>, 4> &group)
 {
     std::string out;
     for (std::size_t k = 0; k < group.size(); ++k) {
         if (k != 0)
             out += ' ';
-        for (std::uint8_t octet : group[k])
-            appendHex(out, octet);
+        out += hexText(group[k]);
     }
     return out;
 }
@@ -489,11 +477,11 @@ std::string valueText(const DeviceSettings &s, Field f)
 {
     switch (f) {
     case Field::IpAddress:
-        return dotted(s.ip);
+        return formatIpv4(s.ip);
     case Field::SubnetMask:
-        return dotted(s.mask);
+        return formatIpv4(s.mask);
     case Field::Gateway:
-        return dotted(s.gateway);
+        return formatIpv4(s.gateway);
     case Field::HostName:
         return s.hostName;
     case Field::FirmwareVersion:

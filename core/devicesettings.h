@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytes.h"
+#include "ipv4text.h"
 #include "record.h"
 
 #include <array>
@@ -14,7 +15,6 @@
 
 namespace ktr90 {
 
-using Ipv4Address = std::array<std::uint8_t, 4>;
 using MacAddress = std::array<std::uint8_t, 6>;
 
 // "00-0A-1B-2C-3D-4E": two upper-case digits per octet.

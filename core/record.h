@@ -121,9 +121,8 @@ int wepKeyOctets(int mode);
 
 // ---- renderings -----------------------------------------------------------------------
 
-std::string formatIpv4(const std::array<std::uint8_t, 4> &octets); // "192.168.1.1", no leading zeros
-std::string formatHexUpper(ByteSpan octets);                       // two upper-case digits per octet
-std::string shortenEssid(std::string_view essid);                  // whole below 16, else 12 + "..."
+std::string formatHexUpper(ByteSpan octets);                      // two upper-case digits per octet
+std::string shortenEssid(std::string_view essid);                 // whole below 16, else 12 + "..."
 
 // ---- reading a reply body -------------------------------------------------------------
 

@@ -15,8 +15,8 @@
 // reach 255 and a plain reply begins with "M".
 
 #include "devicesettings.h"
-#include "dottedquad.h"
 #include "fuzz_check.h"
+#include "ipv4text.h"
 #include "messages.h"
 #include "rc4.h"
 
@@ -97,7 +97,7 @@ void checkDecoded(ByteSpan body, const DecodedRecord &d)
     for (const auto &[field, text] : addresses) {
         if (!d.reached(field))
             continue;
-        const auto quad = readDottedQuad(*text);
+        const auto quad = readAddressField(*text);
         FUZZ_CHECK(quad && std::equal(quad->begin(), quad->end(), bodyField(body, field).begin()));
     }
 

@@ -1,4 +1,5 @@
 #include "devicesettings.h"
+#include "hex.h"
 #include "record_samples.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ DecodedSettings decodeRecord(const DeviceRecord &record)
 
 std::string hexOf(std::span<const std::uint8_t> octets)
 {
-    return formatHexUpper(octets);
+    return hexText(octets);
 }
 
 TEST(DecodeReplyBody, FullBodyDecodesEveryField)
