@@ -1,10 +1,10 @@
 #include "walk.h"
 
 #include "datagramportbase.h"
+#include "devicesettings.h"
 #include "firmwarenotice.h"
 #include "mainwindow.h"
 #include "passworddialog.h"
-#include "record.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,9 +33,10 @@ std::optional<int> wepModeOf(const QString &text)
     const int n = text.toInt(&number);
     if (number)
         return n >= 0 && n <= 3 ? std::optional<int>(n) : std::nullopt;
-    for (std::size_t i = 0; i < kWepModeLabels.size(); ++i) {
-        if (text.compare(QLatin1String(kWepModeLabels[i].data()), Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+    for (const WepMode mode : kWepModes) {
+        const std::string_view name = wepModeName(mode);
+        if (text.compare(QLatin1String(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(mode);
     }
     return std::nullopt;
 }

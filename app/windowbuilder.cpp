@@ -318,8 +318,6 @@ void takePageControls(const QWidget *window, WindowControls &c)
     take(window, c.deviceChannel, "l_ch");
     take(window, c.deviceWep, "l_wep");
     take(window, c.deviceDhcp, "l_dhcp");
-    take(window, c.devicePassphrase, "wep_tmp");
-    take(window, c.devicePassword, "l_pw");
     take(window, c.essidEdit, "e_essid");
     take(window, c.channelList, "s_ch");
     take(window, c.hostNameEdit, "e_ap");

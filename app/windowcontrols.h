@@ -64,17 +64,15 @@ struct WindowControls
 
     // Made with the pages (nullptr before, see MainWindow::Pages).
     // The selected device as it reported itself.
-    QListWidget *deviceList{};     // "ap_list"
-    SkinLabel *deviceDomain{};     // "l_domain"
-    SkinLabel *deviceFirmware{};   // "l_fw"
-    SkinLabel *deviceMac{};        // "l_mac"
-    SkinLabel *deviceAddress{};    // "l_ip"
-    SkinLabel *deviceEssid{};      // "l_essid"
-    SkinLabel *deviceChannel{};    // "l_ch"
-    SkinLabel *deviceWep{};        // "l_wep"
-    SkinLabel *deviceDhcp{};       // "l_dhcp": "DHCP" in the summary's old column
-    SkinLabel *devicePassphrase{}; // "wep_tmp", never shown
-    SkinLabel *devicePassword{};   // "l_pw", never shown
+    QListWidget *deviceList{};   // "ap_list"
+    SkinLabel *deviceDomain{};   // "l_domain"
+    SkinLabel *deviceFirmware{}; // "l_fw"
+    SkinLabel *deviceMac{};      // "l_mac"
+    SkinLabel *deviceAddress{};  // "l_ip"
+    SkinLabel *deviceEssid{};    // "l_essid"
+    SkinLabel *deviceChannel{};  // "l_ch"
+    SkinLabel *deviceWep{};      // "l_wep"
+    SkinLabel *deviceDhcp{};     // "l_dhcp": "DHCP" in the summary's old column
     // The settings pages' fields.
     SkinEdit *essidEdit{};                // "e_essid"
     SkinComboBox *channelList{};          // "s_ch"

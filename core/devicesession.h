@@ -46,19 +46,13 @@ struct InterfaceRef
     bool known() const { return index != 0; }
 };
 
-// One listed device: the latest reply body it sent, cut to the record's size, the
-// settings it holds, and the interface it was first heard on.
+// One listed device: the settings of its latest reply and where it was first heard.
 struct ListedDevice
 {
     DeviceSettings settings;
-    std::array<std::uint8_t, 6> mac{};
-    std::array<std::uint8_t, kReplyBodySize> bodyOctets{};
-    std::uint16_t bodySize = 0;
     bool enciphered = false;      // its latest reply came enciphered
     bool answeredInClear = false; // some reply of this search came in clear
     InterfaceRef heardOn;         // where its first reply of this search arrived
-
-    ByteSpan body() const { return ByteSpan(bodyOctets).first(bodySize); }
 };
 
 enum class ReceiveOutcome {
@@ -79,13 +73,14 @@ struct ReceiveResult
     ReceiveOutcome outcome = ReceiveOutcome::Ignored;
     ReplyForm form = ReplyForm::Neither;
     std::size_t index = 0; // list index (from 0) for Listed and Updated
-    DecodedRecord decoded; // for every reply that was decoded (not for Ignored or the apply wait)
+    // For every reply that was decoded (not for Ignored or the apply wait); the password of
+    // a listed device is left out.
+    DecodedSettings decoded;
 };
 
 struct Selection
 {
     std::size_t index = 0;
-    DecodedRecord decoded;
     // The device answered in clear during this run: it runs older firmware and its apply
     // goes in clear. Told once per selection.
     bool olderFirmware = false;
@@ -95,12 +90,11 @@ struct Selection
 
 struct ApplyRequest
 {
-    Bytes datagram;          // what to send; empty when the values do not fit a record
+    Bytes datagram;          // what to send
     bool enciphered = false; // form of the request
     // The interface the request must leave through: the one the selected device was heard
     // on (index 0 when that is not known; the system then routes it).
     InterfaceRef through;
-    bool sent() const { return !datagram.empty(); }
 };
 
 // One program run's dealings with the devices: the search, the list of devices that
@@ -134,15 +128,12 @@ public:
     // The latest search found at least one device it could list.
     bool foundDevices() const { return !m_devices.empty(); }
     const ListedDevice &device(std::size_t index) const { return m_devices.at(index); }
-    DecodedRecord decodedDevice(std::size_t index) const;
-    // The list index of the device with this MAC ("00-0A-1B-2C-3D-4E"), if listed.
-    std::optional<std::size_t> findDevice(std::string_view mac) const;
+    // The list index of the device with this MAC, if listed.
+    std::optional<std::size_t> findDevice(const MacAddress &mac) const;
     bool listFull() const { return m_devices.size() >= m_maxDevices; }
     // A new device answered this search after the list was full and was not listed.
     bool devicesLeftOut() const { return m_fullReported; }
-    std::optional<std::size_t> findDevice(const MacAddress &mac) const;
     // The device with this MAC answered in clear at some time in this run (older firmware).
-    bool answeredInClear(std::string_view mac) const;
     bool answeredInClear(const MacAddress &mac) const;
 
     // ---- choice and apply
@@ -159,10 +150,6 @@ public:
     bool passwordMatches(std::string_view typed) const;
     // `typed` (Latin-1) is still the selected device's own passphrase, not one the user chose.
     bool isDevicesPassphrase(std::string_view typed) const;
-    // Builds the apply request from a zeroed record (nothing of an earlier apply is
-    // carried) in the form the selected device takes, and starts the acknowledgement
-    // wait of `waitMs`. The wait starts even when nothing is sent; it then never succeeds.
-    ApplyRequest startApply(const ApplyValues &values, std::int64_t waitMs);
     // Builds the apply request for the selected device from `toSend` (the device's
     // settings with the user's choices) in the form the device takes, and starts the
     // acknowledgement wait of `waitMs`. The record starts zeroed (nothing of an earlier

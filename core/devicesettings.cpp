@@ -8,8 +8,6 @@ namespace ktr90 {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kWepModeNames = {"Disable", "64Bits", "128Bits", "256Bits"};
-
 // Overwrites a text's octets before it is emptied; resizing to the capacity first reaches
 // what a longer earlier value left behind the end.
 void wipeText(std::string &text)
@@ -63,35 +61,6 @@ std::optional<MacAddress> parseMac(std::string_view text)
 }
 
 // ---- WEP ------------------------------------------------------------------------------
-
-std::string_view wepModeName(WepMode mode)
-{
-    return kWepModeNames[static_cast<std::size_t>(mode)];
-}
-
-std::optional<WepMode> wepModeNamed(std::string_view name)
-{
-    for (WepMode mode : kWepModes) {
-        if (wepModeName(mode) == name)
-            return mode;
-    }
-    return std::nullopt;
-}
-
-std::size_t wepKeyOctets(WepMode mode)
-{
-    switch (mode) {
-    case WepMode::Bits64:
-        return 5;
-    case WepMode::Bits128:
-        return 13;
-    case WepMode::Bits256:
-        return 29;
-    case WepMode::Off:
-        break;
-    }
-    return 0;
-}
 
 Field keyGroupOf(WepMode mode)
 {
@@ -274,7 +243,7 @@ void readGroupIfHeld(const RecordReader &r, WepMode mode, WepKeyGroups &keys)
 
 // Returns false at the first numeric field the body does not hold (or a refused domain),
 // with the stop recorded.
-bool decodeSteps(const RecordReader &r, DecodedSettings &d)
+bool decodeSteps(const RecordReader &r, DecodedSettings &d, bool refuseUnsetDomain = true)
 {
     DeviceSettings &s = d.settings;
     const auto stopAt = [&d](DecodeStop why, Field f) {
@@ -299,7 +268,7 @@ bool decodeSteps(const RecordReader &r, DecodedSettings &d)
     // after its MAC is read, so an older firmware's MAC is still recorded.
     if (!r.holds(Field::Domain))
         return stopAt(DecodeStop::Truncated, Field::Domain);
-    if (r.octet(Field::Domain) == 0x00)
+    if (refuseUnsetDomain && r.octet(Field::Domain) == 0x00)
         return stopAt(DecodeStop::Refused, Field::Domain);
     s.domainCode = r.octet(Field::Domain);
     if (!r.holds(Field::Channel))
@@ -355,6 +324,16 @@ DecodedSettings decodeReplyBody(ByteSpan body)
     DecodedSettings d;
     decodeSteps(RecordReader(body), d);
     return d;
+}
+
+DeviceSettings readRecord(const DeviceRecord &record)
+{
+    std::array<std::uint8_t, kReplyBodySize> body{};
+    std::copy(record.begin(), record.end(), body.begin() + kReplyHeadSize);
+    DecodedSettings d;
+    decodeSteps(RecordReader(body), d, false);
+    secureWipe(body.data(), body.size());
+    return std::move(d.settings);
 }
 
 // ---- encoding -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "ipv4text.h"
 #include "record.h"
+#include "wepmode.h"
 
 #include <array>
 #include <cstddef>
@@ -24,16 +25,6 @@ std::optional<MacAddress> parseMac(std::string_view text);
 
 // ---- WEP ------------------------------------------------------------------------------
 
-enum class WepMode : std::uint8_t { Off, Bits64, Bits128, Bits256 };
-
-inline constexpr std::array<WepMode, 4> kWepModes = {WepMode::Off, WepMode::Bits64, WepMode::Bits128, WepMode::Bits256};
-
-// The mode's name as the mode list, the summary and the tools call it: "Disable",
-// "64Bits", "128Bits", "256Bits".
-std::string_view wepModeName(WepMode mode);
-std::optional<WepMode> wepModeNamed(std::string_view name);
-// Octets of one key: 5, 13 or 29; 0 for Off.
-std::size_t wepKeyOctets(WepMode mode);
 // The record field that holds the keys of a mode that is on (Off: the 64-bit group).
 Field keyGroupOf(WepMode mode);
 
@@ -149,6 +140,10 @@ struct DecodedSettings
 // group of the mode in force (the 64-bit one while WEP is off) and needs it whole; the
 // other groups are kept when the body holds them.
 DecodedSettings decodeReplyBody(ByteSpan body);
+
+// Every field of a whole record as it stands, a domain code 0x00 included: what a device
+// takes over from an apply request (the inverse of encodeRecord).
+DeviceSettings readRecord(const DeviceRecord &record);
 
 // ---- settings -> record ---------------------------------------------------------------
 

@@ -97,7 +97,7 @@ bool PasswordDialog::onPasswordKey(int key)
 
 void PasswordDialog::onOk()
 {
-    const bool matches = m_passwordEdit->text() == m_host.devicePassword();
+    const bool matches = m_host.passwordMatches(m_passwordEdit->text());
     if (!matches || m_wrongPasswordCount >= 2) {
         refuse();
         return;

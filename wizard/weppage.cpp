@@ -6,7 +6,6 @@
 #include "wepkeys.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace ktr90 {
@@ -22,10 +21,10 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
-WepPage::WepPage(QComboBox *s_wep, QLineEdit *e_pas, QLabel *wep_tmp, const KeyFields &keys, MessageService &messages,
-                 QWidget *boxParent)
-    : QObject(boxParent), m_mode(s_wep), m_passphrase(e_pas), m_devicePassphrase(wep_tmp), m_keys(keys),
-      m_messages(messages), m_boxParent(boxParent)
+WepPage::WepPage(QComboBox *s_wep, QLineEdit *e_pas, DevicesPassphraseTest isDevicesPassphrase, const KeyFields &keys,
+                 MessageService &messages, QWidget *boxParent)
+    : QObject(boxParent), m_mode(s_wep), m_passphrase(e_pas), m_isDevicesPassphrase(std::move(isDevicesPassphrase)),
+      m_keys(keys), m_messages(messages), m_boxParent(boxParent)
 {
     // activated() comes with every pick, also of the current item, as the list closes.
     connect(m_mode, &QComboBox::activated, this, [this] { s_wepCloseUp(); });
@@ -69,8 +68,11 @@ void WepPage::s_wepCloseUp()
 
 void WepPage::MakeWepKeys(int mode, const QString &passphrase)
 {
+    if (mode < 1 || mode > 3)
+        return;
     const QByteArray octets = passphrase.toLatin1();
-    const auto texts = makeWepKeyTexts(mode, std::string_view(octets.constData(), std::size_t(octets.size())));
+    const auto texts =
+        makeWepKeyTexts(kWepModes[std::size_t(mode)], std::string_view(octets.constData(), std::size_t(octets.size())));
     if (!texts)
         return;
     for (std::size_t i = 0; i < m_keys.size(); ++i) {
@@ -96,7 +98,7 @@ bool WepPage::LeaveWepPage()
         return false;
     // Keys made from the passphrase the device already has are as secret as that
     // passphrase; new or typed keys are the user's own and shown.
-    const bool secret = !passphrase.isEmpty() && passphrase == m_devicePassphrase->text();
+    const bool secret = !passphrase.isEmpty() && m_isDevicesPassphrase(passphrase);
     for (QLineEdit *key : m_keys) {
         key->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
         if (secret)
@@ -107,7 +109,7 @@ bool WepPage::LeaveWepPage()
 
 void WepPage::maskPassphraseOnEntry()
 {
-    const bool devicesOwn = m_passphrase->text() == m_devicePassphrase->text();
+    const bool devicesOwn = m_isDevicesPassphrase(m_passphrase->text());
     m_passphrase->setEchoMode(devicesOwn ? QLineEdit::Password : QLineEdit::Normal);
 }
 

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -27,11 +27,14 @@ class WepPage : public QObject
     Q_OBJECT
 public:
     using KeyFields = std::array<QLineEdit *, 4>;
+    // Whether a passphrase is still the selected device's own (the session knows it; no
+    // widget holds it).
+    using DevicesPassphraseTest = std::function<bool(const QString &)>;
 
     static inline const QString kCaption = QStringLiteral("Warning");
 
-    WepPage(QComboBox *s_wep, QLineEdit *e_pas, QLabel *wep_tmp, const KeyFields &keys, MessageService &messages,
-            QWidget *boxParent);
+    WepPage(QComboBox *s_wep, QLineEdit *e_pas, DevicesPassphraseTest isDevicesPassphrase, const KeyFields &keys,
+            MessageService &messages, QWidget *boxParent);
 
     // Hexadecimal digits of a key in mode 1..3 (64, 128, 256 bits); 0 for anything else.
     static int keyDigits(int mode);
@@ -62,7 +65,7 @@ private:
 
     QComboBox *m_mode;
     QLineEdit *m_passphrase;
-    QLabel *m_devicePassphrase;
+    DevicesPassphraseTest m_isDevicesPassphrase;
     KeyFields m_keys;
     MessageService &m_messages;
     QPointer<QWidget> m_boxParent;

@@ -9,6 +9,7 @@
 #include "screenplace.h"
 #include "support/controls.h"
 #include "support/fakeservices.h"
+#include "support/wizardharness.h"
 
 #include <QCursor>
 #include <QFontInfo>
@@ -562,7 +563,7 @@ void TestMainWindow::fonts_data()
                               << "Liberation Sans Narrow" << 9;
     QTest::newRow("F3 radio 144") << 144 << "wepkey1"
                                   << "Liberation Sans" << 18;
-    QTest::newRow("default label") << 96 << "l_pw"
+    QTest::newRow("default label") << 96 << "l_name"
                                    << "Liberation Sans" << 11;
     QTest::newRow("default list 192") << 192 << "ap_list"
                                       << "Liberation Sans" << 22;
@@ -634,15 +635,32 @@ void TestMainWindow::destroyClosesPort()
     QVERIFY(!h.socket.open);
 }
 
+// The dialog asks the wizard about the device selected on the list page: its password,
+// which no control of the window holds, and its address for the caption.
 void TestMainWindow::passwordDialogHost()
 {
-    Harness h;
-    MainWindow &form = *h.form;
-    control<SkinLabel>(form, "l_pw")->setText("secret");
-    control<SkinLabel>(form, "l_ip")->setText("192.168.100.200");
-    PasswordDialogHost &host = form.wizard();
-    QCOMPARE(host.devicePassword(), QString("secret"));
+    test::SimDevice device;
+    device.ip = "192.168.100.200";
+    device.password = "s\xE9"
+                      "cret";
+    test::WizardHarness w;
+    w.setup();
+    w.search({device});
+    PasswordDialogHost &host = w.f().wizard();
+    QVERIFY(host.passwordMatches(QString::fromLatin1("s\xE9"
+                                                     "cret")));
+    for (const QString &wrong : {QString::fromLatin1("S\xE9"
+                                                     "cret"),
+                                 QStringLiteral("s"), QString(),
+                                 QString::fromLatin1("s\xE9"
+                                                     "cret "),
+                                 QStringLiteral("s\u20ACcret")})
+        QVERIFY2(!host.passwordMatches(wrong), qPrintable(wrong));
     QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
+    for (const QLabel *label : w.f().findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(QString::fromLatin1("s\xE9"
+                                                             "cret")),
+                 qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(TestMainWindow)

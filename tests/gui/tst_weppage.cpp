@@ -24,17 +24,18 @@ struct Pages
     QLineEdit *other = new QLineEdit(&window);
     QComboBox *s_wep = new QComboBox(&window);
     QLineEdit *e_pas = new QLineEdit(&window);
-    QLabel *wep_tmp = new QLabel(&window);
+    // The passphrase the selected device reported, as the wizard's session holds it.
+    QString devicePassphrase;
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
     ScriptedMessages messages;
-    WepPage page{s_wep, e_pas, wep_tmp, keys, messages, &window};
+    WepPage page{s_wep, e_pas,    [this](const QString &typed) { return typed == devicePassphrase; },
+                 keys,  messages, &window};
 
     Pages()
     {
         s_wep->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
         e_pas->setMaxLength(32);
-        wep_tmp->hide();
         int y = 10;
         for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(s_wep), static_cast<QWidget *>(e_pas)})
             w->setGeometry(10, y += 26, 200, 22);
@@ -83,7 +84,8 @@ struct Pages
 
 QStringList generated(int mode, const QByteArray &passphrase)
 {
-    const auto texts = makeWepKeyTexts(mode, std::string_view(passphrase.constData(), std::size_t(passphrase.size())));
+    const auto texts = makeWepKeyTexts(kWepModes[std::size_t(mode)],
+                                       std::string_view(passphrase.constData(), std::size_t(passphrase.size())));
     QStringList out;
     for (const std::string &t : *texts)
         out << QString::fromStdString(t).toUpper();
@@ -220,7 +222,7 @@ void TestWepPage::leaveWepPage()
     p.setKeys("0123456789ABCDEF0123456789", 26);
     p.s_wep->setCurrentIndex(mode);
     p.e_pas->setText(passphrase);
-    p.wep_tmp->setText(devicePassphrase);
+    p.devicePassphrase = devicePassphrase;
 
     QCOMPARE(p.page.LeaveWepPage(), keyPageFollows);
 
@@ -272,7 +274,7 @@ void TestWepPage::maskingOnEntry()
     QFETCH(bool, masked);
     Pages p;
     p.e_pas->setText(passphrase);
-    p.wep_tmp->setText(devicePassphrase);
+    p.devicePassphrase = devicePassphrase;
     // Start from the opposite state, so a no-op fails.
     p.e_pas->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
     p.page.maskPassphraseOnEntry();

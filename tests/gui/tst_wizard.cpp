@@ -551,14 +551,18 @@ void TestWizard::decodedControls()
     QCOMPARE(control<SkinComboBox>(f, "s_wep")->currentIndex(), 2);
     QVERIFY(control<SkinEdit>(f, "e_pas")->isEnabled());
     QCOMPARE(control<SkinEdit>(f, "e_pas")->text(), QString("devicephrase"));
-    QCOMPARE(control<SkinLabel>(f, "wep_tmp")->text(), QString("devicephrase"));
     QCOMPARE(control<SkinEdit>(f, "e_64key1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
     QCOMPARE(control<SkinEdit>(f, "e_64key1")->maxLength(), 26);
     QCOMPARE(hintOf(control<SkinEdit>(f, "e_64key1")), control<SkinEdit>(f, "e_64key1")->text());
     QCOMPARE(control<SkinEdit>(f, "e_64key2")->text(), QString(26, '0'));
     QVERIFY(control<QRadioButton>(f, "ip_dhcp")->isChecked());
     QCOMPARE(f.wizard().deviceAddressing(), DeviceAddressing::Dhcp);
-    QCOMPARE(control<SkinLabel>(f, "l_pw")->text(), QString("s3cret"));
+    // The device's password and passphrase are the session's: no control holds them but
+    // the passphrase field, where the user may change it.
+    for (const QLabel *label : f.findChildren<QLabel *>()) {
+        QVERIFY2(!label->text().contains("s3cret"), qPrintable(label->objectName()));
+        QVERIFY2(!label->text().contains("devicephrase"), qPrintable(label->objectName()));
+    }
     QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("new-ap"));
     QCOMPARE(control<SkinEdit>(f, "e_gateway")->text(), QString("192.168.1.1"));
     // Octets above 127 are shown as Latin-1 characters.
@@ -719,7 +723,7 @@ void TestWizard::wepModes_data()
     QTest::addColumn<bool>("keyPage");
 
     for (int mode = 0; mode <= 3; ++mode) {
-        const QByteArray name = QByteArray(kWepModeLabels[std::size_t(mode)].data());
+        const QByteArray name = QByteArray(wepModeName(kWepModes[std::size_t(mode)]).data());
         QTest::newRow(name + ", no passphrase") << mode << QString() << (mode != 0);
         // With WEP off the passphrase field is disabled: nothing can be typed.
         if (mode != 0)
@@ -751,7 +755,7 @@ void TestWizard::wepModes()
     if (mode == 0) {
         expected = QStringList(4, "0000000000");
     } else {
-        const auto keys = makeWepKeyTexts(mode, passphrase.toStdString());
+        const auto keys = makeWepKeyTexts(kWepModes[std::size_t(mode)], passphrase.toStdString());
         for (const std::string &k : *keys)
             expected << QString::fromStdString(k).toUpper();
     }
@@ -763,7 +767,7 @@ void TestWizard::wepModes()
         w.click(control<SkinImage>(f, "b_setup"));
         QCOMPARE(w.step(), QString("7"));
     }
-    QCOMPARE(control<SkinEdit>(f, "e_wep")->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
+    QCOMPARE(control<SkinEdit>(f, "e_wep")->text(), QString(wepModeName(kWepModes[std::size_t(mode)]).data()));
 
     w.click(control<SkinImage>(f, "b_setup"));
     const auto sent = w.lastApply();

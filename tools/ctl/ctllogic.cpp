@@ -73,28 +73,39 @@ std::string quoted(const std::string &text)
     return "\"" + escapeArgument(text) + "\"";
 }
 
-std::string domainText(const DecodedRecord &d)
+// The domain's name; a code the table does not know shows as the wizard shows it.
+std::string domainText(const DeviceSettings &d)
 {
-    return d.domain ? std::string(d.domain->label) : std::string("Error");
+    const DomainInfo *domain = d.knownDomain();
+    return domain ? std::string(domain->label) : std::string("Error");
 }
 
-std::string addressing(const DecodedRecord &d)
+std::string addressing(const DeviceSettings &d)
 {
-    if (!d.dhcp)
+    if (!d.dhcp())
         return "?";
-    return *d.dhcp ? "DHCP" : "static";
+    return *d.dhcp() ? "DHCP" : "static";
+}
+
+// The WEP state by its mode's name; a state no mode names by the octet that makes it so
+// (the key size while WEP is on, else WepEnabled) in two hexadecimal digits.
+std::string wepText(const DeviceSettings &d)
+{
+    if (const std::optional<WepMode> mode = d.wepMode())
+        return std::string(wepModeName(*mode));
+    const std::uint8_t odd = d.wepOn() ? d.wepKeySize : d.wepEnabled;
+    return hexText(ByteSpan(&odd, 1));
+}
+
+std::string keyText(const DeviceSettings &d, std::size_t index)
+{
+    return hexText(d.key(index));
 }
 
 // A device's text (Latin-1) as the user reads it: control characters escaped, in UTF-8.
 std::string shown(const std::string &latin1)
 {
     return utf8FromLatin1(escapeControls(latin1));
-}
-
-std::string normalisedQuad(const std::string &text)
-{
-    const auto quad = readAddressField(text);
-    return quad ? formatIpv4(*quad) : text;
 }
 
 void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
@@ -300,22 +311,23 @@ std::optional<std::string> typedLatin1(const std::string &utf8, const std::strin
 
 SeenDevice DeviceListing::at(std::size_t index) const
 {
-    if (m_session)
-        return SeenDevice{m_session->decodedDevice(index), m_session->device(index).enciphered,
-                          m_session->device(index).heardOn.name};
+    if (m_session) {
+        const ListedDevice &device = m_session->device(index);
+        return SeenDevice{device.settings, device.enciphered, device.heardOn.name};
+    }
     return m_devices->at(index);
 }
 
 std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
 {
-    const DecodedRecord &d = result.decoded;
+    const DecodedSettings &d = result.decoded;
     switch (result.outcome) {
     case ReceiveOutcome::NotDecoded:
     case ReceiveOutcome::Refused: {
         const char *form = result.form == ReplyForm::Enciphered ? "enciphered" : "plain";
         std::string note = std::string("skipped a ") + form + " reply of " + std::to_string(datagramSize) + " octets";
         if (d.reached(Field::MacAddress))
-            note += " from " + d.mac;
+            note += " from " + formatMac(d.settings.mac);
         if (result.outcome == ReceiveOutcome::Refused)
             note += ": domain code 0";
         else
@@ -335,22 +347,22 @@ namespace {
 std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
 {
     // Cells stay Latin-1 until the end, so a width counts characters.
-    const DecodedRecord &d = seen.decoded;
-    std::vector<std::string> row = {d.mac,
-                                    d.ip,
+    const DeviceSettings &d = seen.settings;
+    std::vector<std::string> row = {formatMac(d.mac),
+                                    formatIpv4(d.ip),
                                     escapeControls(d.hostName),
                                     escapeControls(d.firmware),
                                     domainText(d),
-                                    d.channelText,
+                                    std::to_string(d.channel),
                                     escapeControls(d.essid),
-                                    d.wep.label,
+                                    wepText(d),
                                     addressing(d),
                                     seen.enciphered ? "enciphered" : "plain",
                                     seen.interfaceName.empty() ? "?" : seen.interfaceName};
     if (showSecrets) {
         row.push_back(escapeControls(d.password));
         row.push_back(escapeControls(d.passphrase));
-        row.push_back(d.wep.keys[0]);
+        row.push_back(keyText(d, 0));
     }
     return row;
 }
@@ -360,7 +372,7 @@ std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
 // seconds.
 void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets)
 {
-    const DecodedRecord &d = seen.decoded;
+    const DeviceSettings &d = seen.settings;
     bool first = true;
     const auto key = [&](const char *name) {
         out += first ? "{\"" : ",\"";
@@ -375,35 +387,35 @@ void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets
     key("channel");
     out += std::to_string(d.channel);
     key("dhcp");
-    out += d.dhcp ? (*d.dhcp ? "true" : "false") : "null";
+    out += d.dhcp() ? (*d.dhcp() ? "true" : "false") : "null";
     text("domain", domainText(d));
     key("enciphered");
     out += seen.enciphered ? "true" : "false";
     text("essid", d.essid);
     text("firmware", d.firmware);
-    text("gateway", d.gateway);
+    text("gateway", formatIpv4(d.gateway));
     text("host_name", d.hostName);
     key("interface");
     if (seen.interfaceName.empty())
         out += "null";
     else
         out += jsonString(seen.interfaceName);
-    text("ip", d.ip);
+    text("ip", formatIpv4(d.ip));
     if (showSecrets) {
         key("keys");
-        for (std::size_t i = 0; i < d.wep.keys.size(); ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             out += i == 0 ? "[" : ",";
-            out += jsonString(d.wep.keys[i]);
+            out += jsonString(keyText(d, i));
         }
         out += "]";
     }
-    text("mac", d.mac);
-    text("mask", d.mask);
+    text("mac", formatMac(d.mac));
+    text("mask", formatIpv4(d.mask));
     if (showSecrets) {
         text("passphrase", d.passphrase);
         text("password", d.password);
     }
-    text("wep", d.wep.label);
+    text("wep", wepText(d));
     out += "}";
 }
 
@@ -471,7 +483,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     const auto mac = macText.size() == 17 ? parseMac(macText) : std::nullopt;
     if (!mac)
         return fail("--mac: not a MAC address like 00-0A-1B-2C-3D-4E: " + quoted(line.value("--mac")));
-    r.mac = formatMac(*mac);
+    r.mac = *mac;
 
     // The texts as the settings pages take them: Latin-1, within the field's typed limit.
     const std::tuple<const char *, Field, std::optional<std::string> *> texts[] = {
@@ -506,7 +518,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     }
 
     r.dhcp = line.has("--dhcp");
-    const std::pair<const char *, std::optional<std::string> *> addresses[] = {
+    const std::pair<const char *, std::optional<Ipv4Address> *> addresses[] = {
         {"--ip", &r.ip}, {"--mask", &r.mask}, {"--gateway", &r.gateway}};
     for (const auto &[option, field] : addresses) {
         if (!line.has(option))
@@ -514,13 +526,14 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
         if (r.dhcp)
             return fail(std::string(option) + ": not with --dhcp");
         const std::string text = line.value(option);
-        if (!readAddressField(text))
+        *field = readAddressField(text);
+        if (!*field)
             return fail(std::string(option) + ": not a dotted quad of numbers 0 to 255: " + quoted(text));
-        *field = text;
     }
 
     if (line.has("--wep")) {
-        static const std::map<std::string, int> modes = {{"off", 0}, {"64", 1}, {"128", 2}, {"256", 3}};
+        static const std::map<std::string, WepMode> modes = {
+            {"off", WepMode::Off}, {"64", WepMode::Bits64}, {"128", WepMode::Bits128}, {"256", WepMode::Bits256}};
         const auto it = modes.find(line.value("--wep"));
         if (it == modes.end())
             return fail("--wep: must be off, 64, 128 or 256: " + quoted(line.value("--wep")));
@@ -528,7 +541,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     }
     if (line.has("--passphrase") && line.has("--key"))
         return fail("--passphrase: not with --key (the keys come from one or the other)");
-    if (r.wepMode == 0 && (line.has("--passphrase") || line.has("--key")))
+    if (r.wepMode == WepMode::Off && (line.has("--passphrase") || line.has("--key")))
         return fail(std::string(line.has("--key") ? "--key" : "--passphrase") + ": not with --wep off");
     if (line.has("--key")) {
         const std::string key = line.value("--key");
@@ -544,34 +557,45 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     return r;
 }
 
-std::optional<ApplyValues> buildSetValues(const DecodedRecord &device, const SetRequest &r, std::string &error)
+namespace {
+
+// The four keys of `mode` from their hexadecimal texts, which are the mode's length.
+void setKeys(DeviceSettings &s, WepMode mode, const WepKeyTexts &texts)
+{
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        readHexPairs(texts[k], s.keys.key(mode, k));
+}
+
+} // namespace
+
+std::optional<DeviceSettings> buildSetValues(const DeviceSettings &device, const SetRequest &r, std::string &error)
 {
     const auto fail = [&error](std::string message) {
         error = std::move(message);
         return std::nullopt;
     };
-    ApplyValues v = applyValuesFromDecoded(device);
+    DeviceSettings v = device;
     if (r.essid)
         v.essid = *r.essid;
     if (r.hostName)
         v.hostName = *r.hostName;
     if (r.channel) {
-        if (!device.domain)
+        const DomainInfo *domain = device.knownDomain();
+        if (!domain)
             return fail("--channel: the device reports an unknown domain, so it has no channel list");
-        const DomainInfo &domain = *device.domain;
-        if (*r.channel < domain.firstChannel || *r.channel > domain.lastChannel) {
+        if (*r.channel < domain->firstChannel || *r.channel > domain->lastChannel) {
             return fail("--channel: " + std::to_string(*r.channel) + " is not in the device's channel list (" +
-                        std::string(domain.label) + ": " + std::to_string(domain.firstChannel) +
-                        (domain.firstChannel == domain.lastChannel ? std::string()
-                                                                   : " to " + std::to_string(domain.lastChannel)) +
+                        std::string(domain->label) + ": " + std::to_string(domain->firstChannel) +
+                        (domain->firstChannel == domain->lastChannel ? std::string()
+                                                                     : " to " + std::to_string(domain->lastChannel)) +
                         ")");
         }
-        v.channel = *r.channel;
+        v.channel = static_cast<std::uint8_t>(*r.channel);
     }
     if (r.dhcp)
-        v.dhcp = true;
+        v.setDhcp(true);
     if (r.ip || r.mask || r.gateway)
-        v.dhcp = false;
+        v.setDhcp(false);
     if (r.ip)
         v.ip = *r.ip;
     if (r.mask)
@@ -579,34 +603,35 @@ std::optional<ApplyValues> buildSetValues(const DecodedRecord &device, const Set
     if (r.gateway)
         v.gateway = *r.gateway;
 
-    const std::optional<int> current = device.wep.modeIndex;
-    const std::optional<int> mode = r.wepMode ? r.wepMode : current;
+    const std::optional<WepMode> current = device.wepMode();
+    const std::optional<WepMode> mode = r.wepMode ? r.wepMode : current;
     const bool newKeys = r.passphrase || r.key;
-    if (newKeys && (!mode || *mode < 1 || *mode > 3))
+    if (newKeys && (!mode || *mode == WepMode::Off))
         return fail(std::string(r.key ? "--key" : "--passphrase") +
                     ": WEP is off on the device; add --wep 64, 128 or 256");
     if (r.passphrase) {
         v.passphrase = *r.passphrase;
-        v.keys = *makeWepKeyTexts(*mode, *r.passphrase);
+        setKeys(v, *mode, *makeWepKeyTexts(*mode, *r.passphrase));
     } else if (r.key) {
-        const auto digits = static_cast<std::size_t>(wepKeyDigits(*mode));
+        const std::size_t digits = 2 * wepKeyOctets(*mode);
         if (r.key->size() != digits)
-            return fail("--key: a " + std::string(kWepModeLabels[static_cast<std::size_t>(*mode)]) + " key is " +
-                        std::to_string(digits) + " hex digits, this one has " + std::to_string(r.key->size()));
+            return fail("--key: a " + std::string(wepModeName(*mode)) + " key is " + std::to_string(digits) +
+                        " hex digits, this one has " + std::to_string(r.key->size()));
         // As the wizard leaves them: picking the mode empties the passphrase, leaving the
         // page makes zero keys of it, and the user types key 1 over the first.
         v.passphrase.clear();
-        v.keys = *makeWepKeyTexts(*mode, "");
-        v.keys[0] = *r.key;
-    } else if (r.wepMode && *r.wepMode != 0 && r.wepMode != current) {
+        WepKeyTexts keys = *makeWepKeyTexts(*mode, "");
+        keys[0] = *r.key;
+        setKeys(v, *mode, keys);
+    } else if (r.wepMode && *r.wepMode != WepMode::Off && r.wepMode != current) {
         return fail("--wep: a new WEP mode needs --passphrase or --key for its keys");
     }
     if (r.wepMode)
-        v.wepMode = *r.wepMode;
+        v.setWepMode(*r.wepMode);
     return v;
 }
 
-std::vector<std::string> verifyApplied(const SetRequest &r, const ApplyValues &sent, const DecodedRecord &now)
+std::vector<std::string> verifyApplied(const SetRequest &r, const DeviceSettings &sent, const DeviceSettings &now)
 {
     std::vector<std::string> problems;
     const auto differs = [&problems](const char *field, const std::string &asked, const std::string &reported) {
@@ -623,18 +648,18 @@ std::vector<std::string> verifyApplied(const SetRequest &r, const ApplyValues &s
     if (r.dhcp || r.ip || r.mask || r.gateway)
         differs("addressing", r.dhcp ? "DHCP" : "static", addressing(now));
     if (r.ip)
-        differs("ip", normalisedQuad(*r.ip), now.ip);
+        differs("ip", formatIpv4(*r.ip), formatIpv4(now.ip));
     if (r.mask)
-        differs("mask", normalisedQuad(*r.mask), now.mask);
+        differs("mask", formatIpv4(*r.mask), formatIpv4(now.mask));
     if (r.gateway)
-        differs("gateway", normalisedQuad(*r.gateway), now.gateway);
+        differs("gateway", formatIpv4(*r.gateway), formatIpv4(now.gateway));
     if (r.wepMode)
-        differs("wep", std::string(kWepModeLabels[static_cast<std::size_t>(*r.wepMode)]), now.wep.label);
+        differs("wep", std::string(wepModeName(*r.wepMode)), wepText(now));
     if (r.passphrase || r.key) {
         if (now.passphrase != sent.passphrase)
             problems.push_back("passphrase: the device reports another one");
         for (std::size_t i = 0; i < 4; ++i) {
-            if (upper(now.wep.keys[i]) != upper(sent.keys[i]))
+            if (keyText(now, i) != keyText(sent, i))
                 problems.push_back("key " + std::to_string(i + 1) + ": the device reports another one");
         }
     }
@@ -644,7 +669,8 @@ std::vector<std::string> verifyApplied(const SetRequest &r, const ApplyValues &s
 std::optional<std::array<std::string, 4>> wepKeysFor(const std::string &bits, const std::string &passphrase,
                                                      std::string &error)
 {
-    static const std::map<std::string, int> modes = {{"64", 1}, {"128", 2}, {"256", 3}};
+    static const std::map<std::string, WepMode> modes = {
+        {"64", WepMode::Bits64}, {"128", WepMode::Bits128}, {"256", WepMode::Bits256}};
     const auto it = modes.find(bits);
     if (it == modes.end()) {
         error = bits.empty() ? "--bits: required (64, 128 or 256)" : "--bits: must be 64, 128 or 256: " + quoted(bits);

@@ -3,7 +3,7 @@
 #include "bytes.h"
 #include "config.h"
 #include "devicesession.h"
-#include "record.h"
+#include "devicesettings.h"
 #include "session.h"
 
 #include <functional>
@@ -84,7 +84,7 @@ std::optional<std::string> typedLatin1(const std::string &utf8, const std::strin
 
 struct SeenDevice
 {
-    DecodedRecord decoded;
+    DeviceSettings settings;
     bool enciphered = false;
     std::string interfaceName; // where it was heard, printable ASCII; empty when not known
 };
@@ -122,15 +122,15 @@ std::string devicesJson(const DeviceListing &devices, bool showSecrets);
 // What `set` was asked to change; absent = keep the device's value.
 struct SetRequest
 {
-    std::string mac; // normalised "00-0A-.."
-    std::optional<std::string> essid;
+    MacAddress mac{};
+    std::optional<std::string> essid; // texts in Latin-1
     std::optional<int> channel;
     std::optional<std::string> hostName;
     bool dhcp = false;                            // --dhcp
-    std::optional<std::string> ip, mask, gateway; // any of them: static addressing
-    std::optional<int> wepMode;                   // 0 off, 1..3
+    std::optional<Ipv4Address> ip, mask, gateway; // any of them: static addressing
+    std::optional<WepMode> wepMode;
     std::optional<std::string> passphrase;
-    std::optional<std::string> key; // upper case
+    std::optional<std::string> key; // upper-case hexadecimal
     bool passwordStdin = false;
     bool verify = false;
 };
@@ -141,26 +141,16 @@ struct SetRequest
 // hexadecimal. The message names the option. Texts come out as Latin-1 octets.
 std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &error);
 
-// The values to send: the device's own (as the wizard holds them after decoding), with
-// the request's changes. Checks what needs the device: channel in its domain's list, key
-// length of the WEP mode in force, a WEP mode for a passphrase or key.
-std::optional<ApplyValues> buildSetValues(const DecodedRecord &device, const SetRequest &request, std::string &error);
-
-// The device's password as the wizard checks it: whole and case-sensitive. An empty
-// device password asks for nothing.
-inline bool passwordNeeded(const DecodedRecord &device)
-{
-    return !device.password.empty();
-}
-// `typed` in Latin-1, as typedLatin1 gives it.
-inline bool passwordMatches(const DecodedRecord &device, const std::string &typed)
-{
-    return typed == device.password;
-}
+// The settings to send: the device's own, with the request's changes, as the wizard sends
+// them after the same choices. Checks what needs the device: channel in its domain's
+// list, key length of the WEP mode in force, a WEP mode for a passphrase or key.
+std::optional<DeviceSettings> buildSetValues(const DeviceSettings &device, const SetRequest &request,
+                                             std::string &error);
 
 // What a rediscovered device reports against what was asked: one line per field that
 // differs, naming it. Secret values are not shown.
-std::vector<std::string> verifyApplied(const SetRequest &request, const ApplyValues &sent, const DecodedRecord &now);
+std::vector<std::string> verifyApplied(const SetRequest &request, const DeviceSettings &sent,
+                                       const DeviceSettings &now);
 
 // ---- wepkeys --------------------------------------------------------------------------------
 
