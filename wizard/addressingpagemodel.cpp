@@ -1,6 +1,6 @@
 #include "addressingpagemodel.h"
 
-#include "dottedquad.h"
+#include "ipv4text.h"
 
 #include <utility>
 
@@ -65,7 +65,7 @@ const QString &AddressingPageModel::text(AddressField field) const
 
 std::optional<PageProblem> AddressingPageModel::checkField(AddressField field) const
 {
-    if (readDottedQuad(text(field).toStdString()))
+    if (readAddressField(text(field).toStdString()))
         return std::nullopt;
     return inputProblem(fieldsEnabled() ? pageFieldOf(field) : PageField::StaticChoice, addressFieldMessage(field));
 }

@@ -1,5 +1,6 @@
 #include "weppagemodel.h"
 
+#include "hex.h"
 #include "wepkeys.h"
 
 #include <QByteArray>
@@ -10,9 +11,9 @@ namespace {
 
 const char *const kModeNames[kWepModeCount] = {"Disable", "64Bits", "128Bits", "256Bits"};
 
-bool isUpperHexDigit(QChar c)
+bool isKeyDigit(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+    return c.unicode() < 0x80 && isHexDigit(char(c.unicode()));
 }
 
 } // namespace
@@ -118,7 +119,7 @@ std::optional<PageProblem> WepPageModel::checkKeyPage()
     if (key.size() < keyLength)
         return inputProblem(PageField::Key1, QStringLiteral("Wrong Wep-Key1 Length!"));
     for (int i = 0; i < keyLength; ++i) {
-        if (!isUpperHexDigit(key.at(i)))
+        if (!isKeyDigit(key.at(i)))
             return inputProblem(PageField::Key1, QStringLiteral("Wrong Wep-Key1 Word!"));
     }
     // The apply sends what the field shows: upper case.
