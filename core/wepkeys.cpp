@@ -20,10 +20,10 @@ std::uint8_t octetAt(std::string_view text, std::size_t i)
 std::string digestWithSuffix(std::string_view passphrase, char suffix)
 {
     if (suffix == 0)
-        return PassphraseDigestHex(passphrase);
+        return passphraseDigestHex(passphrase);
     std::string text(passphrase);
     text += suffix;
-    std::string hex = PassphraseDigestHex(text);
+    std::string hex = passphraseDigestHex(text);
     secureWipe(text.data(), text.size());
     return hex;
 }
@@ -43,7 +43,7 @@ void toUpper(std::string &hex)
 
 } // namespace
 
-std::string PassphraseDigestHex(std::string_view text)
+std::string passphraseDigestHex(std::string_view text)
 {
     if (text.empty())
         return {};
