@@ -50,7 +50,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 {
     registerSkinPictures();
     installFontSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());

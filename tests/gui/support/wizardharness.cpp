@@ -91,8 +91,8 @@ WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adj
             ++passwordDialogs;
             password->onActivated();
             if (!passwords.isEmpty())
-                password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(passwords.dequeue());
-            password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+                password->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(passwords.dequeue());
+            password->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         } else if (qobject_cast<FirmwareNotice *>(dialog)) {
             ++notices;
         }
