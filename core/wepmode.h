@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ktr90 {
 
-// The WEP modes a device knows. The values are the octets the record carries for the key
-// size and the positions of the wizard's mode list, in that order.
-enum class WepMode { Disabled = 0, Bits64 = 1, Bits128 = 2, Bits256 = 3 };
+// The WEP modes a device knows, in the order of the wizard's mode list: "Disable",
+// "64Bits", "128Bits", "256Bits".
+enum class WepMode : std::uint8_t { Off, Bits64, Bits128, Bits256 };
 
 } // namespace ktr90

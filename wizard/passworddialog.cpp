@@ -1,7 +1,7 @@
 #include "passworddialog.h"
 
 #include "dialogstyle.h"
-#include "services.h"
+#include "noticebox.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -99,26 +99,22 @@ bool PasswordDialog::onPasswordKey(int key)
 
 void PasswordDialog::onOk()
 {
-    const bool matches = m_passwordEdit->text() == m_host.devicePassword();
-    if (!matches || m_wrongPasswordCount >= 2) {
-        refuse();
+    const PasswordCheck::Verdict verdict = m_check.press(m_passwordEdit->text(), m_host.devicePassword());
+    if (verdict == PasswordCheck::Verdict::Accepted) {
+        m_host.passwordAccepted();
+        accept();
         return;
     }
-    m_host.passwordAccepted();
-    accept();
+    showRefusal();
+    if (verdict == PasswordCheck::Verdict::RefusedCloses)
+        reject();
 }
 
-void PasswordDialog::refuse()
+void PasswordDialog::showRefusal()
 {
     m_refusalBoxOpen = true;
-    m_messages.message(this, QStringLiteral("Wrong password!!"), QStringLiteral("Warning"),
-                       MessageService::Icon::Information);
+    showNotice(m_messages, this, PasswordCheck::refusalNotice());
     m_refusalBoxOpen = false;
-    ++m_wrongPasswordCount;
-    if (m_wrongPasswordCount > 2) {
-        m_wrongPasswordCount = 0;
-        reject();
-    }
 }
 
 void PasswordDialog::onCancel()

@@ -27,18 +27,17 @@ std::optional<WepMode> wepModeAt(int position)
 
 int positionOf(std::optional<WepMode> mode)
 {
-    return mode && int(*mode) >= 0 && int(*mode) < kWepModeCount ? int(*mode) : -1;
+    return mode ? int(*mode) : -1;
 }
 
-QString wepModeName(WepMode mode)
+QString wepModeText(WepMode mode)
 {
-    const int position = positionOf(mode);
-    return position < 0 ? QString() : QString::fromLatin1(kModeNames[position]);
+    return QString::fromLatin1(kModeNames[int(mode)]);
 }
 
 QString summaryWepMode(std::optional<WepMode> mode, const QString &previous)
 {
-    return positionOf(mode) < 0 ? previous : wepModeName(*mode);
+    return mode ? wepModeText(*mode) : previous;
 }
 
 int keyDigits(WepMode mode)
@@ -48,7 +47,7 @@ int keyDigits(WepMode mode)
         return 26;
     case WepMode::Bits256:
         return 58;
-    case WepMode::Disabled:
+    case WepMode::Off:
     case WepMode::Bits64:
         break;
     }
@@ -60,9 +59,9 @@ void WepPageModel::pickMode(std::optional<WepMode> picked)
     if (!picked)
         return;
     mode = picked;
-    if (*picked == WepMode::Disabled) {
+    if (*picked == WepMode::Off) {
         passphraseEnabled = false;
-        keyLength = keyDigits(WepMode::Disabled);
+        keyLength = keyDigits(WepMode::Off);
         keys.fill(QString(keyLength, u'0'));
         return;
     }
@@ -86,7 +85,7 @@ std::optional<PageProblem> WepPageModel::checkPassphrase() const
 
 void WepPageModel::makeKeys()
 {
-    if (!mode || *mode == WepMode::Disabled)
+    if (!mode || *mode == WepMode::Off)
         return;
     // One octet per character, the 8-bit reading every station's generator uses;
     // checkPassphrase has refused anything Latin-1 cannot hold.
@@ -103,7 +102,7 @@ AfterWepPage WepPageModel::leave()
 {
     makeKeys();
     keyHints = keys;
-    if (mode == WepMode::Disabled)
+    if (mode == WepMode::Off)
         return AfterWepPage::Summary;
     // Keys made from the passphrase the device already has are as secret as that
     // passphrase; new or typed keys are the user's own and shown.

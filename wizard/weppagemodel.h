@@ -13,10 +13,9 @@ namespace ktr90 {
 // The mode list's entries, "Disable", "64Bits", "128Bits", "256Bits": entry i is WepMode(i).
 inline constexpr int kWepModeCount = 4;
 std::optional<WepMode> wepModeAt(int position);
-// -1 for none, and for a mode the list does not hold.
-int positionOf(std::optional<WepMode> mode);
-// The mode's name in the list and on the summary page; empty for a mode the list does not hold.
-QString wepModeName(WepMode mode);
+int positionOf(std::optional<WepMode> mode); // -1 for none
+// The mode's name in the list and on the summary page.
+QString wepModeText(WepMode mode);
 // The summary's mode; with none chosen the summary keeps the text it had (`previous`).
 QString summaryWepMode(std::optional<WepMode> mode, const QString &previous);
 // Hexadecimal digits of a key: 10, 26, 58. With WEP off the key fields hold 10 digits.

@@ -53,7 +53,7 @@ TEST(WepModes, ListPositionsNamesAndLengths)
         const char *name;
         int digits;
     } modes[] = {
-        {0, WepMode::Disabled, "Disable", 10},
+        {0, WepMode::Off, "Disable", 10},
         {1, WepMode::Bits64, "64Bits", 10},
         {2, WepMode::Bits128, "128Bits", 26},
         {3, WepMode::Bits256, "256Bits", 58},
@@ -61,17 +61,15 @@ TEST(WepModes, ListPositionsNamesAndLengths)
     for (const auto &m : modes) {
         EXPECT_EQ(wepModeAt(m.position), m.mode);
         EXPECT_EQ(positionOf(m.mode), m.position);
-        EXPECT_EQ(wepModeName(*m.mode), m.name);
+        EXPECT_EQ(wepModeText(*m.mode), m.name);
         EXPECT_EQ(summaryWepMode(m.mode, "previous"), m.name);
         EXPECT_EQ(keyDigits(*m.mode), m.digits);
     }
     for (int position : {-1, 4})
         EXPECT_EQ(wepModeAt(position), std::nullopt) << position;
     EXPECT_EQ(positionOf(std::nullopt), -1);
-    // No entry chosen, or a key size the list does not hold: the summary keeps its text.
+    // No entry chosen: the summary keeps its text.
     EXPECT_EQ(summaryWepMode(std::nullopt, "previous"), "previous");
-    EXPECT_EQ(summaryWepMode(WepMode(7), "previous"), "previous");
-    EXPECT_EQ(positionOf(WepMode(7)), -1);
 }
 
 TEST(WepPage, PickingAMode)
@@ -86,7 +84,7 @@ TEST(WepPage, PickingAMode)
         int keyLength;
         QString keys;
     } cases[] = {
-        {"Disable: passphrase off, ten zeros", WepMode::Disabled, false, "secret", true, 10, "0000000000"},
+        {"Disable: passphrase off, ten zeros", WepMode::Off, false, "secret", true, 10, "0000000000"},
         {"64Bits: shorter limit cuts the keys", WepMode::Bits64, true, "", false, 10, "0123456789"},
         {"128Bits: keys stay", WepMode::Bits128, true, "", false, 26, "0123456789ABCDEF0123456789"},
         {"256Bits: keys stay", WepMode::Bits256, true, "", false, 58, "0123456789ABCDEF0123456789"},
@@ -157,8 +155,8 @@ TEST(WepPage, Leaving)
         int keyLength;
         bool masked;
     } cases[] = {
-        {"Disable: keys untouched, straight to the summary", WepMode::Disabled, "secret", "secret",
-         AfterWepPage::Summary, reported, 26, true},
+        {"Disable: keys untouched, straight to the summary", WepMode::Off, "secret", "secret", AfterWepPage::Summary,
+         reported, 26, true},
         {"64Bits, empty: zero keys in clear", WepMode::Bits64, "", "", AfterWepPage::KeyPage, allFour("0000000000"), 10,
          false},
         {"128Bits, empty", WepMode::Bits128, "", "old", AfterWepPage::KeyPage, allFour(QString(26, u'0')), 26, false},
@@ -199,7 +197,7 @@ TEST(WepPage, DisableLeavesMaskingAlone)
 {
     for (bool masked : {false, true}) {
         WepPageModel page = reportedPage();
-        page.pickMode(WepMode::Disabled);
+        page.pickMode(WepMode::Off);
         page.keysMasked = masked;
         EXPECT_EQ(page.leave(), AfterWepPage::Summary);
         EXPECT_EQ(page.keysMasked, masked);
