@@ -63,6 +63,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
     buildControls(this, m_ppi, false);
     takeWelcomeControls(this, m_controls);
+    m_tickTimer.setInterval(WizardFlow::kTickMs);
+    m_controls.tickTimer = &m_tickTimer;
     m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
     m_helpLinks =
         std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);

@@ -4,7 +4,6 @@
 #include "hint.h"
 
 #include <QFont>
-#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -41,13 +40,6 @@ QFont skinFont(SkinFont font, int ppi)
         family = QStringLiteral("Arial Narrow");
         pixels = 12;
         break;
-    case SkinFont::F2:
-        family = QStringLiteral("Arial Narrow");
-        pixels = 9;
-        break;
-    case SkinFont::F3:
-        pixels = 12;
-        break;
     }
     QFont f(family);
     f.setPixelSize(scaleToPpi(pixels, ppi));
@@ -61,10 +53,6 @@ QColor skinColour(SkinColour colour)
     switch (colour) {
     case SkinColour::White:
         return Qt::white;
-    case SkinColour::C1:
-        return {184, 189, 211};
-    case SkinColour::C2:
-        return {103, 102, 204};
     case SkinColour::C3:
         return {218, 221, 235};
     case SkinColour::InactiveCaptionText:
@@ -94,13 +82,12 @@ private:
 // The kinds of control that only the pages beyond the welcome page use.
 bool onPages(ControlKind kind)
 {
-    return kind != ControlKind::Image && kind != ControlKind::Timer && kind != ControlKind::Socket;
+    return kind != ControlKind::Image;
 }
 
 bool isWindowed(ControlKind kind)
 {
-    return kind != ControlKind::Image && kind != ControlKind::Label && kind != ControlKind::Timer &&
-           kind != ControlKind::Socket;
+    return kind != ControlKind::Image && kind != ControlKind::Label;
 }
 
 QString nameOf(const ControlSpec &entry)
@@ -112,33 +99,28 @@ QString nameOf(const ControlSpec &entry)
 
 void buildControls(QWidget *window, int ppi, bool pages)
 {
-    QHash<QString, QObject *> made;
     std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
 
     for (const ControlSpec &entry : kControls) {
         if (onPages(entry.kind) != pages)
             continue;
-        const QString name = nameOf(entry);
-        QWidget *parentWidget =
-            entry.parent.empty() ? window : qobject_cast<QWidget *>(made.value(textOf(entry.parent)));
-        Q_ASSERT(parentWidget);
         QWidget *w = nullptr;
 
         switch (entry.kind) {
         case ControlKind::Image: {
-            auto *image = new SkinImage(parentWidget);
+            auto *image = new SkinImage(window);
             image->loadPicture(textOf(entry.picture));
             image->setStretch(entry.flags & cf::Stretch);
             w = image;
             break;
         }
         case ControlKind::Label: {
-            auto *label = new SkinLabel(parentWidget);
+            auto *label = new SkinLabel(window);
             w = label;
             break;
         }
         case ControlKind::Edit: {
-            auto *edit = new SkinEdit(parentWidget);
+            auto *edit = new SkinEdit(window);
             if (entry.maxLength > 0)
                 edit->setMaxLength(entry.maxLength);
             edit->setReadOnly(entry.flags & cf::ReadOnly);
@@ -148,7 +130,7 @@ void buildControls(QWidget *window, int ppi, bool pages)
             break;
         }
         case ControlKind::ComboBox: {
-            auto *combo = new SkinComboBox(parentWidget);
+            auto *combo = new SkinComboBox(window);
             combo->setItemDelegate(new FixedRowDelegate(scaleToPpi(16, ppi), combo));
             if (!entry.items.empty())
                 combo->addItems(textOf(entry.items).split(QLatin1Char('|')));
@@ -156,45 +138,27 @@ void buildControls(QWidget *window, int ppi, bool pages)
             break;
         }
         case ControlKind::ListBox: {
-            auto *list = new QListWidget(parentWidget);
+            auto *list = new QListWidget(window);
             list->setItemDelegate(new FixedRowDelegate(scaleToPpi(13, ppi), list));
             w = list;
             break;
         }
         case ControlKind::ProgressBar:
-            w = new SkinProgressBar(parentWidget);
-            break;
-        case ControlKind::Panel:
-            w = new SkinPanel(parentWidget);
+            w = new SkinProgressBar(window);
             break;
         case ControlKind::RadioButton: {
-            auto *radio = new QRadioButton(parentWidget);
+            auto *radio = new QRadioButton(window);
             radio->setAutoFillBackground(true);
-            radio->setChecked(entry.flags & cf::Checked);
             w = radio;
             break;
         }
-        case ControlKind::Timer: {
-            auto *timer = new SkinTimer(window);
-            timer->setObjectName(name);
-            made.insert(name, timer);
-            continue;
-        }
-        case ControlKind::Socket:
-            // The port is given by the creator; it has nothing to place.
-            continue;
         }
 
-        w->setObjectName(name);
+        w->setObjectName(nameOf(entry));
         if (!entry.accessibleName.empty())
             w->setAccessibleName(textOf(entry.accessibleName));
         if (entry.font != SkinFont::Default || entry.kind == ControlKind::Label)
             w->setFont(skinFont(entry.font, ppi));
-        if (entry.font == SkinFont::F2) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::WindowText, Qt::white);
-            w->setPalette(p);
-        }
         if (entry.colour != SkinColour::None) {
             QPalette p = w->palette();
             p.setColor(QPalette::Base, skinColour(entry.colour));
@@ -207,10 +171,8 @@ void buildControls(QWidget *window, int ppi, bool pages)
             w->setCursor(Qt::ArrowCursor);
         if (entry.flags & cf::Disabled)
             w->setEnabled(false);
-        if (entry.flags & cf::ShowsHint) {
+        if (entry.flags & cf::ShowsHint)
             setShowsHint(w, true);
-            setHint(w, textOf(entry.hint));
-        }
 
         w->move(scaleToPpi(entry.left, ppi), scaleToPpi(entry.top, ppi));
         if (auto *label = qobject_cast<SkinLabel *>(w))
@@ -223,7 +185,6 @@ void buildControls(QWidget *window, int ppi, bool pages)
             radio->setText(textOf(entry.text));
 
         w->setVisible(entry.flags & cf::Visible);
-        made.insert(name, w);
         if (isWindowed(entry.kind))
             windowed.emplace_back(&entry, w);
     }
@@ -233,27 +194,25 @@ void buildControls(QWidget *window, int ppi, bool pages)
     // the pictures, so the window's order is laid again once they exist.
     if (pages) {
         for (const ControlSpec &entry : kControls) {
-            if (entry.parent.empty() && (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label)) {
+            if (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label) {
                 if (auto *w = qobject_cast<QWidget *>(
                         window->findChild<QObject *>(nameOf(entry), Qt::FindDirectChildrenOnly)))
                     w->raise();
             }
         }
     }
-    for (auto &[entry, w] : windowed) {
-        if (entry->parent.empty())
-            w->raise();
-    }
-    // b_back covers b_exit at the same place; creation order already puts it on top.
+    for (auto &[entry, w] : windowed)
+        w->raise();
+    // The back button covers the exit button at the same place; creation order already puts
+    // it on top.
 
-    // Tab order: each parent's focusable controls chained by their tab number.
+    // Tab order: the focusable controls chained by their tab number.
     std::stable_sort(windowed.begin(), windowed.end(),
                      [](const auto &a, const auto &b) { return a.first->tabOrder < b.first->tabOrder; });
-    QHash<QWidget *, QWidget *> lastInParent;
+    QWidget *last = nullptr;
     for (auto &[entry, w] : windowed) {
         if (entry->tabOrder < 0 || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        QWidget *&last = lastInParent[w->parentWidget()];
         if (last)
             QWidget::setTabOrder(last, w);
         last = w;
@@ -303,7 +262,6 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
     take(window, c.hourglass[1], "check02");
     take(window, c.hourglass[2], "check03");
     take(window, c.errorDisplay, "errormsg");
-    take(window, c.tickTimer, "Timer");
 }
 
 void takePageControls(const QWidget *window, WindowControls &c)

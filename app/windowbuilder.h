@@ -15,7 +15,7 @@ void installFontSubstitutes();
 QFont skinFont(SkinFont font, int ppi);
 
 // Makes the main window's controls from the controls table, placed for `ppi`: those the
-// welcome page needs (pages == false: pictures and the timer) or the others (pages ==
+// welcome page needs (pages == false: the pictures) or the others (pages ==
 // true). Stacks them in the table's order, chains the tab order and marks the controls
 // that show their hint as a tool tip.
 void buildControls(QWidget *window, int ppi, bool pages);

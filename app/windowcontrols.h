@@ -2,6 +2,8 @@
 
 #include "controls.h"
 
+#include <QTimer>
+
 #include <array>
 
 namespace ktr90 {
@@ -14,8 +16,7 @@ struct FacePair
 };
 
 // The main window's controls the program works with, by what they are. Each is made
-// from the controls table under its object name there (given after each member); the
-// others (the WEP key choice panels) exist only as named controls.
+// from the controls table under its object name there (given after each member).
 struct WindowControls
 {
     // The whole surface of the window: it shows the current page's picture ("welcome").
@@ -60,7 +61,8 @@ struct WindowControls
     std::array<SkinImage *, 3> hourglass{}; // "check01".."check03"
     SkinProgressBar *progressBar{};         // "bar"
     SkinImage *errorDisplay{};              // "errormsg"
-    SkinTimer *tickTimer{};                 // "Timer"
+    // The wait's tick: the window's own timer, not a control of the table.
+    QTimer *tickTimer{};
 
     // Made with the pages (nullptr before, see MainWindow::Pages).
     // The selected device as it reported itself.

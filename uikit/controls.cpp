@@ -295,12 +295,6 @@ void SkinProgressBar::setValue(int value)
     QProgressBar::setValue(std::clamp(value, minimum(), maximum()));
 }
 
-SkinPanel::SkinPanel(QWidget *parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
-}
-
 void SkinImage::setFace(const SkinImage *holder)
 {
     // The face first: the picture change tells assistive technology the new name.
@@ -312,19 +306,6 @@ void SkinImage::rememberFace(const SkinImage *holder)
 {
     m_face = holder;
     notifyAccessibleNameChanged(this);
-}
-
-SkinTimer::SkinTimer(QObject *parent) : QTimer(parent)
-{
-    setInterval(500);
-}
-
-void SkinTimer::setEnabled(bool enabled)
-{
-    if (enabled)
-        start();
-    else
-        stop();
 }
 
 QObject *findControl(const QObject *root, const QString &name)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,7 +8,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 namespace ktr90 {
@@ -146,25 +144,6 @@ class SkinProgressBar : public QProgressBar
 public:
     explicit SkinProgressBar(QWidget *parent = nullptr);
     void setValue(int value);
-};
-
-// A panel without bevel, filled with its colour.
-class SkinPanel : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit SkinPanel(QWidget *parent = nullptr);
-};
-
-// The wait's 500 ms tick.
-class SkinTimer : public QTimer
-{
-    Q_OBJECT
-public:
-    explicit SkinTimer(QObject *parent = nullptr);
-
-    bool Enabled() const { return isActive(); }
-    void setEnabled(bool enabled);
 };
 
 // The child of `root` (at any depth) whose objectName equals `name` ignoring letter case.

@@ -282,7 +282,7 @@ void TestKeyboard::errorDisplayDismissedBySpaceOrEnter()
     QVERIFY(!w.errorShown());
     QCOMPARE(w.step(), QString("1"));
     // Back on the connection page with Next usable again, and not searching.
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled());
 }
 

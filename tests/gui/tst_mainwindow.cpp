@@ -419,10 +419,6 @@ void TestMainWindow::layoutFollowsTable()
     for (const ControlSpec &entry : kControls) {
         const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
         QObject *object = h.form->findControl(name);
-        if (entry.kind == ControlKind::Socket) {
-            QVERIFY(!object);
-            continue;
-        }
         QVERIFY2(object, qPrintable(name));
         auto *w = qobject_cast<QWidget *>(object);
         if (!w)
@@ -468,12 +464,11 @@ void TestMainWindow::initialState()
     QCOMPARE(form.step(), WizardStep::Welcome);
     QCOMPARE(form.wizard().session().enciphersApply(), true);
     QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
-    QCOMPARE(control<SkinTimer>(form, "Timer")->interval(), 500);
-    QVERIFY(!control<SkinTimer>(form, "Timer")->Enabled());
+    QCOMPARE(form.controls().tickTimer->interval(), 500);
+    QVERIFY(!form.controls().tickTimer->isActive());
     QCOMPARE(form.wizard().ticksLeft(), 6);
     QCOMPARE(control<SkinProgressBar>(form, "bar")->minimum(), 0);
     QCOMPARE(control<SkinProgressBar>(form, "bar")->maximum(), 100);
-    QVERIFY(control<QRadioButton>(form, "wep_hex")->isChecked());
     QVERIFY(!control<QRadioButton>(form, "ip_dhcp")->isChecked());
     QVERIFY(!control<QRadioButton>(form, "ip_ip")->isChecked());
     QCOMPARE(control<SkinComboBox>(form, "s_wep")->count(), 4);
@@ -516,8 +511,6 @@ void TestMainWindow::findControlIgnoresCase()
     QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
     QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
     QCOMPARE(form.findControl("B_HELP_OFF"), control<SkinImage>(form, "b_help_off"));
-    QCOMPARE(form.findControl("timer"), control<SkinTimer>(form, "Timer"));
-    QCOMPARE(form.findControl("WEPKEY3"), control<QRadioButton>(form, "wepkey3")); // inside a panel
     QCOMPARE(form.findControl("b_help_o"), nullptr);
     QCOMPARE(form.findControl("_on"), nullptr);
     QCOMPARE(form.findControl(""), nullptr);
@@ -543,8 +536,6 @@ void TestMainWindow::tabOrder()
                                   "e_gateway", "s_wep",   "e_64key1", "e_64key2", "e_64key3", "e_64key4", "ap_list",
                                   "e_wep",     "e_ess",   "ip_dhcp",  "ip_ip",    "e_dhcp"};
     QCOMPARE(chainFrom(control<SkinEdit>(form, "e_ip"), windowChain), windowChain);
-    const QStringList panelChain{"wepkey1", "wepkey2", "wepkey4", "wepkey3"};
-    QCOMPARE(chainFrom(control<QRadioButton>(form, "wepkey1"), panelChain), panelChain);
 }
 
 void TestMainWindow::fonts_data()
@@ -558,10 +549,6 @@ void TestMainWindow::fonts_data()
                                 << "Liberation Sans Narrow" << 12;
     QTest::newRow("F1 label 120") << 120 << "l_mac"
                                   << "Liberation Sans Narrow" << 15;
-    QTest::newRow("F2 radio") << 96 << "wep_ascii"
-                              << "Liberation Sans Narrow" << 9;
-    QTest::newRow("F3 radio 144") << 144 << "wepkey1"
-                                  << "Liberation Sans" << 18;
     QTest::newRow("default label") << 96 << "l_pw"
                                    << "Liberation Sans" << 11;
     QTest::newRow("default list 192") << 192 << "ap_list"
@@ -580,8 +567,6 @@ void TestMainWindow::fonts()
     QFontInfo info(w->font());
     QCOMPARE(info.family(), family);
     QCOMPARE(info.pixelSize(), pixels);
-    if (control == "wep_ascii")
-        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 void TestMainWindow::activationOpensPort()
@@ -658,7 +643,7 @@ void TestMainWindow::pagesOnDemand()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.pagesBuilt());
-    for (const char *name : {"e_ip", "l_mac", "ap_list", "wepsel", "ip_ip"})
+    for (const char *name : {"e_ip", "l_mac", "ap_list", "ip_ip"})
         QVERIFY2(!form.findControl(name), name);
 
     // What the welcome page offers works: faces under the pointer, help, a datagram that

@@ -321,7 +321,7 @@ void TestWizard::discoveryRequest()
                          control<SkinImage>(w.f(), "b_min"), control<SkinImage>(w.f(), "b_close")})
         QVERIFY(!b->isEnabled());
     QVERIFY(!control<SkinImage>(w.f(), "checklink")->isHidden());
-    QVERIFY(control<SkinTimer>(w.f(), "Timer")->isActive());
+    QVERIFY(w.f().controls().tickTimer->isActive());
 }
 
 void TestWizard::plainAndEncipheredDevices()
@@ -413,7 +413,7 @@ void TestWizard::refusedDomainEndsSearch()
     w.deliver(w.replyOf(deviceNamed("zero")));
 
     QVERIFY(w.errorShown());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(f.wizard().ticksLeft(), 6);
     QVERIFY(control<SkinImage>(f, "check01")->isHidden() && control<SkinImage>(f, "check02")->isHidden() &&
             control<SkinImage>(f, "check03")->isHidden());
@@ -440,7 +440,7 @@ void TestWizard::shortReplyKeepsWaiting()
     w.click(control<SkinImage>(f, "b_setup"));
     w.deliver(w.replyOf(deviceNamed("short")));
     QVERIFY(w.errorShown());
-    QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(f.controls().tickTimer->isActive());
     // Decoding stopped at the domain: what came before it is in the controls.
     QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
     QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 0);
@@ -806,8 +806,6 @@ void TestWizard::applyRequest()
     w.click(control<SkinImage>(f, "b_setup"));
     QTest::mouseClick(control<QRadioButton>(f, "ip_ip"), Qt::LeftButton);
     QVERIFY(control<QRadioButton>(f, "ip_ip")->isChecked() && !control<QRadioButton>(f, "ip_dhcp")->isChecked());
-    // The hidden key-format choice is a group of its own.
-    QVERIFY(control<QRadioButton>(f, "wep_hex")->isChecked());
     control<SkinEdit>(f, "e_ip")->setText("010.0x0A.$ff.1");
     w.click(control<SkinImage>(f, "b_setup"));
     pick(control<SkinComboBox>(f, "s_wep"), 0);
@@ -1092,7 +1090,7 @@ void TestWizard::applyThroughGoneInterface()
     }
     QVERIFY(w.socket.sent.empty());
     QVERIFY(w.errorShown());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(w.step(), QString("7"));
 
     system = before;
@@ -1123,7 +1121,7 @@ void TestWizard::portHeldAtSearch()
     QVERIFY(box.text.contains("If another program uses this port, close it"));
     QCOMPARE(box.icon, MessageService::Icon::Warning);
     QVERIFY(w.socket.sent.empty());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QVERIFY(!w.errorShown());
     QVERIFY(control<SkinImage>(f, "checklink")->isHidden());
     QCOMPARE(w.step(), QString("1"));
@@ -1212,11 +1210,11 @@ void TestWizard::waitProgress()
         f.wizard().onTick();
         QCOMPARE(control<SkinProgressBar>(f, "bar")->value(), expected);
         QCOMPARE(w.step(), QString("1"));
-        QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
+        QVERIFY(f.controls().tickTimer->isActive());
     }
     f.wizard().onTick();
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(f.wizard().ticksLeft(), 6);
     QVERIFY(control<SkinProgressBar>(f, "bar")->isHidden() && control<SkinImage>(f, "checklink")->isHidden());
 }

@@ -30,7 +30,7 @@ QSize shownSize(const QString &name)
     const std::string picture = name.toStdString();
     for (const ktr90::ControlSpec &control : ktr90::kControls) {
         if (control.kind == ktr90::ControlKind::Image && (control.flags & ktr90::cf::Visible) &&
-            (control.flags & ktr90::cf::Stretch) && control.parent.empty() && control.picture == picture)
+            (control.flags & ktr90::cf::Stretch) && control.picture == picture)
             return {control.width, control.height};
     }
     return {};

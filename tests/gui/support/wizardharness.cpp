@@ -124,7 +124,7 @@ void WizardHarness::search(const QList<SimDevice> &devices)
 int WizardHarness::finishWait()
 {
     int ticks = 0;
-    while (control<SkinTimer>(*form, "Timer")->isActive() && ticks < 20) {
+    while (form->controls().tickTimer->isActive() && ticks < 20) {
         form->wizard().onTick();
         ++ticks;
     }
