@@ -7,6 +7,7 @@
 #include "readypicture.h"
 #include "screenplace.h"
 #include "services.h"
+#include "skinpictures.h"
 #include "windowaccessibility.h"
 #include "windowbuilder.h"
 
@@ -54,7 +55,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
-    setWindowIcon(QIcon(skinPicture(QStringLiteral("icon"), "png")));
+    setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace ktr90 {
@@ -219,81 +220,91 @@ void buildControls(QWidget *window, int ppi, bool pages)
     }
 }
 
-template<typename T> void take(const QWidget *window, T *&member, const char *name)
+template<typename T> void take(const QWidget *window, T *&member, ControlId id)
 {
-    member = qobject_cast<T *>(findControl(window, QLatin1String(name)));
-    Q_ASSERT_X(member, "takeControls", name);
+    member = qobject_cast<T *>(findControl(window, id));
+    Q_ASSERT_X(member, "takeControls", controlSpec(id).name.data());
 }
 
 void takeWelcomeControls(const QWidget *window, WindowControls &c)
 {
-    take(window, c.page, "welcome");
-    take(window, c.pages.connection, "step");
-    take(window, c.pages.deviceList, "no1");
-    take(window, c.pages.identity, "no2");
-    take(window, c.pages.addressing, "no3");
-    take(window, c.pages.wep, "no4");
-    take(window, c.pages.keys, "no5");
-    take(window, c.pages.summary, "no6");
-    take(window, c.pages.final, "exit1");
-    take(window, c.forwardButton, "b_setup");
-    take(window, c.backButton, "b_back");
-    take(window, c.exitButton, "b_exit");
-    take(window, c.helpButton, "b_help");
-    take(window, c.webButton, "b_web");
-    take(window, c.closeButton, "b_close");
-    take(window, c.minimizeButton, "b_min");
-    const std::pair<FacePair *, const char *> faces[] = {
-        {&c.faces.setup, "b_setup"}, {&c.faces.next, "b_next"},   {&c.faces.yes, "b_yes"}, {&c.faces.no, "b_no"},
-        {&c.faces.back, "b_back"},   {&c.faces.help, "b_help"},   {&c.faces.web, "b_web"}, {&c.faces.exit, "b_exit"},
-        {&c.faces.close, "b_close"}, {&c.faces.minimize, "b_min"}};
-    for (const auto &[pair, stem] : faces) {
-        take(window, pair->plain, (QByteArray(stem) + "_off").constData());
-        take(window, pair->lit, (QByteArray(stem) + "_on").constData());
+    using enum ControlId;
+    take(window, c.page, PageImage);
+    take(window, c.pages.connection, ConnectionPage);
+    take(window, c.pages.deviceList, ListPage);
+    take(window, c.pages.identity, IdentityPage);
+    take(window, c.pages.addressing, AddressingPage);
+    take(window, c.pages.wep, WepPage);
+    take(window, c.pages.keys, KeyPage);
+    take(window, c.pages.summary, SummaryPage);
+    take(window, c.pages.final, FinalPage);
+    take(window, c.forwardButton, ForwardButton);
+    take(window, c.backButton, BackButton);
+    take(window, c.exitButton, ExitButton);
+    take(window, c.helpButton, HelpButton);
+    take(window, c.webButton, WebButton);
+    take(window, c.closeButton, CloseButton);
+    take(window, c.minimizeButton, MinimizeButton);
+    const std::tuple<FacePair *, ControlId, ControlId> faces[] = {
+        {&c.faces.setup, SetupFacePlain, SetupFaceLit}, {&c.faces.next, NextFacePlain, NextFaceLit},
+        {&c.faces.yes, YesFacePlain, YesFaceLit},       {&c.faces.no, NoFacePlain, NoFaceLit},
+        {&c.faces.back, BackFacePlain, BackFaceLit},    {&c.faces.help, HelpFacePlain, HelpFaceLit},
+        {&c.faces.web, WebFacePlain, WebFaceLit},       {&c.faces.exit, ExitFacePlain, ExitFaceLit},
+        {&c.faces.close, CloseFacePlain, CloseFaceLit}, {&c.faces.minimize, MinimizeFacePlain, MinimizeFaceLit}};
+    for (const auto &[pair, plain, lit] : faces) {
+        take(window, pair->plain, plain);
+        take(window, pair->lit, lit);
     }
-    take(window, c.faces.nextPicture, "b_next");
-    take(window, c.faces.closePressed, "b_close_x");
-    take(window, c.faces.minimizePressed, "b_min_x");
-    // Each button starts with the face it was loaded with.
-    for (SkinImage *button : c.imageButtons())
-        button->rememberFace(qobject_cast<SkinImage *>(findControl(window, button->pictureName())));
-    take(window, c.waitNotice, "checklink");
-    take(window, c.hourglass[0], "check01");
-    take(window, c.hourglass[1], "check02");
-    take(window, c.hourglass[2], "check03");
-    take(window, c.errorDisplay, "errormsg");
+    take(window, c.faces.nextPicture, NextPicture);
+    take(window, c.faces.closePressed, CloseFacePressed);
+    take(window, c.faces.minimizePressed, MinimizeFacePressed);
+    // Each button starts with the face it was loaded with: the plain face's holder.
+    for (SkinImage *button : c.imageButtons()) {
+        for (const auto &[pair, plain, lit] : faces) {
+            if (pair->plain->pictureName() == button->pictureName())
+                button->rememberFace(pair->plain);
+        }
+    }
+    take(window, c.waitNotice, WaitNotice);
+    take(window, c.hourglass[0], HourglassFrame1);
+    take(window, c.hourglass[1], HourglassFrame2);
+    take(window, c.hourglass[2], HourglassFrame3);
+    take(window, c.errorDisplay, ErrorDisplay);
 }
 
 void takePageControls(const QWidget *window, WindowControls &c)
 {
-    take(window, c.progressBar, "bar");
-    take(window, c.deviceList, "ap_list");
-    take(window, c.deviceDomain, "l_domain");
-    take(window, c.deviceFirmware, "l_fw");
-    take(window, c.deviceMac, "l_mac");
-    take(window, c.deviceAddress, "l_ip");
-    take(window, c.deviceEssid, "l_essid");
-    take(window, c.deviceChannel, "l_ch");
-    take(window, c.deviceWep, "l_wep");
-    take(window, c.deviceDhcp, "l_dhcp");
-    take(window, c.devicePassphrase, "wep_tmp");
-    take(window, c.devicePassword, "l_pw");
-    take(window, c.essidEdit, "e_essid");
-    take(window, c.channelList, "s_ch");
-    take(window, c.hostNameEdit, "e_ap");
-    take(window, c.dhcpChoice, "ip_dhcp");
-    take(window, c.staticChoice, "ip_ip");
-    take(window, c.addressEdit, "e_ip");
-    take(window, c.maskEdit, "e_mask");
-    take(window, c.gatewayEdit, "e_gateway");
-    take(window, c.wepModeList, "s_wep");
-    take(window, c.passphraseEdit, "e_pas");
-    for (int i = 0; i < 4; ++i)
-        take(window, c.keyEdits[std::size_t(i)], QByteArray("e_64key").append(char('1' + i)).constData());
-    take(window, c.summaryDhcp, "e_dhcp");
-    take(window, c.summaryEssid, "e_ess");
-    take(window, c.summaryChannel, "e_ch");
-    take(window, c.summaryWep, "e_wep");
+    using enum ControlId;
+    take(window, c.progressBar, ProgressBar);
+    take(window, c.deviceList, DeviceList);
+    take(window, c.deviceDomain, DeviceDomain);
+    take(window, c.deviceFirmware, DeviceFirmware);
+    take(window, c.deviceMac, DeviceMac);
+    take(window, c.deviceAddress, DeviceAddress);
+    take(window, c.deviceEssid, DeviceEssid);
+    take(window, c.deviceChannel, DeviceChannel);
+    take(window, c.deviceWep, DeviceWep);
+    take(window, c.deviceDhcp, DeviceDhcp);
+    take(window, c.devicePassphrase, DevicePassphraseHolder);
+    take(window, c.devicePassword, DevicePasswordHolder);
+    take(window, c.essidEdit, EssidEdit);
+    take(window, c.channelList, ChannelList);
+    take(window, c.hostNameEdit, HostNameEdit);
+    take(window, c.dhcpChoice, DhcpChoice);
+    take(window, c.staticChoice, StaticChoice);
+    take(window, c.addressEdit, AddressEdit);
+    take(window, c.maskEdit, MaskEdit);
+    take(window, c.gatewayEdit, GatewayEdit);
+    take(window, c.wepModeList, WepModeList);
+    take(window, c.passphraseEdit, PassphraseEdit);
+    take(window, c.keyEdits[0], KeyEdit1);
+    take(window, c.keyEdits[1], KeyEdit2);
+    take(window, c.keyEdits[2], KeyEdit3);
+    take(window, c.keyEdits[3], KeyEdit4);
+    take(window, c.summaryDhcp, SummaryDhcp);
+    take(window, c.summaryEssid, SummaryEssid);
+    take(window, c.summaryChannel, SummaryChannel);
+    take(window, c.summaryWep, SummaryWep);
 }
 
 } // namespace ktr90

@@ -20,7 +20,7 @@ QFont skinFont(SkinFont font, int ppi);
 // that show their hint as a tool tip.
 void buildControls(QWidget *window, int ppi, bool pages);
 
-// Finds the controls the program works with by their object names.
+// Finds the controls the program works with by their ids.
 void takeWelcomeControls(const QWidget *window, WindowControls &controls);
 void takePageControls(const QWidget *window, WindowControls &controls);
 

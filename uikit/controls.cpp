@@ -320,4 +320,10 @@ QObject *findControl(const QObject *root, const QString &name)
     return nullptr;
 }
 
+QObject *findControl(const QObject *root, ControlId id)
+{
+    const std::string_view name = controlSpec(id).name;
+    return findControl(root, QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
 } // namespace ktr90

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controlstable.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +27,7 @@ public:
     // Decoded on first use: most of the skin's pictures are hidden holders of faces and
     // pages that a run may never show, and decoding them all made start-up slow and big.
     const QPixmap &picture() const;
-    // The skin resource the current picture came from ("b_help_on"), empty when none.
+    // The skin resource the current picture came from ("help-lit"), empty when none.
     const QString &pictureName() const { return m_pictureName; }
     void setPicture(const QPixmap &picture, const QString &name);
     // Loads ":/skin/<name>.jpg"; a missing resource leaves an empty picture under that name.
@@ -148,5 +150,7 @@ public:
 
 // The child of `root` (at any depth) whose objectName equals `name` ignoring letter case.
 QObject *findControl(const QObject *root, const QString &name);
+// The control of the window `root` made from the table's row `id`.
+QObject *findControl(const QObject *root, ControlId id);
 
 } // namespace ktr90

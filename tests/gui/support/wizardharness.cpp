@@ -110,12 +110,12 @@ void WizardHarness::click(SkinImage *button)
 
 void WizardHarness::setup()
 {
-    click(control<SkinImage>(*form, "b_setup"));
+    click(control<SkinImage>(*form, ControlId::ForwardButton));
 }
 
 void WizardHarness::search(const QList<SimDevice> &devices)
 {
-    click(control<SkinImage>(*form, "b_setup"));
+    click(control<SkinImage>(*form, ControlId::ForwardButton));
     for (const SimDevice &device : devices)
         deliver(replyOf(device));
     finishWait();
@@ -146,7 +146,7 @@ QByteArray WizardHarness::replyOf(const SimDevice &device) const
 
 void WizardHarness::selectRow(int row)
 {
-    QListWidget *list = control<QListWidget>(*form, "ap_list");
+    QListWidget *list = control<QListWidget>(*form, ControlId::DeviceList);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
@@ -154,12 +154,12 @@ void WizardHarness::listToSummary(const QString &password)
 {
     if (!password.isNull())
         passwords.enqueue(password);
-    click(control<SkinImage>(*form, "b_setup")); // Yes
-    click(control<SkinImage>(*form, "b_setup")); // identity
-    click(control<SkinImage>(*form, "b_setup")); // IP
-    click(control<SkinImage>(*form, "b_setup")); // WEP
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // Yes
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // identity
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // IP
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // WEP
     if (step() == QLatin1String("6"))
-        click(control<SkinImage>(*form, "b_setup")); // key
+        click(control<SkinImage>(*form, ControlId::ForwardButton)); // key
 }
 
 QByteArray WizardHarness::lastSent() const
