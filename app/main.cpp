@@ -3,9 +3,9 @@
 #include "accessibility.h"
 #include "config.h"
 #include "datagramport.h"
-#include "dottedquad.h"
 #include "hardening.h"
 #include "helplinks.h"
+#include "ipv4text.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "networkinterfaces.h"
@@ -152,14 +152,13 @@ int parseCommandLine(int argc, char **argv, Options &options)
 // like a bad value in the file, and the setting stands.
 void overrideAddress(const char *option, const QString &value, std::string &setting, std::vector<std::string> &problems)
 {
-    const auto quad = ktr90::readDottedQuad(value.toStdString());
+    const auto quad = ktr90::readAddressField(value.toStdString());
     if (!quad) {
         problems.push_back(std::string("--") + option + ": \"" + value.toStdString() +
                            "\" is not a dotted-quad IPv4 address; using " + setting);
         return;
     }
-    setting = std::to_string((*quad)[0]) + "." + std::to_string((*quad)[1]) + "." + std::to_string((*quad)[2]) + "." +
-              std::to_string((*quad)[3]);
+    setting = ktr90::formatIpv4(*quad);
 }
 
 // The interfaces --interface names replace the settings' list. A list the search cannot be

@@ -11,7 +11,7 @@ using WepKeyTexts = std::array<std::string, 4>;
 
 // MD5 of the text repeated to 64 octets, as 32 lower-case hex digits. `text` non-empty
 // (an empty text has nothing to repeat and gives an empty string).
-std::string PassphraseDigestHex(std::string_view text);
+std::string passphraseDigestHex(std::string_view text);
 
 // The four keys of the 40-bit generator: 10 upper-case hex digits each.
 WepKeyTexts wepKeys64(std::string_view passphrase);

@@ -5,8 +5,8 @@
 // reads back the same without a problem. The whole input is the file.
 
 #include "config.h"
-#include "dottedquad.h"
 #include "fuzz_check.h"
+#include "ipv4text.h"
 #include "record.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ namespace {
 
 bool plainDottedDecimal(const std::string &text)
 {
-    const auto octets = readDottedQuad(text);
+    const auto octets = readAddressField(text);
     return octets && formatIpv4(*octets) == text;
 }
 

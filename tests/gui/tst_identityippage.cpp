@@ -152,7 +152,7 @@ void TestIdentityIpPage::checkIpField()
     QLineEdit *edit = p.field(field);
     edit->setText(text);
 
-    QCOMPARE(p.page.CheckIpField(edit), passes);
+    QCOMPARE(p.page.checkAddressField(edit), passes);
 
     QCOMPARE(edit->text(), text); // never corrected, never defaulted
     if (passes) {
@@ -214,7 +214,7 @@ void TestIdentityIpPage::checkIpPage()
     p.maskEdit->setText(typed[1]);
     p.gatewayEdit->setText(typed[2]);
 
-    QCOMPARE(p.page.CheckIpPage(), message.isEmpty());
+    QCOMPARE(p.page.checkAddressingPage(), message.isEmpty());
     Pages::settle();
 
     QCOMPARE((QStringList{p.addressEdit->text(), p.maskEdit->text(), p.gatewayEdit->text()}), after);
@@ -256,7 +256,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     p.dhcpChoice->setChecked(true);
     p.addressEdit->setText("10.0.0.300");
 
-    QVERIFY(!p.page.CheckIpPage());
+    QVERIFY(!p.page.checkAddressingPage());
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
     QCOMPARE(QApplication::focusWidget(), p.staticChoice);
 
@@ -270,7 +270,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     QTest::mouseClick(p.dhcpChoice, Qt::LeftButton);
     Pages::settle();
     QVERIFY(!p.addressEdit->isEnabled());
-    QVERIFY(p.page.CheckIpPage());
+    QVERIFY(p.page.checkAddressingPage());
     QCOMPARE(p.messages.boxes.size(), 1);
 }
 
@@ -400,7 +400,7 @@ void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
     p.maskEdit->setText("255.255.0");
     p.gatewayEdit->setText("bad");
     p.gatewayEdit->setFocus();
-    QVERIFY(!p.page.CheckIpPage());
+    QVERIFY(!p.page.checkAddressingPage());
     Pages::settle();
     QCOMPARE(p.messages.texts(), QStringList{kMaskMessage});
     QCOMPARE(QApplication::focusWidget(), p.maskEdit);
@@ -457,7 +457,7 @@ void TestIdentityIpPage::checkIdentityPage()
     Pages p;
     p.essidEdit->setText(essid);
 
-    QCOMPARE(p.page.CheckIdentityPage(forward), passes);
+    QCOMPARE(p.page.checkIdentityPage(forward), passes);
 
     QCOMPARE(p.summaryEssid->text(), summary);
     QCOMPARE(hintOf(p.summaryEssid), hint);

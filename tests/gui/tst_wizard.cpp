@@ -1115,7 +1115,7 @@ void TestWizard::portHeldAtSearch()
     MainWindow &f = w.f();
     w.setup();
     w.socket.failOpen = true;
-    w.socket.UdpClose();
+    w.socket.close();
     const int opens = w.socket.openCalls;
     w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.socket.openCalls, opens + 1);

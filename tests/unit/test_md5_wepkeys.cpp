@@ -134,7 +134,7 @@ TEST(Md5, HexIsLowerCaseHighNibbleFirst)
 
 // Expected digests below were computed with `printf 'a%.0s' {1..64} | md5sum` and Python
 // hashlib over the blocks spelled out in each case.
-TEST(PassphraseDigestHex, RepeatsTextToOneBlock)
+TEST(PassphraseDigest, RepeatsTextToOneBlock)
 {
     const struct
     {
@@ -147,24 +147,24 @@ TEST(PassphraseDigestHex, RepeatsTextToOneBlock)
         {"\xE9t\xE9", "1e2c0d0e4cdd740840bb517eb3ee4ace"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PassphraseDigestHex(c.text), c.hex);
+        EXPECT_EQ(passphraseDigestHex(c.text), c.hex);
 }
 
-TEST(PassphraseDigestHex, LongTextContributesFirst64Octets)
+TEST(PassphraseDigest, LongTextContributesFirst64Octets)
 {
     const std::string first64(64, 'k');
-    EXPECT_EQ(PassphraseDigestHex(first64 + "tail that is cut off"), PassphraseDigestHex(first64));
-    EXPECT_EQ(PassphraseDigestHex(first64), md5Hex(md5(asBytes(first64))));
+    EXPECT_EQ(passphraseDigestHex(first64 + "tail that is cut off"), passphraseDigestHex(first64));
+    EXPECT_EQ(passphraseDigestHex(first64), md5Hex(md5(asBytes(first64))));
 }
 
-TEST(PassphraseDigestHex, ThirtyTwoCharactersWithSuffix)
+TEST(PassphraseDigest, ThirtyTwoCharactersWithSuffix)
 {
     // 33 octets: one whole copy, then the first 31 octets of a second (suffix not reached).
     const std::string passphrase = "0123456789abcdef0123456789ABCDEF";
     const std::string withSuffix = passphrase + '\x01';
     const std::string block = withSuffix + withSuffix.substr(0, 31);
     ASSERT_EQ(block.size(), 64u);
-    EXPECT_EQ(PassphraseDigestHex(withSuffix), md5Hex(md5(asBytes(block))));
+    EXPECT_EQ(passphraseDigestHex(withSuffix), md5Hex(md5(asBytes(block))));
     // Key 2 of the 128-bit generator is the first 26 digits of this digest.
     EXPECT_EQ(wepKeys128(passphrase)[1], "871af42c796184f4807e132809");
 }

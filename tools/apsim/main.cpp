@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +59,8 @@ public:
         : m_simulator(simulator), m_socket(socket), m_statePath(std::move(statePath)), m_verbosity(verbosity),
           m_delayMs(delayMs), m_jitterMs(jitterMs), m_random(random)
     {
-        connect(&m_socket, &DatagramPortBase::OnRecv, this, &SimulatorHost::received);
+        connect(&m_socket, &DatagramPortBase::datagramReceived, this,
+                [this](const QNetworkDatagram &datagram) { received(datagram.data()); });
     }
 
 private:
@@ -101,7 +103,7 @@ private:
 
     bool send(const Bytes &datagram)
     {
-        if (m_socket.sendOctets(datagram) >= 0)
+        if (m_socket.send(datagram))
             return true;
         std::fprintf(stderr, "%s: send failed: %s\n", kProgram, m_socket.errorString().toLocal8Bit().constData());
         return false;
@@ -234,11 +236,12 @@ int main(int argc, char *argv[])
     }
 
     DatagramPort socket;
-    socket.LclAddr = QString::fromStdString(endpoint->bind);
-    socket.lclPort = port;
-    socket.RmtAddr = QString::fromStdString(endpoint->broadcast);
-    socket.rmtPort = port;
-    if (!socket.UdpOpen()) {
+    PortSettings portSettings;
+    portSettings.localAddress = QString::fromStdString(endpoint->bind);
+    portSettings.localPort = static_cast<quint16>(port);
+    portSettings.remoteAddress = QString::fromStdString(endpoint->broadcast);
+    portSettings.remotePort = static_cast<quint16>(port);
+    if (!socket.open(portSettings)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, socket.errorString().toLocal8Bit().constData());
         return 1;
     }

@@ -83,9 +83,8 @@ WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adj
     settings.bindAddress = "127.0.0.1";
     if (adjust)
         adjust(settings);
-    socket.UdpOpen();
-    socket.RmtAddr = QString::fromStdString(settings.broadcastAddress);
-    socket.rmtPort = kDevicePort;
+    socket.open({QString::fromStdString(settings.bindAddress), kDevicePort,
+                 QString::fromStdString(settings.broadcastAddress), kDevicePort});
     form = std::make_unique<MainWindow>(socket, messages, platform, settings, random);
     messages.onModal = [this](QDialog *dialog) {
         if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
