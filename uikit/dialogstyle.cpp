@@ -1,5 +1,8 @@
 #include "dialogstyle.h"
 
+#include "readypicture.h"
+#include "skinpictures.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +111,7 @@ void centreOnScreen(QWidget *dialog)
 QPixmap dialogBanner()
 {
     initSkinResources();
-    QPixmap banner(QStringLiteral(":/skin/banner.jpg"));
+    QPixmap banner = skinPicture(pictureName(picture::dialogBanner));
     if (!banner.isNull())
         return banner;
     banner = QPixmap(320, 60);

@@ -38,7 +38,7 @@ void TestFirmwareNotice::texts()
     const QLabel *bannerImage = control<QLabel>(notice, "bannerImage");
     QCOMPARE(bannerImage->geometry(), QRect(0, 0, 320, 60));
     // The skin's banner, available without the program having loaded the skin first.
-    const QImage banner(QStringLiteral(":/skin/banner.jpg"));
+    const QImage banner(QStringLiteral(":/skin/dialog-banner.jpg"));
     QVERIFY(!banner.isNull());
     QCOMPARE(bannerImage->pixmap().toImage().pixel(12, 30), banner.pixel(12, 30));
 
