@@ -21,7 +21,7 @@ namespace {
 
 bool plainDottedDecimal(const std::string &text)
 {
-    const auto octets = readAddressField(text);
+    const auto octets = parseIpv4Strict(text);
     return octets && formatIpv4(*octets) == text;
 }
 
