@@ -50,7 +50,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 {
     registerSkinPictures();
     installFontSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
@@ -79,7 +79,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
 MainWindow::~MainWindow()
 {
-    m_port.UdpClose();
+    m_port.close();
     // Tearing the window down moves the focus and hides controls; none of that may reach
     // the handlers of a window that is half gone.
     const auto children = findChildren<QObject *>();
@@ -139,8 +139,8 @@ void MainWindow::wireHandlers()
     connect(c.forwardButton, &SkinImage::clicked, this, &MainWindow::forward);
     connect(c.backButton, &SkinImage::clicked, this, &MainWindow::back);
     connect(c.exitButton, &SkinImage::clicked, this, &QWidget::close);
-    connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_helpClick(); });
-    connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_webClick(); });
+    connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->openUserGuide(); });
+    connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->openSupportSite(); });
     connect(c.errorDisplay, &SkinImage::clicked, this, [this] { m_flow->errorDisplayClicked(); });
     connect(c.closeButton, &SkinImage::pressed, this,
             [this] { m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed); });
@@ -156,7 +156,7 @@ void MainWindow::wireHandlers()
 
     connect(c.tickTimer, &QTimer::timeout, this, [this] { m_flow->onTick(); });
     connect(&m_port, &DatagramPortBase::datagramReceived, this,
-            [this](const QByteArray &datagram, int interfaceIndex) { m_flow->onDatagram(datagram, interfaceIndex); });
+            [this](const QNetworkDatagram &datagram) { m_flow->onDatagram(datagram); });
     // The device list is bound when the pages are made; the address fields, the DHCP choice
     // and the WEP mode list are bound by their pages.
 }

@@ -201,12 +201,14 @@ std::string interfaceListSource(const SharedOptions &options)
     return options.interfaces ? "--interface" : "[network] Interfaces";
 }
 
-void setUpDevicePort(DatagramPortBase &port, const Settings &settings)
+PortSettings devicePortSettings(const Settings &settings)
 {
-    port.LclAddr = QString::fromStdString(settings.bindAddress);
-    port.lclPort = settings.devicePort;
-    port.RmtAddr = QString::fromStdString(settings.broadcastAddress);
-    port.rmtPort = settings.devicePort;
+    PortSettings port;
+    port.localAddress = QString::fromStdString(settings.bindAddress);
+    port.localPort = settings.devicePort;
+    port.remoteAddress = QString::fromStdString(settings.broadcastAddress);
+    port.remotePort = settings.devicePort;
+    return port;
 }
 
 } // namespace ktr90

@@ -15,7 +15,7 @@ class QCommandLineParser;
 
 namespace ktr90 {
 
-class DatagramPortBase;
+struct PortSettings;
 
 // The options the wizard, ktr90ctl and the simulator share: which settings file they read
 // and where they talk. Each program offers the ones it needs; their names, help texts,
@@ -75,8 +75,8 @@ void applySharedOptions(const SharedOptions &options, Settings &settings);
 // Where the interface list a search is narrowed to came from, as messages name it.
 std::string interfaceListSource(const SharedOptions &options);
 
-// Points the port at the devices as the settings say: bound to the bind address and the
-// devices' port, sending to the broadcast address and the devices' port. The caller opens it.
-void setUpDevicePort(DatagramPortBase &port, const Settings &settings);
+// Where a port talks to the devices as the settings say: it listens on the bind address and
+// the devices' port and sends to the broadcast address and the devices' port.
+PortSettings devicePortSettings(const Settings &settings);
 
 } // namespace ktr90

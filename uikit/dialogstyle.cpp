@@ -72,7 +72,7 @@ QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, in
     dialog->setFont(dialogFont(kDialogFontFamily, 11));
 
     auto *banner = new QLabel(dialog);
-    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setObjectName(QStringLiteral("bannerImage"));
     banner->setGeometry(0, 0, 320, 60);
     banner->setScaledContents(true);
     banner->setPixmap(dialogBanner());

@@ -14,23 +14,24 @@
 
 namespace ktr90 {
 
-IdentityIpPage::IdentityIpPage(QLineEdit *e_essid, QLineEdit *e_ess, QLineEdit *e_ip, QLineEdit *e_mask,
-                               QLineEdit *e_gateway, QRadioButton *ip_ip, QRadioButton *ip_dhcp,
-                               MessageService &messages, QWidget *boxParent)
-    : QObject(boxParent), m_essid(e_essid), m_ess(e_ess), m_ip(e_ip), m_mask(e_mask), m_gateway(e_gateway),
-      m_ipIp(ip_ip), m_ipDhcp(ip_dhcp), m_messages(messages), m_boxParent(boxParent)
+IdentityIpPage::IdentityIpPage(QLineEdit *essidField, QLineEdit *summaryEssidField, QLineEdit *addressField,
+                               QLineEdit *maskField, QLineEdit *gatewayField, QRadioButton *staticChoice,
+                               QRadioButton *dhcpChoice, MessageService &messages, QWidget *boxParent)
+    : QObject(boxParent), m_essid(essidField), m_summaryEssid(summaryEssidField), m_ip(addressField), m_mask(maskField),
+      m_gateway(gatewayField), m_staticChoice(staticChoice), m_dhcpChoice(dhcpChoice), m_messages(messages),
+      m_boxParent(boxParent)
 {
     for (QLineEdit *field : {m_ip, m_mask, m_gateway})
         field->installEventFilter(this);
     // Checking a radio button from code counts as a click, so react to the state change
     // rather than to the click.
-    connect(m_ipDhcp, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_dhcpChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            ip_dhcpClick();
+            dhcpChosen();
     });
-    connect(m_ipIp, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_staticChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            ip_ipClick();
+            staticChosen();
     });
 }
 
@@ -50,7 +51,7 @@ QString IdentityIpPage::messageFor(const QLineEdit *field) const
     return QStringLiteral("Wrong IP address value!");
 }
 
-bool IdentityIpPage::CheckIpField(QLineEdit *field)
+bool IdentityIpPage::checkAddressField(QLineEdit *field)
 {
     if (readDottedQuad(field->text().toStdString()))
         return true;
@@ -58,25 +59,25 @@ bool IdentityIpPage::CheckIpField(QLineEdit *field)
     m_messages.message(m_boxParent, messageFor(field), kCaption, MessageService::Icon::Warning);
     // A disabled field cannot take the focus; the manual-address button is what unlocks
     // it, so the user can switch, correct the field and switch back.
-    QWidget *target = field->isEnabled() ? static_cast<QWidget *>(field) : m_ipIp;
+    QWidget *target = field->isEnabled() ? static_cast<QWidget *>(field) : m_staticChoice;
     target->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-bool IdentityIpPage::CheckIpPage()
+bool IdentityIpPage::checkAddressingPage()
 {
     const std::pair<QLineEdit *, QString> fields[] = {
         {m_ip, kDefaultAddress}, {m_mask, kDefaultMask}, {m_gateway, kDefaultGateway}};
     for (const auto &[field, fallback] : fields) {
         if (field->text().isEmpty())
             field->setText(fallback);
-        if (!CheckIpField(field))
+        if (!checkAddressField(field))
             return false;
     }
     return true;
 }
 
-bool IdentityIpPage::CheckIdentityPage(bool forward)
+bool IdentityIpPage::checkIdentityPage(bool forward)
 {
     const QString essid = m_essid->text();
     if (essid.isEmpty()) {
@@ -93,28 +94,10 @@ bool IdentityIpPage::CheckIdentityPage(bool forward)
             return false;
     }
     if (forward) {
-        m_ess->setText(summaryEssid(essid));
-        setHint(m_ess, essid);
+        m_summaryEssid->setText(summaryEssid(essid));
+        setHint(m_summaryEssid, essid);
     }
     return true;
-}
-
-void IdentityIpPage::e_ipExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_ip);
-}
-
-void IdentityIpPage::e_maskExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_mask);
-}
-
-void IdentityIpPage::e_gatewayExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_gateway);
 }
 
 void IdentityIpPage::setAddressFieldsEnabled(bool enabled)
@@ -123,19 +106,19 @@ void IdentityIpPage::setAddressFieldsEnabled(bool enabled)
         field->setEnabled(enabled);
 }
 
-void IdentityIpPage::ip_dhcpClick()
+void IdentityIpPage::dhcpChosen()
 {
     setAddressFieldsEnabled(false);
 }
 
-void IdentityIpPage::ip_ipClick()
+void IdentityIpPage::staticChosen()
 {
     setAddressFieldsEnabled(true);
 }
 
 void IdentityIpPage::applyDhcpEnabling()
 {
-    setAddressFieldsEnabled(!m_ipDhcp->isChecked());
+    setAddressFieldsEnabled(!m_dhcpChoice->isChecked());
 }
 
 void IdentityIpPage::checkAddressOnLeaving(QWidget *control)
@@ -144,19 +127,14 @@ void IdentityIpPage::checkAddressOnLeaving(QWidget *control)
     control->installEventFilter(this);
 }
 
-void IdentityIpPage::runExitCheck(QLineEdit *field)
+void IdentityIpPage::addressFieldLeft(QLineEdit *field)
 {
-    m_exitQueued = false;
+    m_leaveCheckQueued = false;
     // Another modal box or dialog may have opened meanwhile; a second box over it would
     // only confuse.
     if (m_reporting || QApplication::activeModalWidget())
         return;
-    if (field == m_mask)
-        e_maskExit();
-    else if (field == m_gateway)
-        e_gatewayExit();
-    else
-        e_ipExit();
+    checkAddressField(field);
 }
 
 bool IdentityIpPage::eventFilter(QObject *watched, QEvent *event)
@@ -167,21 +145,21 @@ bool IdentityIpPage::eventFilter(QObject *watched, QEvent *event)
     // The window losing activation (a box, a menu, another program) is not leaving the
     // field; neither is the focus moved by a box of our own. Without these guards a box
     // would steal the focus, the field would report leaving again, and so on.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_reporting || m_exitQueued)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_reporting || m_leaveCheckQueued)
         return false;
     QLineEdit *field = watched == m_dhcpSummary ? m_ip : qobject_cast<QLineEdit *>(watched);
     if (!field)
         return false;
     // A box opened in the middle of a focus change would interrupt it half-way; let the
     // change finish first.
-    m_exitQueued = true;
+    m_leaveCheckQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this, guarded = QPointer<QLineEdit>(field)] {
             if (guarded)
-                runExitCheck(guarded);
+                addressFieldLeft(guarded);
             else
-                m_exitQueued = false;
+                m_leaveCheckQueued = false;
         },
         Qt::QueuedConnection);
     return false;

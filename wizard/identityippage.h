@@ -31,27 +31,23 @@ public:
     // The summary shows an ESSID up to this length whole, a longer one cut short.
     static constexpr int kSummaryEssidLength = 15;
 
-    IdentityIpPage(QLineEdit *e_essid, QLineEdit *e_ess, QLineEdit *e_ip, QLineEdit *e_mask, QLineEdit *e_gateway,
-                   QRadioButton *ip_ip, QRadioButton *ip_dhcp, MessageService &messages, QWidget *boxParent);
+    IdentityIpPage(QLineEdit *essidField, QLineEdit *summaryEssidField, QLineEdit *addressField, QLineEdit *maskField,
+                   QLineEdit *gatewayField, QRadioButton *staticChoice, QRadioButton *dhcpChoice,
+                   MessageService &messages, QWidget *boxParent);
 
     // One address field must read as a dotted quad. On failure: the field's message, then
-    // the focus back into the field, or onto ip_ip when the field is disabled (DHCP
-    // chosen), since that is the control that unlocks it. The text stays as typed.
-    bool CheckIpField(QLineEdit *field);
+    // the focus back into the field, or onto the static-address choice when the field is
+    // disabled (DHCP chosen), since that is the control that unlocks it. The text stays as
+    // typed.
+    bool checkAddressField(QLineEdit *field);
     // Address, mask, gateway in this order, each defaulted first when empty; the checks
     // run whether DHCP is chosen or not. A default stays even when a later field fails.
-    bool CheckIpPage();
+    bool checkAddressingPage();
     // The ESSID must not be empty. Going forward it also prepares the summary's ESSID.
-    bool CheckIdentityPage(bool forward);
+    bool checkIdentityPage(bool forward);
     // The host name box, checked with the ESSID for characters a device cannot hold.
     void setHostNameField(QLineEdit *field) { m_hostName = field; }
 
-    // Leaving an address field checks it; an empty field fails (no default here).
-    void e_ipExit();
-    void e_maskExit();
-    void e_gatewayExit();
-    void ip_dhcpClick();
-    void ip_ipClick();
     // The address fields are disabled exactly while DHCP is chosen.
     void applyDhcpEnabling();
 
@@ -67,15 +63,19 @@ protected:
 private:
     QString messageFor(const QLineEdit *field) const;
     void setAddressFieldsEnabled(bool enabled);
-    void runExitCheck(QLineEdit *field);
+    // Leaving an address field checks it, once the focus change is over; an empty field
+    // fails (no default here).
+    void addressFieldLeft(QLineEdit *field);
+    void dhcpChosen();
+    void staticChosen();
 
     QLineEdit *m_essid;
-    QLineEdit *m_ess;
+    QLineEdit *m_summaryEssid;
     QLineEdit *m_ip;
     QLineEdit *m_mask;
     QLineEdit *m_gateway;
-    QRadioButton *m_ipIp;
-    QRadioButton *m_ipDhcp;
+    QRadioButton *m_staticChoice;
+    QRadioButton *m_dhcpChoice;
     MessageService &m_messages;
     QPointer<QWidget> m_boxParent;
     QPointer<QWidget> m_dhcpSummary;
@@ -84,7 +84,7 @@ private:
     bool m_reporting = false;
     QLineEdit *m_hostName = nullptr;
     // A focus-out check waits for the focus change to finish; only one waits at a time.
-    bool m_exitQueued = false;
+    bool m_leaveCheckQueued = false;
 };
 
 } // namespace ktr90

@@ -22,13 +22,13 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
-WepPage::WepPage(QComboBox *s_wep, QLineEdit *e_pas, QLabel *wep_tmp, const KeyFields &keys, MessageService &messages,
-                 QWidget *boxParent)
-    : QObject(boxParent), m_mode(s_wep), m_passphrase(e_pas), m_devicePassphrase(wep_tmp), m_keys(keys),
-      m_messages(messages), m_boxParent(boxParent)
+WepPage::WepPage(QComboBox *modeList, QLineEdit *passphraseField, QLabel *devicePassphrase, const KeyFields &keys,
+                 MessageService &messages, QWidget *boxParent)
+    : QObject(boxParent), m_mode(modeList), m_passphrase(passphraseField), m_devicePassphrase(devicePassphrase),
+      m_keys(keys), m_messages(messages), m_boxParent(boxParent)
 {
     // activated() comes with every pick, also of the current item, as the list closes.
-    connect(m_mode, &QComboBox::activated, this, [this] { s_wepCloseUp(); });
+    connect(m_mode, &QComboBox::activated, this, [this] { wepModePicked(); });
 }
 
 int WepPage::keyDigits(int mode)
@@ -45,7 +45,7 @@ int WepPage::keyDigits(int mode)
     }
 }
 
-void WepPage::s_wepCloseUp()
+void WepPage::wepModePicked()
 {
     const int mode = m_mode->currentIndex();
     if (mode < 0)
@@ -67,7 +67,7 @@ void WepPage::s_wepCloseUp()
         key->setMaxLength(keyDigits(mode));
 }
 
-void WepPage::MakeWepKeys(int mode, const QString &passphrase)
+void WepPage::makeWepKeys(int mode, const QString &passphrase)
 {
     const QByteArray octets = passphrase.toLatin1();
     const auto texts = makeWepKeyTexts(mode, std::string_view(octets.constData(), std::size_t(octets.size())));
@@ -85,11 +85,11 @@ bool WepPage::checkPassphrase()
     return checkLatin1Field(m_passphrase, QStringLiteral("Passphrase"), m_messages, m_boxParent);
 }
 
-bool WepPage::LeaveWepPage()
+bool WepPage::leaveWepPage()
 {
     const QString passphrase = m_passphrase->text();
     const int mode = m_mode->currentIndex();
-    MakeWepKeys(mode, passphrase);
+    makeWepKeys(mode, passphrase);
     for (QLineEdit *key : m_keys)
         setHint(key, key->text());
     if (mode == kDisable)
@@ -117,7 +117,7 @@ void WepPage::reportKeyError(const QString &text)
     m_keys[0]->setFocus(Qt::OtherFocusReason);
 }
 
-bool WepPage::CheckKeyPage()
+bool WepPage::checkKeyPage()
 {
     QLineEdit *key = m_keys[0];
     const QString text = key->text().toUpper();

@@ -30,18 +30,18 @@ public:
 
     static inline const QString kCaption = QStringLiteral("Warning");
 
-    WepPage(QComboBox *s_wep, QLineEdit *e_pas, QLabel *wep_tmp, const KeyFields &keys, MessageService &messages,
-            QWidget *boxParent);
+    WepPage(QComboBox *modeList, QLineEdit *passphraseField, QLabel *devicePassphrase, const KeyFields &keys,
+            MessageService &messages, QWidget *boxParent);
 
     // Hexadecimal digits of a key in mode 1..3 (64, 128, 256 bits); 0 for anything else.
     static int keyDigits(int mode);
 
     // A pick in the mode list, also of the item already selected.
-    void s_wepCloseUp();
+    void wepModePicked();
     // Makes the keys from the passphrase (or resets them), sets the key fields' hints and,
     // when the key page follows, their masking. Returns whether the key page follows:
     // false only for "Disable".
-    bool LeaveWepPage();
+    bool leaveWepPage();
     // False, with a box and the focus on the passphrase, when it holds a character a
     // device cannot keep.
     bool checkPassphrase();
@@ -49,11 +49,11 @@ public:
     // passphrase, or zero keys when it is empty. Any other mode changes nothing. The
     // passphrase is taken as Latin-1, one octet per character (a character outside
     // Latin-1 counts as "?"), the 8-bit reading every station's generator uses.
-    void MakeWepKeys(int mode, const QString &passphrase);
+    void makeWepKeys(int mode, const QString &passphrase);
     // Entering the WEP page: the passphrase is masked while it is still the device's own.
     void maskPassphraseOnEntry();
     // Key 1 must have the mode's length and hexadecimal digits only.
-    bool CheckKeyPage();
+    bool checkKeyPage();
     // The summary's name of the mode; `previous` when no mode is selected.
     QString summaryText(const QString &previous) const;
 

@@ -150,7 +150,7 @@ void TestIdentityIpPage::checkIpField()
     QLineEdit *edit = p.field(field);
     edit->setText(text);
 
-    QCOMPARE(p.page.CheckIpField(edit), passes);
+    QCOMPARE(p.page.checkAddressField(edit), passes);
 
     QCOMPARE(edit->text(), text); // never corrected, never defaulted
     if (passes) {
@@ -212,7 +212,7 @@ void TestIdentityIpPage::checkIpPage()
     p.e_mask->setText(typed[1]);
     p.e_gateway->setText(typed[2]);
 
-    QCOMPARE(p.page.CheckIpPage(), message.isEmpty());
+    QCOMPARE(p.page.checkAddressingPage(), message.isEmpty());
     Pages::settle();
 
     QCOMPARE((QStringList{p.e_ip->text(), p.e_mask->text(), p.e_gateway->text()}), after);
@@ -254,7 +254,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     p.ip_dhcp->setChecked(true);
     p.e_ip->setText("10.0.0.300");
 
-    QVERIFY(!p.page.CheckIpPage());
+    QVERIFY(!p.page.checkAddressingPage());
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
     QCOMPARE(QApplication::focusWidget(), p.ip_ip);
 
@@ -268,7 +268,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     QTest::mouseClick(p.ip_dhcp, Qt::LeftButton);
     Pages::settle();
     QVERIFY(!p.e_ip->isEnabled());
-    QVERIFY(p.page.CheckIpPage());
+    QVERIFY(p.page.checkAddressingPage());
     QCOMPARE(p.messages.boxes.size(), 1);
 }
 
@@ -398,7 +398,7 @@ void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
     p.e_mask->setText("255.255.0");
     p.e_gateway->setText("bad");
     p.e_gateway->setFocus();
-    QVERIFY(!p.page.CheckIpPage());
+    QVERIFY(!p.page.checkAddressingPage());
     Pages::settle();
     QCOMPARE(p.messages.texts(), QStringList{kMaskMessage});
     QCOMPARE(QApplication::focusWidget(), p.e_mask);
@@ -455,7 +455,7 @@ void TestIdentityIpPage::checkIdentityPage()
     Pages p;
     p.e_essid->setText(essid);
 
-    QCOMPARE(p.page.CheckIdentityPage(forward), passes);
+    QCOMPARE(p.page.checkIdentityPage(forward), passes);
 
     QCOMPARE(p.e_ess->text(), summary);
     QCOMPARE(hintOf(p.e_ess), hint);

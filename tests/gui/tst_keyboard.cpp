@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -102,6 +103,8 @@ private slots:
     void backAndNoByAltB();
     void escapeClosesOnlyWhenCloseIsEnabled();
     void enterRunsThePageChecks();
+    void enterInAnOpenListPicksAndStays_data();
+    void enterInAnOpenListPicksAndStays();
 };
 
 void TestKeyboard::walkFromWelcomeToFinalPage()
@@ -384,6 +387,63 @@ void TestKeyboard::enterRunsThePageChecks()
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("4"));
     QVERIFY(w.messages.boxes.size() >= 2);
+}
+
+void TestKeyboard::enterInAnOpenListPicksAndStays_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("byAltDown"); // opened by Alt+Down, else by a click
+    QTest::newRow("channel, Alt+Down") << "3" << true;
+    QTest::newRow("channel, click") << "3" << false;
+    QTest::newRow("WEP mode, Alt+Down") << "5" << true;
+    QTest::newRow("WEP mode, click") << "5" << false;
+}
+
+// An Enter that picks an entry in an open drop-down list belongs to the list: the entry is
+// taken, and the page does not move on.
+void TestKeyboard::enterInAnOpenListPicksAndStays()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, byAltDown);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    key(Qt::Key_Return);
+    SimDevice device;
+    device.channel = 6;
+    w.search({device});
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    while (w.step() != page)
+        key(Qt::Key_Return);
+    const WindowControls &c = f.controls();
+    QComboBox *list = page == "3" ? static_cast<QComboBox *>(c.channelList) : c.wepModeList;
+    QVERIFY(list->isVisible());
+    const int before = list->currentIndex();
+    QVERIFY(before >= 0 && before + 1 < list->count());
+    const QString wanted = list->itemText(before + 1);
+
+    if (byAltDown) {
+        list->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Down, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(list, Qt::LeftButton);
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    QCOMPARE(w.step(), page);
+    QCOMPARE(list->currentText(), wanted);
+    QVERIFY(list->isVisible());
+    // The next Enter, which no control takes, is Next again.
+    // Sent to the field with the focus: the offscreen platform keeps the closed popup as
+    // its focus window, where a real desktop gives the window back.
+    QVERIFY(QApplication::focusWidget() == list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(w.step() != page);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -593,17 +593,18 @@ void TestMainWindow::activationOpensPort()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(h.socket.openCalls, 1);
-    QVERIFY(h.socket.open);
-    QCOMPARE(h.socket.lclPort, 27155);
-    QCOMPARE(h.socket.rmtPort, 27155);
-    QCOMPARE(h.socket.RmtAddr, QString("127.255.255.255"));
-    QCOMPARE(h.socket.LclAddr, QString("127.0.0.1"));
+    QVERIFY(h.socket.opened);
+    QCOMPARE(h.socket.settings.localPort, 27155);
+    QCOMPARE(h.socket.settings.remotePort, 27155);
+    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
+    QCOMPARE(h.socket.settings.localAddress, QString("127.0.0.1"));
     QVERIFY(h.messages.boxes.isEmpty());
 
-    // Every activation configures again.
-    h.socket.RmtAddr.clear();
+    // Every activation opens with the settings again.
+    h.socket.settings = {};
     form.activate();
-    QCOMPARE(h.socket.RmtAddr, QString("127.255.255.255"));
+    QCOMPARE(h.socket.openCalls, 2);
+    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
 }
 
 void TestMainWindow::portFailureToldOnce()
@@ -631,7 +632,7 @@ void TestMainWindow::destroyClosesPort()
     QCOMPARE(h.socket.closeCalls, 0);
     h.form.reset();
     QCOMPARE(h.socket.closeCalls, 1);
-    QVERIFY(!h.socket.open);
+    QVERIFY(!h.socket.opened);
 }
 
 void TestMainWindow::passwordDialogHost()

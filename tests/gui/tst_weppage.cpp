@@ -167,7 +167,7 @@ void TestWepPage::noModeSelectedChangesNothing()
     p.e_pas->setEnabled(false);
     p.setKeys("ABC", 26);
     p.s_wep->setCurrentIndex(-1);
-    p.page.s_wepCloseUp();
+    p.page.wepModePicked();
     QCOMPARE(p.e_pas->text(), QStringLiteral("secret"));
     QVERIFY(!p.e_pas->isEnabled());
     QCOMPARE(p.keys[0]->maxLength(), 26);
@@ -222,7 +222,7 @@ void TestWepPage::leaveWepPage()
     p.e_pas->setText(passphrase);
     p.wep_tmp->setText(devicePassphrase);
 
-    QCOMPARE(p.page.LeaveWepPage(), keyPageFollows);
+    QCOMPARE(p.page.leaveWepPage(), keyPageFollows);
 
     const QStringList expected = keys == u"unchanged"   ? QStringList(4, "0123456789ABCDEF0123456789")
                                  : keys == u"generated" ? generated(mode, passphrase.toLatin1())
@@ -245,7 +245,7 @@ void TestWepPage::passphraseIsTakenAsLatin1()
     Pages p;
     p.s_wep->setCurrentIndex(2);
     p.e_pas->setText(QStringLiteral("caf\u00e9"));
-    p.page.LeaveWepPage();
+    p.page.leaveWepPage();
     QCOMPARE(p.keyTexts(), generated(2, QByteArray("caf\xe9")));
     QVERIFY(p.keyTexts() != generated(2, QByteArray("caf\xc3\xa9")));
 }
@@ -312,7 +312,7 @@ void TestWepPage::checkKeyPage()
     QTest::keyClicks(p.keys[0], typed);
     p.other->setFocus();
 
-    QCOMPARE(p.page.CheckKeyPage(), message.isEmpty());
+    QCOMPARE(p.page.checkKeyPage(), message.isEmpty());
 
     QCOMPARE(p.keys[0]->text(), after);
     if (message.isEmpty()) {
@@ -332,9 +332,9 @@ void TestWepPage::generatedLowerCaseKeyShowsUpperCaseAndPasses()
     Pages p;
     p.pick(2);
     p.e_pas->setText("lower case digits");
-    QVERIFY(p.page.LeaveWepPage());
+    QVERIFY(p.page.leaveWepPage());
     QCOMPARE(p.keys[0]->text(), QString::fromStdString(raw[0]).toUpper());
-    QVERIFY(p.page.CheckKeyPage());
+    QVERIFY(p.page.checkKeyPage());
     QVERIFY(p.messages.boxes.isEmpty());
 }
 

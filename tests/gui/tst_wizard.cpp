@@ -1112,7 +1112,7 @@ void TestWizard::portHeldAtSearch()
     MainWindow &f = w.f();
     w.setup();
     w.socket.failOpen = true;
-    w.socket.UdpClose();
+    w.socket.close();
     const int opens = w.socket.openCalls;
     w.click(control<SkinImage>(f, "b_setup"));
     QCOMPARE(w.socket.openCalls, opens + 1);

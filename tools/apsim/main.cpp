@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,7 +63,8 @@ public:
         : m_simulator(simulator), m_socket(socket), m_statePath(std::move(statePath)), m_verbosity(verbosity),
           m_delayMs(delayMs), m_jitterMs(jitterMs), m_random(random)
     {
-        connect(&m_socket, &DatagramPortBase::OnRecv, this, &SimulatorHost::received);
+        connect(&m_socket, &DatagramPortBase::datagramReceived, this,
+                [this](const QNetworkDatagram &datagram) { received(datagram.data()); });
     }
 
 private:
@@ -105,7 +107,7 @@ private:
 
     bool send(const Bytes &datagram)
     {
-        if (m_socket.sendOctets(datagram) >= 0)
+        if (m_socket.send(datagram))
             return true;
         std::fprintf(stderr, "%s: send failed: %s\n", kProgram, m_socket.errorString().toLocal8Bit().constData());
         return false;
@@ -236,8 +238,7 @@ int main(int argc, char *argv[])
     }
 
     DatagramPort socket;
-    setUpDevicePort(socket, settings);
-    if (!socket.UdpOpen()) {
+    if (!socket.open(devicePortSettings(settings))) {
         std::fprintf(stderr, "%s: %s\n", kProgram, socket.errorString().toLocal8Bit().constData());
         return 1;
     }

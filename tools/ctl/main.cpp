@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <cmath>
@@ -124,12 +125,21 @@ std::optional<std::string> readSecret(SecretSource source, const std::string &pr
     return fromLocal(line);
 }
 
-void reopen(DatagramPort &socket)
+// The way to the devices: the port with what it is opened with, and the interfaces the
+// requests go out of.
+struct Link
 {
-    // The port is closed when a wait ends in the middle of a flood; open it again.
-    if (!socket.isOpen() && !socket.UdpOpen())
-        fail(ExitNoAck, socket.errorString().toStdString());
-}
+    DatagramPort port;
+    PortSettings portSettings;
+    InterfacePlan plan;
+
+    // A wait closes the port (see runWait); each exchange opens it again.
+    void reopen()
+    {
+        if (!port.open(portSettings))
+            fail(ExitNoAck, port.errorString().toStdString());
+    }
+};
 
 // Hands every datagram to the session until its wait is over or `done` says so. The
 // deadline is checked for each datagram, so a flood that keeps the port busy (and the
@@ -137,8 +147,7 @@ void reopen(DatagramPort &socket)
 // ends, which drops whatever is still queued: nothing that arrived during one wait (or
 // at the password prompt after it) is taken for an answer in the next, such as a late
 // acknowledgement for the apply about to be sent.
-void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
-             const std::function<bool(const ReceiveResult &, std::size_t)> &done)
+void runWait(Link &link, DeviceSession &session, const std::function<bool(const ReceiveResult &, std::size_t)> &done)
 {
     QEventLoop loop;
     bool over = false;
@@ -148,36 +157,36 @@ void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
         loop.quit();
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
-    const auto connection = QObject::connect(
-        &socket, &DatagramPortBase::datagramReceived, &loop, [&](const QByteArray &d, int interfaceIndex) {
+    const auto connection =
+        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const QNetworkDatagram &datagram) {
             if (over)
                 return;
             if (session.waitOver())
                 return finish();
-            const auto arrival = plan.arrival(interfaceIndex);
+            const auto arrival = link.plan.arrival(static_cast<int>(datagram.interfaceIndex()));
             if (!arrival)
                 return; // not on an interface the search is narrowed to
+            const QByteArray d = datagram.data();
             if (done(session.receive(octets(d), *arrival), static_cast<std::size_t>(d.size())))
                 finish();
         });
     loop.exec();
     QObject::disconnect(connection);
     session.endWait();
-    socket.UdpClose();
+    link.port.close();
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
-void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan, int waitMs,
-              const std::string &stopAtMac = {})
+void discover(Link &link, DeviceSession &session, int waitMs, const std::string &stopAtMac = {})
 {
-    reopen(socket);
+    link.reopen();
     QString error;
-    const int sent = plan.sendSearch(socket, session.startDiscovery(waitMs), error);
+    const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
     if (sent == 0)
         fail(ExitNoAck, "cannot send the discovery request: " + error.toStdString());
     if (!error.isEmpty())
         note("the discovery request did not go out of every interface: " + error.toStdString());
-    runWait(socket, session, plan, [&](const ReceiveResult &result, std::size_t size) {
+    runWait(link, session, [&](const ReceiveResult &result, std::size_t size) {
         if (auto text = replyNote(result, size))
             note(*text);
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
@@ -185,9 +194,9 @@ void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
     });
 }
 
-int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
+int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
 {
-    discover(socket, session, plan, timeoutMs(line));
+    discover(link, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
     if (line.has("--json")) {
         // JSON is UTF-8 whatever the locale.
@@ -200,7 +209,7 @@ int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &se
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
+int runSet(const CommandLine &line, Link &link, DeviceSession &session)
 {
     std::string error;
     const auto request = parseSetRequest(line, error);
@@ -208,7 +217,7 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
 
-    discover(socket, session, plan, waitMs, request->mac);
+    discover(link, session, waitMs, request->mac);
     const auto index = session.findDevice(request->mac);
     if (!index)
         fail(ExitNotFound, "no device with the MAC " + request->mac + " answered");
@@ -234,12 +243,12 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
     const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
     if (!apply.sent())
         fail(ExitUsage, "the settings cannot be put into a record");
-    reopen(socket);
+    link.reopen();
     QString sendError;
     // Through the interface the device answered on, if it is still up with its address.
-    if (!plan.sendApply(socket, apply.datagram, apply.through, systemInterfaces(), sendError))
+    if (!link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError))
         fail(ExitNoAck, "cannot send the settings to " + request->mac + ": " + sendError.toStdString());
-    runWait(socket, session, plan,
+    runWait(link, session,
             [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
     const char *form = apply.enciphered ? "enciphered" : "plain";
     if (!session.acknowledged())
@@ -247,7 +256,7 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
     std::printf("%s: settings applied (%s request), acknowledged\n", request->mac.c_str(), form);
 
     if (request->verify) {
-        discover(socket, session, plan, waitMs, request->mac);
+        discover(link, session, waitMs, request->mac);
         const auto again = session.findDevice(request->mac);
         if (!again)
             fail(ExitNoAck, "verify: " + request->mac + " did not answer again");
@@ -310,15 +319,15 @@ int main(int argc, char *argv[])
     if (!plan)
         fail(ExitUsage, planError.toStdString());
 
-    DatagramPort socket;
-    setUpDevicePort(socket, settings);
-    if (!socket.UdpOpen())
-        fail(ExitNoAck, socket.errorString().toStdString());
+    Link link;
+    link.portSettings = devicePortSettings(settings);
+    link.plan = std::move(*plan);
+    link.reopen();
 
     SystemRandom random;
     SteadyClock clock;
     DeviceSession session(random, clock, settings.sessionKeyConstant);
     if (line->command == "discover")
-        return runDiscover(*line, socket, session, *plan);
-    return runSet(*line, socket, session, *plan);
+        return runDiscover(*line, link, session);
+    return runSet(*line, link, session);
 }

@@ -83,17 +83,16 @@ WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adj
     settings.bindAddress = "127.0.0.1";
     if (adjust)
         adjust(settings);
-    socket.UdpOpen();
-    socket.RmtAddr = QString::fromStdString(settings.broadcastAddress);
-    socket.rmtPort = kDevicePort;
+    socket.open({QString::fromStdString(settings.bindAddress), kDevicePort,
+                 QString::fromStdString(settings.broadcastAddress), kDevicePort});
     form = std::make_unique<MainWindow>(socket, messages, platform, settings, random);
     messages.onModal = [this](QDialog *dialog) {
         if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
             ++passwordDialogs;
             password->onActivated();
             if (!passwords.isEmpty())
-                password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(passwords.dequeue());
-            password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+                password->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(passwords.dequeue());
+            password->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         } else if (qobject_cast<FirmwareNotice *>(dialog)) {
             ++notices;
         }
