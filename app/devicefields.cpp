@@ -2,6 +2,7 @@
 
 #include "devicepresentation.h"
 #include "hint.h"
+#include "weppagemodel.h"
 
 #include <QValidator>
 
@@ -128,7 +129,7 @@ void showDeviceDetails(WindowControls &c, const DecodedSettings &d)
         for (std::size_t i = 0; i < c.keyEdits.size(); ++i) {
             SkinEdit *key = c.keyEdits[i];
             if (mode)
-                key->setMaxLength(keyFieldLength(*mode));
+                key->setMaxLength(keyDigits(*mode));
             key->setText(keys[i]);
             if (keyHintsShown(s))
                 setHint(key, key->text());
@@ -151,9 +152,7 @@ SettingsChoices enteredChoicesOf(const WindowControls &c)
     choices.passphrase = c.passphraseEdit->text();
     if (c.channelList->currentIndex() >= 0)
         choices.channelIndex = std::size_t(c.channelList->currentIndex());
-    const int mode = c.wepModeList->currentIndex();
-    if (mode >= 0 && mode < int(kWepModes.size()))
-        choices.wepMode = kWepModes[std::size_t(mode)];
+    choices.wepMode = wepModeAt(c.wepModeList->currentIndex());
     for (std::size_t i = 0; i < c.keyEdits.size(); ++i)
         choices.keys[i] = c.keyEdits[i]->text();
     return choices;

@@ -7,6 +7,7 @@
 #include "readypicture.h"
 #include "screenplace.h"
 #include "services.h"
+#include "skinpictures.h"
 #include "windowaccessibility.h"
 #include "windowbuilder.h"
 
@@ -50,11 +51,11 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 {
     registerSkinPictures();
     installFontSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
-    setWindowIcon(QIcon(skinPicture(QStringLiteral("icon"), "png")));
+    setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
@@ -63,6 +64,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
     buildControls(this, m_ppi, false);
     takeWelcomeControls(this, m_controls);
+    m_tickTimer.setInterval(WizardFlow::kTickMs);
+    m_controls.tickTimer = &m_tickTimer;
     m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
     m_helpLinks =
         std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
@@ -79,7 +82,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
 MainWindow::~MainWindow()
 {
-    m_port.UdpClose();
+    m_port.close();
     // Tearing the window down moves the focus and hides controls; none of that may reach
     // the handlers of a window that is half gone.
     const auto children = findChildren<QObject *>();
@@ -139,8 +142,8 @@ void MainWindow::wireHandlers()
     connect(c.forwardButton, &SkinImage::clicked, this, &MainWindow::forward);
     connect(c.backButton, &SkinImage::clicked, this, &MainWindow::back);
     connect(c.exitButton, &SkinImage::clicked, this, &QWidget::close);
-    connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_helpClick(); });
-    connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->b_webClick(); });
+    connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->openUserGuide(); });
+    connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->openSupportSite(); });
     connect(c.errorDisplay, &SkinImage::clicked, this, [this] { m_flow->errorDisplayClicked(); });
     connect(c.closeButton, &SkinImage::pressed, this,
             [this] { m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed); });
@@ -156,7 +159,7 @@ void MainWindow::wireHandlers()
 
     connect(c.tickTimer, &QTimer::timeout, this, [this] { m_flow->onTick(); });
     connect(&m_port, &DatagramPortBase::datagramReceived, this,
-            [this](const QByteArray &datagram, int interfaceIndex) { m_flow->onDatagram(datagram, interfaceIndex); });
+            [this](const QNetworkDatagram &datagram) { m_flow->onDatagram(datagram); });
     // The device list is bound when the pages are made; the address fields, the DHCP choice
     // and the WEP mode list are bound by their pages.
 }

@@ -1,7 +1,6 @@
 #include "walk.h"
 
 #include "datagramportbase.h"
-#include "devicesettings.h"
 #include "firmwarenotice.h"
 #include "mainwindow.h"
 #include "passworddialog.h"
@@ -27,16 +26,16 @@ void say(const QString &line)
     std::fprintf(stderr, "walk: %s\n", qPrintable(line));
 }
 
-std::optional<int> wepModeOf(const QString &text)
+std::optional<WepMode> wepModeOf(const QString &text)
 {
     bool number = false;
     const int n = text.toInt(&number);
     if (number)
-        return n >= 0 && n <= 3 ? std::optional<int>(n) : std::nullopt;
+        return n >= 0 && n < int(kWepModes.size()) ? std::optional(kWepModes[std::size_t(n)]) : std::nullopt;
     for (const WepMode mode : kWepModes) {
         const std::string_view name = wepModeName(mode);
         if (text.compare(QLatin1String(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
-            return static_cast<int>(mode);
+            return mode;
     }
     return std::nullopt;
 }
@@ -84,12 +83,12 @@ void Walker::actIn(QDialog *dialog)
     if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
         password->onActivated();
         if (!p.password.isNull())
-            password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(p.password);
+            password->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(p.password);
         shot(QStringLiteral("password"), password);
-        password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        password->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     } else if (auto *notice = qobject_cast<FirmwareNotice *>(dialog)) {
         shot(QStringLiteral("firmware-notice"), notice);
-        notice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        notice->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     }
 }
 
@@ -214,9 +213,10 @@ int Walker::run()
         return 1;
 
     if (p.wep) {
-        // As a pick in the list: the list closes with the item chosen.
-        c.wepModeList->setCurrentIndex(*p.wep);
-        emit c.wepModeList->activated(*p.wep);
+        // As a pick in the list, whose entries are the modes in order: the list closes
+        // with the item chosen.
+        c.wepModeList->setCurrentIndex(int(*p.wep));
+        emit c.wepModeList->activated(int(*p.wep));
     }
     if (p.passphrase && c.passphraseEdit->isEnabled())
         c.passphraseEdit->setText(*p.passphrase);

@@ -8,8 +8,9 @@
 
 namespace ktr90 {
 
-// The WEP modes a device knows, in the order of the wizard's mode list; the numbers of the
-// modes that are on are the record's WepKeySize values.
+// The WEP modes a device knows, in the order of the wizard's mode list: "Disable",
+// "64Bits", "128Bits", "256Bits". The numbers of the modes that are on are the record's
+// WepKeySize values.
 enum class WepMode : std::uint8_t { Off, Bits64, Bits128, Bits256 };
 
 inline constexpr std::array<WepMode, 4> kWepModes = {WepMode::Off, WepMode::Bits64, WepMode::Bits128, WepMode::Bits256};

@@ -1,5 +1,7 @@
 #include "datagramport.h"
 
+#include "ipv4text.h"
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -19,14 +21,17 @@ namespace ktr90 {
 
 namespace {
 
+// The reader of the options and the settings, so the port takes exactly the addresses they
+// take ("127.1" or an IPv6 address are no address here either).
 QHostAddress parseAddress(const QString &text, bool emptyMeansAny)
 {
     if (text.isEmpty() && emptyMeansAny)
         return QHostAddress(QHostAddress::AnyIPv4);
-    QHostAddress address;
-    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+    const auto octets = parseIpv4Strict(text.toStdString());
+    if (!octets)
         return {};
-    return address;
+    return QHostAddress(quint32{(*octets)[0]} << 24 | quint32{(*octets)[1]} << 16 | quint32{(*octets)[2]} << 8 |
+                        quint32{(*octets)[3]});
 }
 
 } // namespace
@@ -35,7 +40,7 @@ DatagramPort::DatagramPort(QObject *parent) : DatagramPortBase(parent) {}
 
 DatagramPort::~DatagramPort()
 {
-    UdpClose();
+    close();
 }
 
 bool DatagramPort::isOpen() const
@@ -43,21 +48,26 @@ bool DatagramPort::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
-bool DatagramPort::UdpOpen()
+bool DatagramPort::open(const PortSettings &settings)
 {
-    // The window opens the port on every activation; an open port bound where asked stays
+    // The window opens the port on every activation; an open port set up as asked stays
     // as it is, so no datagram already queued for it is lost.
-    if (isOpen() && m_boundAddr == LclAddr && m_boundPort == lclPort)
+    if (isOpen() && m_settings == settings)
         return true;
-    UdpClose();
+    close();
 
-    const QHostAddress local = parseAddress(LclAddr, true);
+    const QHostAddress local = parseAddress(settings.localAddress, true);
     if (local.isNull()) {
-        m_error = QStringLiteral("bad local address \"%1\"").arg(LclAddr);
+        m_error = QStringLiteral("bad local address \"%1\"").arg(settings.localAddress);
         return false;
     }
-    if (lclPort < 0 || lclPort > 65535) {
-        m_error = QStringLiteral("bad local port %1").arg(lclPort);
+    const QHostAddress remote = parseAddress(settings.remoteAddress, false);
+    if (remote.isNull()) {
+        m_error = QStringLiteral("bad remote address \"%1\"").arg(settings.remoteAddress);
+        return false;
+    }
+    if (settings.remotePort == 0) {
+        m_error = QStringLiteral("bad remote port 0");
         return false;
     }
 
@@ -66,17 +76,17 @@ bool DatagramPort::UdpOpen()
     // Qt asks the system's proxy configuration (libproxy) on every bind.
     socket->setProxy(QNetworkProxy::NoProxy);
     const auto mode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
-    if (!socket->bind(local, static_cast<quint16>(lclPort), mode)) {
+    if (!socket->bind(local, settings.localPort, mode)) {
         m_error = QStringLiteral("cannot open UDP port %1:%2: %3")
                       .arg(local.toString())
-                      .arg(lclPort)
+                      .arg(settings.localPort)
                       .arg(socket->errorString());
         delete socket;
         return false;
     }
     m_socket = socket;
-    m_boundAddr = LclAddr;
-    m_boundPort = lclPort;
+    m_settings = settings;
+    m_remote = remote;
     m_error.clear();
 
     // Qt sets SO_BROADCAST on its UDP sockets already; saying so here keeps broadcasts
@@ -121,65 +131,31 @@ QString DatagramPort::sendFailure(int systemError) const
     return QStringLiteral("%1: %2").arg(qtReason, QString::fromLocal8Bit(std::strerror(systemError)));
 }
 
-std::int16_t DatagramPort::UdpSend(const std::int16_t *buf, std::int16_t len)
+bool DatagramPort::send(std::span<const std::uint8_t> octets, int interfaceIndex)
 {
     if (!isOpen()) {
         m_error = QStringLiteral("the UDP port is not open");
-        return -1;
+        return false;
     }
-    if (len < 0 || (len > 0 && !buf)) {
-        m_error = QStringLiteral("bad datagram length %1").arg(len);
-        return -1;
+    if (interfaceIndex < 0) {
+        m_error = QStringLiteral("bad network interface index %1").arg(interfaceIndex);
+        return false;
     }
-    const QHostAddress remote = parseAddress(RmtAddr, false);
-    if (remote.isNull()) {
-        m_error = QStringLiteral("bad remote address \"%1\"").arg(RmtAddr);
-        return -1;
-    }
-    if (rmtPort <= 0 || rmtPort > 65535) {
-        m_error = QStringLiteral("bad remote port %1").arg(rmtPort);
-        return -1;
-    }
-    QByteArray datagram(len, Qt::Uninitialized);
-    for (std::int16_t i = 0; i < len; ++i)
-        datagram[i] = static_cast<char>(buf[i] & 0xFF);
-    errno = 0;
-    const qint64 sent = m_socket->writeDatagram(datagram, remote, static_cast<quint16>(rmtPort));
-    if (sent < 0) {
-        m_error = sendFailure(errno);
-        return -1;
-    }
-    return static_cast<std::int16_t>(sent);
-}
-
-std::int16_t DatagramPort::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
-{
-    if (interfaceIndex == 0)
-        return sendOctets(octets);
-    if (!isOpen()) {
-        m_error = QStringLiteral("the UDP port is not open");
-        return -1;
-    }
-    const QHostAddress remote = parseAddress(RmtAddr, false);
-    if (remote.isNull() || rmtPort <= 0 || rmtPort > 65535) {
-        m_error = QStringLiteral("bad remote address %1:%2").arg(RmtAddr).arg(rmtPort);
-        return -1;
-    }
-    if (interfaceIndex < 0 || octets.size() > 0x7FFF) {
-        m_error = QStringLiteral("bad interface %1 or datagram length %2").arg(interfaceIndex).arg(octets.size());
-        return -1;
+    if (octets.size() > std::size_t(kLargestDatagram)) {
+        m_error = QStringLiteral("a datagram of %1 octets is longer than UDP allows").arg(octets.size());
+        return false;
     }
     QNetworkDatagram datagram(
-        QByteArray(reinterpret_cast<const char *>(octets.data()), static_cast<qsizetype>(octets.size())), remote,
-        static_cast<quint16>(rmtPort));
+        QByteArray(reinterpret_cast<const char *>(octets.data()), static_cast<qsizetype>(octets.size())), m_remote,
+        m_settings.remotePort);
+    // Index 0 adds no interface to the datagram: the system routes it.
     datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
     errno = 0;
-    const qint64 sent = m_socket->writeDatagram(datagram);
-    if (sent < 0) {
+    if (m_socket->writeDatagram(datagram) < 0) {
         m_error = sendFailure(errno);
-        return -1;
+        return false;
     }
-    return static_cast<std::int16_t>(sent);
+    return true;
 }
 
 std::size_t DatagramPort::sendBurst(std::span<const Bytes> datagrams)
@@ -188,15 +164,10 @@ std::size_t DatagramPort::sendBurst(std::span<const Bytes> datagrams)
         m_error = QStringLiteral("the UDP port is not open");
         return 0;
     }
-    const QHostAddress remote = parseAddress(RmtAddr, false);
-    if (remote.isNull() || rmtPort <= 0 || rmtPort > 65535) {
-        m_error = QStringLiteral("bad remote address %1:%2").arg(RmtAddr).arg(rmtPort);
-        return 0;
-    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(rmtPort));
-    to.sin_addr.s_addr = htonl(remote.toIPv4Address());
+    to.sin_port = htons(m_settings.remotePort);
+    to.sin_addr.s_addr = htonl(m_remote.toIPv4Address());
 
     constexpr std::size_t kBatch = 256;
     std::vector<mmsghdr> messages(std::min(kBatch, datagrams.size()));
@@ -239,18 +210,18 @@ std::size_t DatagramPort::sendBurst(std::span<const Bytes> datagrams)
     return sent;
 }
 
-void DatagramPort::UdpClose()
+void DatagramPort::close()
 {
     if (!m_socket)
         return;
     m_socket->disconnect(this);
     m_socket->close();
-    // A receiver may close the port from inside OnRecv, while readPending still runs on
-    // this socket's readyRead.
+    // A receiver may close the port from inside datagramReceived, while readPending still
+    // runs on this socket's readyRead.
     m_socket->deleteLater();
     m_socket = nullptr;
-    m_boundAddr.clear();
-    m_boundPort = -1;
+    m_settings = {};
+    m_remote.clear();
 }
 
 void DatagramPort::readPending()
@@ -273,8 +244,7 @@ void DatagramPort::readPending()
         const QNetworkDatagram datagram = m_socket->receiveDatagram(pending ? -1 : kLargestDatagram);
         if (!datagram.isValid())
             break;
-        emit OnRecv(datagram.data());
-        emit datagramReceived(datagram.data(), static_cast<int>(datagram.interfaceIndex()));
+        emit datagramReceived(datagram);
     }
 }
 

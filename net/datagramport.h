@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "datagramportbase.h"
 
+#include <QHostAddress>
 #include <QString>
 
 #include <span>
@@ -32,20 +33,19 @@ public:
     explicit DatagramPort(QObject *parent = nullptr);
     ~DatagramPort() override;
 
-    bool UdpOpen() override;
-    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
+    bool open(const PortSettings &settings) override;
     // Chooses the interface per datagram (IP_PKTINFO on Linux), so a datagram to
     // 255.255.255.255 leaves through that interface and no other.
-    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
-    void UdpClose() override;
+    bool send(std::span<const std::uint8_t> octets, int interfaceIndex = 0) override;
+    void close() override;
     bool isOpen() const override;
     QString errorString() const override { return m_error; }
 
-    // Sends many datagrams to RmtAddr:rmtPort with as few system calls as the kernel
-    // allows (sendmmsg). A simulator answering one discovery for a thousand devices must
-    // get every reply out within a few tens of milliseconds; one call per datagram through
-    // QUdpSocket takes several times as long. Returns how many were sent; on a shortfall
-    // errorString() says why.
+    // Sends many datagrams to the remote address and port with as few system calls as the
+    // kernel allows (sendmmsg). A simulator answering one discovery for a thousand devices
+    // must get every reply out within a few tens of milliseconds; one call per datagram
+    // through QUdpSocket takes several times as long. Returns how many were sent; on a
+    // shortfall errorString() says why.
     std::size_t sendBurst(std::span<const Bytes> datagrams);
 
     // The receive buffer the kernel granted (what getsockopt reports), 0 when closed.
@@ -57,8 +57,9 @@ private:
     void enlargeReceiveBuffer();
 
     QUdpSocket *m_socket = nullptr;
-    QString m_boundAddr;
-    std::int32_t m_boundPort = -1;
+    // What the port was opened with, the addresses as read; valid while it is open.
+    PortSettings m_settings;
+    QHostAddress m_remote;
     QString m_error;
 };
 

@@ -97,7 +97,7 @@ std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
 int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const
 {
     if (!m_perInterface) {
-        if (port.sendOctets(request) >= 0)
+        if (port.send(request))
             return 1;
         error = port.errorString();
         return 0;
@@ -105,7 +105,7 @@ int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8
     int sent = 0;
     QStringList failures;
     for (const NetworkInterfaceInfo &info : m_interfaces) {
-        if (port.sendOctetsThrough(request, info.index) >= 0)
+        if (port.send(request, info.index))
             ++sent;
         else
             failures.append(info.name + QStringLiteral(": ") + port.errorString());
@@ -119,7 +119,7 @@ bool InterfacePlan::sendApply(DatagramPortBase &port, std::span<const std::uint8
                               QString &error) const
 {
     if (!m_perInterface || !through.known()) {
-        if (port.sendOctets(request) >= 0)
+        if (port.send(request))
             return true;
         error = port.errorString();
         return false;
@@ -135,7 +135,7 @@ bool InterfacePlan::sendApply(DatagramPortBase &port, std::span<const std::uint8
         error = QStringLiteral("the network interface %1 the device answered on %2 now").arg(name, problem);
         return false;
     }
-    if (port.sendOctetsThrough(request, through.index) >= 0)
+    if (port.send(request, through.index))
         return true;
     error = QStringLiteral("through %1: %2").arg(name, port.errorString());
     return false;

@@ -20,7 +20,7 @@ enum class ImageRole { Picture, Button, Status, Alert };
 void setImageRole(SkinImage *image, ImageRole role);
 ImageRole imageRole(const SkinImage *image);
 
-// The words on a button face, from the skin resource it shows ("b_next_on" -> "Next");
+// The words on a button face, from the skin resource it shows ("next-lit" -> "Next");
 // empty for a picture that is no button face.
 QString faceLabel(const QString &pictureName);
 // The words a button shows now: its face's, or its own picture's when it has no face.

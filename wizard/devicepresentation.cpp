@@ -58,11 +58,6 @@ QString wepCaption(const DeviceSettings &settings)
     return QString::fromStdString(hexText(ByteSpan(&odd, 1)));
 }
 
-int keyFieldLength(WepMode mode)
-{
-    return int(wepKeyOctets(mode == WepMode::Off ? WepMode::Bits64 : mode)) * 2;
-}
-
 std::array<QString, 4> keyTexts(const DeviceSettings &settings)
 {
     std::array<QString, 4> texts;

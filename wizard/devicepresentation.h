@@ -38,11 +38,9 @@ QString shortenedEssid(const QString &essid);
 // the octet that makes it so (the key size while WEP is on, else WepEnabled) as two
 // upper-case hexadecimal digits ("0A").
 QString wepCaption(const DeviceSettings &settings);
-// Hexadecimal digits a key field takes in a mode: 10, 26 or 58; Off keeps the 64-bit
-// fields' 10.
-int keyFieldLength(WepMode mode);
 // The four key fields' texts: the keys of the mode in force in upper-case hexadecimal
-// (the 64-bit ones while WEP is off), all empty for a state no mode names.
+// (the 64-bit ones while WEP is off), all empty for a state no mode names. A key field takes
+// keyDigits (weppagemodel.h) of the mode.
 std::array<QString, 4> keyTexts(const DeviceSettings &settings);
 // While WEP is on (whatever the key size) each key field's tool tip repeats its key.
 bool keyHintsShown(const DeviceSettings &settings);

@@ -22,7 +22,7 @@ HelpLinks::HelpLinks(DesktopServices &desktop, MessageService &messages, QString
 {
 }
 
-bool HelpLinks::PdfReaderInstalled()
+bool HelpLinks::pdfReaderInstalled()
 {
     // The second key is only a fallback: it is not asked about once the first one opened.
     return m_desktop.readerKeyOpens(kFirstReaderKey) || m_desktop.readerKeyOpens(kSecondReaderKey);
@@ -42,9 +42,9 @@ QString HelpLinks::readerInstallerPath() const
     return m_desktop.programFolder() + kReaderInstaller;
 }
 
-void HelpLinks::b_helpClick()
+void HelpLinks::openUserGuide()
 {
-    if (PdfReaderInstalled()) {
+    if (pdfReaderInstalled()) {
         m_desktop.openDocument(userGuidePath());
         return;
     }
@@ -54,7 +54,7 @@ void HelpLinks::b_helpClick()
     m_desktop.launchHidden(readerInstallerPath());
 }
 
-void HelpLinks::b_webClick()
+void HelpLinks::openSupportSite()
 {
     // The address comes from a settings file a user can edit: it is only ever handed over
     // as one parsed web address, never as text of a command line, and only when it is a

@@ -26,9 +26,9 @@ public:
 
     HelpLinks(DesktopServices &desktop, MessageService &messages, QString supportAddress, QWidget *window = nullptr);
 
-    bool PdfReaderInstalled();
-    void b_helpClick();
-    void b_webClick();
+    bool pdfReaderInstalled();
+    void openUserGuide();
+    void openSupportSite();
 
     // Where the guide and the installer are looked for.
     QString userGuidePath() const;

@@ -1,9 +1,7 @@
 #include "identityippage.h"
 
-#include "dottedquad.h"
 #include "hint.h"
-#include "latin1field.h"
-#include "services.h"
+#include "noticebox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,107 +12,128 @@
 
 namespace ktr90 {
 
-IdentityIpPage::IdentityIpPage(QLineEdit *e_essid, QLineEdit *e_ess, QLineEdit *e_ip, QLineEdit *e_mask,
-                               QLineEdit *e_gateway, QRadioButton *ip_ip, QRadioButton *ip_dhcp,
-                               MessageService &messages, QWidget *boxParent)
-    : QObject(boxParent), m_essid(e_essid), m_ess(e_ess), m_ip(e_ip), m_mask(e_mask), m_gateway(e_gateway),
-      m_ipIp(ip_ip), m_ipDhcp(ip_dhcp), m_messages(messages), m_boxParent(boxParent)
+IdentityIpPage::IdentityIpPage(QLineEdit *essidField, QLineEdit *summaryEssidField, QLineEdit *addressField,
+                               QLineEdit *maskField, QLineEdit *gatewayField, QRadioButton *staticChoice,
+                               QRadioButton *dhcpChoice, MessageService &messages, QWidget *boxParent)
+    : QObject(boxParent), m_essid(essidField), m_summaryEssid(summaryEssidField), m_ip(addressField), m_mask(maskField),
+      m_gateway(gatewayField), m_staticChoice(staticChoice), m_dhcpChoice(dhcpChoice), m_messages(messages),
+      m_boxParent(boxParent)
 {
     for (QLineEdit *field : {m_ip, m_mask, m_gateway})
         field->installEventFilter(this);
     // Checking a radio button from code counts as a click, so react to the state change
     // rather than to the click.
-    connect(m_ipDhcp, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_dhcpChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            ip_dhcpClick();
+            addressingChosen(true);
     });
-    connect(m_ipIp, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(m_staticChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            ip_ipClick();
+            addressingChosen(false);
     });
 }
 
-QString IdentityIpPage::summaryEssid(const QString &essid)
+IdentityPageModel IdentityIpPage::identityModel() const
 {
-    if (essid.size() <= kSummaryEssidLength)
-        return essid;
-    return essid.left(kSummaryEssidLength - 3) + QStringLiteral("...");
+    return {m_essid->text(), m_hostName ? m_hostName->text() : QString(), std::nullopt};
 }
 
-QString IdentityIpPage::messageFor(const QLineEdit *field) const
+AddressingPageModel IdentityIpPage::addressingModel() const
+{
+    return {m_dhcpChoice->isChecked(), m_ip->text(), m_mask->text(), m_gateway->text()};
+}
+
+AddressField IdentityIpPage::addressFieldOf(const QLineEdit *field) const
 {
     if (field == m_mask)
-        return QStringLiteral("Wrong NetMask IP address value!");
+        return AddressField::Mask;
     if (field == m_gateway)
-        return QStringLiteral("Wrong GateWay IP address value!");
-    return QStringLiteral("Wrong IP address value!");
+        return AddressField::Gateway;
+    return AddressField::Address;
 }
 
-bool IdentityIpPage::CheckIpField(QLineEdit *field)
+QLineEdit *IdentityIpPage::addressEdit(AddressField field) const
 {
-    if (readDottedQuad(field->text().toStdString()))
-        return true;
-    const QScopedValueRollback reporting(m_reporting, true);
-    m_messages.message(m_boxParent, messageFor(field), kCaption, MessageService::Icon::Warning);
-    // A disabled field cannot take the focus; the manual-address button is what unlocks
-    // it, so the user can switch, correct the field and switch back.
-    QWidget *target = field->isEnabled() ? static_cast<QWidget *>(field) : m_ipIp;
-    target->setFocus(Qt::OtherFocusReason);
-    return false;
-}
-
-bool IdentityIpPage::CheckIpPage()
-{
-    const std::pair<QLineEdit *, QString> fields[] = {
-        {m_ip, kDefaultAddress}, {m_mask, kDefaultMask}, {m_gateway, kDefaultGateway}};
-    for (const auto &[field, fallback] : fields) {
-        if (field->text().isEmpty())
-            field->setText(fallback);
-        if (!CheckIpField(field))
-            return false;
+    switch (field) {
+    case AddressField::Mask:
+        return m_mask;
+    case AddressField::Gateway:
+        return m_gateway;
+    case AddressField::Address:
+        break;
     }
-    return true;
+    return m_ip;
 }
 
-bool IdentityIpPage::CheckIdentityPage(bool forward)
+QWidget *IdentityIpPage::control(PageField field) const
 {
-    const QString essid = m_essid->text();
-    if (essid.isEmpty()) {
-        const QScopedValueRollback reporting(m_reporting, true);
-        m_messages.message(m_boxParent, QStringLiteral("Wrong ESSID value!"), kCaption, MessageService::Icon::Warning);
-        m_essid->setFocus(Qt::OtherFocusReason);
+    switch (field) {
+    case PageField::Essid:
+        return m_essid;
+    case PageField::HostName:
+        return m_hostName;
+    case PageField::Address:
+        return m_ip;
+    case PageField::Mask:
+        return m_mask;
+    case PageField::Gateway:
+        return m_gateway;
+    case PageField::StaticChoice:
+        return m_staticChoice;
+    case PageField::Passphrase:
+    case PageField::Key1:
+        break;
+    }
+    return nullptr;
+}
+
+void IdentityIpPage::report(const PageProblem &problem)
+{
+    const QScopedValueRollback reporting(m_reporting, true);
+    showNotice(m_messages, m_boxParent, problem.notice);
+    if (QWidget *target = control(problem.focus))
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void IdentityIpPage::showAddressTexts(const AddressingPageModel &page)
+{
+    for (AddressField field : kAddressFields) {
+        QLineEdit *edit = addressEdit(field);
+        if (edit->text() != page.text(field))
+            edit->setText(page.text(field));
+    }
+}
+
+bool IdentityIpPage::checkAddressField(QLineEdit *field)
+{
+    const auto problem = addressingModel().checkField(addressFieldOf(field));
+    if (problem)
+        report(*problem);
+    return !problem;
+}
+
+bool IdentityIpPage::checkAddressingPage()
+{
+    AddressingPageModel page = addressingModel();
+    const auto problem = page.checkPage();
+    showAddressTexts(page);
+    if (problem)
+        report(*problem);
+    return !problem;
+}
+
+bool IdentityIpPage::checkIdentityPage(bool forward)
+{
+    const IdentityPageModel page = identityModel();
+    if (const auto problem = ktr90::checkIdentityPage(page)) {
+        report(*problem);
         return false;
     }
-    {
-        const QScopedValueRollback reporting(m_reporting, true);
-        if (!checkLatin1Field(m_essid, QStringLiteral("ESSID"), m_messages, m_boxParent))
-            return false;
-        if (m_hostName && !checkLatin1Field(m_hostName, QStringLiteral("Host name"), m_messages, m_boxParent))
-            return false;
-    }
     if (forward) {
-        m_ess->setText(summaryEssid(essid));
-        setHint(m_ess, essid);
+        m_summaryEssid->setText(summaryEssid(page.essid));
+        setHint(m_summaryEssid, page.essid);
     }
     return true;
-}
-
-void IdentityIpPage::e_ipExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_ip);
-}
-
-void IdentityIpPage::e_maskExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_mask);
-}
-
-void IdentityIpPage::e_gatewayExit()
-{
-    if (!m_reporting)
-        CheckIpField(m_gateway);
 }
 
 void IdentityIpPage::setAddressFieldsEnabled(bool enabled)
@@ -123,19 +142,16 @@ void IdentityIpPage::setAddressFieldsEnabled(bool enabled)
         field->setEnabled(enabled);
 }
 
-void IdentityIpPage::ip_dhcpClick()
+void IdentityIpPage::addressingChosen(bool dhcp)
 {
-    setAddressFieldsEnabled(false);
-}
-
-void IdentityIpPage::ip_ipClick()
-{
-    setAddressFieldsEnabled(true);
+    AddressingPageModel page;
+    page.dhcp = dhcp;
+    setAddressFieldsEnabled(page.fieldsEnabled());
 }
 
 void IdentityIpPage::applyDhcpEnabling()
 {
-    setAddressFieldsEnabled(!m_ipDhcp->isChecked());
+    setAddressFieldsEnabled(addressingModel().fieldsEnabled());
 }
 
 void IdentityIpPage::checkAddressOnLeaving(QWidget *control)
@@ -144,19 +160,14 @@ void IdentityIpPage::checkAddressOnLeaving(QWidget *control)
     control->installEventFilter(this);
 }
 
-void IdentityIpPage::runExitCheck(QLineEdit *field)
+void IdentityIpPage::addressFieldLeft(QLineEdit *field)
 {
-    m_exitQueued = false;
+    m_leaveCheckQueued = false;
     // Another modal box or dialog may have opened meanwhile; a second box over it would
     // only confuse.
     if (m_reporting || QApplication::activeModalWidget())
         return;
-    if (field == m_mask)
-        e_maskExit();
-    else if (field == m_gateway)
-        e_gatewayExit();
-    else
-        e_ipExit();
+    checkAddressField(field);
 }
 
 bool IdentityIpPage::eventFilter(QObject *watched, QEvent *event)
@@ -167,21 +178,21 @@ bool IdentityIpPage::eventFilter(QObject *watched, QEvent *event)
     // The window losing activation (a box, a menu, another program) is not leaving the
     // field; neither is the focus moved by a box of our own. Without these guards a box
     // would steal the focus, the field would report leaving again, and so on.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_reporting || m_exitQueued)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_reporting || m_leaveCheckQueued)
         return false;
     QLineEdit *field = watched == m_dhcpSummary ? m_ip : qobject_cast<QLineEdit *>(watched);
     if (!field)
         return false;
     // A box opened in the middle of a focus change would interrupt it half-way; let the
     // change finish first.
-    m_exitQueued = true;
+    m_leaveCheckQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this, guarded = QPointer<QLineEdit>(field)] {
             if (guarded)
-                runExitCheck(guarded);
+                addressFieldLeft(guarded);
             else
-                m_exitQueued = false;
+                m_leaveCheckQueued = false;
         },
         Qt::QueuedConnection);
     return false;

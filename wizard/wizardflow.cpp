@@ -88,13 +88,13 @@ void WizardFlow::next()
             m_messages.runModal(&passwordDialog());
         break;
     case WizardStep::Identity:
-        if (!m_view.identityPage().CheckIdentityPage(true))
+        if (!m_view.identityPage().checkIdentityPage(true))
             return;
         m_view.showAddressingPage(WizardStep::Identity);
         m_step = WizardStep::Addressing;
         break;
     case WizardStep::Addressing:
-        if (!m_view.identityPage().CheckIpPage())
+        if (!m_view.identityPage().checkAddressingPage())
             return;
         m_view.showWepPage(WizardStep::Addressing);
         m_step = WizardStep::Wep;
@@ -102,7 +102,7 @@ void WizardFlow::next()
     case WizardStep::Wep: {
         if (!m_view.wepPage().checkPassphrase())
             return;
-        const bool keyPage = m_view.wepPage().LeaveWepPage();
+        const bool keyPage = m_view.wepPage().leaveWepPage();
         m_view.hideWepPage();
         if (!keyPage) {
             enterSummaryPage(true);
@@ -113,7 +113,7 @@ void WizardFlow::next()
         break;
     }
     case WizardStep::Keys:
-        if (!m_view.wepPage().CheckKeyPage())
+        if (!m_view.wepPage().checkKeyPage())
             return;
         m_view.hideKeyPage();
         enterSummaryPage(false);
@@ -134,13 +134,13 @@ void WizardFlow::back()
 {
     switch (m_step) {
     case WizardStep::Identity:
-        if (!m_view.identityPage().CheckIdentityPage(false))
+        if (!m_view.identityPage().checkIdentityPage(false))
             return;
         m_view.showListPage();
         m_step = WizardStep::DeviceList;
         break;
     case WizardStep::Addressing:
-        if (!m_view.identityPage().CheckIpPage())
+        if (!m_view.identityPage().checkAddressingPage())
             return;
         m_view.showIdentityPage(WizardStep::Addressing);
         m_step = WizardStep::Identity;
@@ -317,17 +317,17 @@ void WizardFlow::errorDisplayClicked()
 
 // ---- the search ----------------------------------------------------------------------
 
-void WizardFlow::onDatagram(const QByteArray &datagram, int interfaceIndex)
+void WizardFlow::onDatagram(const QNetworkDatagram &datagram)
 {
     if (m_step != WizardStep::Connection && m_step != WizardStep::Summary)
         return;
-    const std::optional<InterfaceRef> arrival = m_plan.arrival(interfaceIndex);
+    const std::optional<InterfaceRef> arrival = m_plan.arrival(static_cast<int>(datagram.interfaceIndex()));
     if (!arrival)
         return; // not on an interface the search is narrowed to
     if (m_step == WizardStep::Connection)
-        searchReply(datagram, *arrival);
+        searchReply(datagram.data(), *arrival);
     else
-        m_session.receive(octetsOf(datagram), *arrival);
+        m_session.receive(octetsOf(datagram.data()), *arrival);
 }
 
 void WizardFlow::startSearch()
@@ -435,18 +435,19 @@ void WizardFlow::apply()
 
 // ---- the port ------------------------------------------------------------------------
 
-void WizardFlow::setUpPort()
+bool WizardFlow::openPort()
 {
-    m_port.lclPort = m_settings.devicePort;
-    m_port.rmtPort = m_settings.devicePort;
-    m_port.RmtAddr = QString::fromStdString(m_settings.broadcastAddress);
-    m_port.LclAddr = QString::fromStdString(m_settings.bindAddress);
+    PortSettings port;
+    port.localAddress = QString::fromStdString(m_settings.bindAddress);
+    port.localPort = m_settings.devicePort;
+    port.remoteAddress = QString::fromStdString(m_settings.broadcastAddress);
+    port.remotePort = m_settings.devicePort;
+    return m_port.open(port);
 }
 
 void WizardFlow::activate()
 {
-    setUpPort();
-    if (m_port.UdpOpen() || m_portFailureShown)
+    if (openPort() || m_portFailureShown)
         return;
     // Without the port the wizard cannot find a device; say so once, not at every activation.
     m_portFailureShown = true;
@@ -457,8 +458,7 @@ bool WizardFlow::portReady()
 {
     if (m_port.isOpen())
         return true;
-    setUpPort();
-    if (m_port.UdpOpen())
+    if (openPort())
         return true;
     showPortFailure();
     return false;
@@ -471,7 +471,7 @@ void WizardFlow::showPortFailure()
                                       "without it. If another program uses this port, close it and start the "
                                       "wizard again.")
                            .arg(m_settings.devicePort)
-                           .arg(m_port.LclAddr, m_port.errorString()),
+                           .arg(QString::fromStdString(m_settings.bindAddress), m_port.errorString()),
                        QStringLiteral("KTR90 Utility"), MessageService::Icon::Warning);
 }
 

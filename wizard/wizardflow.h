@@ -7,6 +7,7 @@
 #include "wizardstep.h"
 
 #include <QByteArray>
+#include <QNetworkDatagram>
 #include <QString>
 
 #include <functional>
@@ -49,9 +50,9 @@ public:
     // The wait's timer ticked: on the sixth tick the outcome is decided from what the
     // receive side collected; replies do not end a wait sooner.
     void onTick();
-    // One datagram from the port and the index of the interface it arrived on (0: not
-    // known); only a search and an apply listen, and only to the interfaces of the plan.
-    void onDatagram(const QByteArray &datagram, int interfaceIndex = 0);
+    // One datagram from the port, with the interface it arrived on; only a search and an
+    // apply listen, and only to the interfaces of the plan.
+    void onDatagram(const QNetworkDatagram &datagram);
     // The current entry of the device list changed (a click, the arrow keys, a drag):
     // decodes that entry's record and, for a device that answered in clear, shows the
     // firmware notice once. Only the list page listens.
@@ -95,7 +96,8 @@ private:
     void searchFailed();
     void settingsApplied();
     void applyFailed();
-    void setUpPort();
+    // Opens the port (or keeps it open) as the settings say.
+    bool openPort();
     void showPortFailure();
     void makeInterfacePlan();
 

@@ -31,12 +31,12 @@ namespace {
 class QuietPort : public DatagramPortBase
 {
 public:
-    bool UdpOpen() override { return open = true; }
-    std::int16_t UdpSend(const std::int16_t *, std::int16_t len) override { return len; }
-    void UdpClose() override { open = false; }
-    bool isOpen() const override { return open; }
+    bool open(const PortSettings &) override { return opened = true; }
+    bool send(std::span<const std::uint8_t>, int) override { return true; }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
     QString errorString() const override { return {}; }
-    bool open = true;
+    bool opened = true;
 };
 
 class NoBoxes : public MessageService
@@ -119,9 +119,9 @@ void handleReplies(benchmark::State &state, int devices)
 {
     const bool enciphered = state.range(0) != 0;
     Searching s;
-    std::vector<QByteArray> datagrams;
+    std::vector<QNetworkDatagram> datagrams;
     for (int n = 1; n <= devices; ++n)
-        datagrams.push_back(s.reply(n, enciphered));
+        datagrams.emplace_back(s.reply(n, enciphered));
     std::size_t next = 0;
     for (auto _ : state) {
         s.form->wizard().onDatagram(datagrams[next]);
@@ -154,7 +154,7 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     Searching s;
     // Every other device answers in clear, as with the simulator's defaults.
     for (int n = 0; n < 1000; ++n)
-        s.form->wizard().onDatagram(s.reply(n, n % 2 == 1));
+        s.form->wizard().onDatagram(QNetworkDatagram(s.reply(n, n % 2 == 1)));
     while (s.form->controls().tickTimer->isActive())
         s.form->wizard().onTick();
     if (s.form->controls().deviceList->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {

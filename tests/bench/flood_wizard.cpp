@@ -303,7 +303,7 @@ int main(int argc, char **argv)
     });
 
     long received = 0;
-    QObject::connect(&socket, &ktr90::DatagramPortBase::OnRecv, [&received] { ++received; });
+    QObject::connect(&socket, &ktr90::DatagramPortBase::datagramReceived, [&received] { ++received; });
     const long rssBefore = statusKb("VmRSS:");
     std::atomic<bool> stop{false};
     long sent = 0;

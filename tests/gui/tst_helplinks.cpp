@@ -102,14 +102,14 @@ void TestHelpLinks::helpButton()
     Harness h;
     h.platform.readerKeys = keysPresent;
     h.messages.answers.enqueue(answerYes);
-    emit control<SkinImage>(*h.form, "b_help")->clicked();
+    emit control<SkinImage>(*h.form, "helpButton")->clicked();
 
     QCOMPARE(h.platform.keysTried, keysTried);
     QCOMPARE(h.messages.boxes.size(), questionShown ? 1 : 0);
     QCOMPARE(h.platform.calls, calls);
     // Neither outcome moves the wizard off the welcome page.
     QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));
-    QVERIFY(!control<SkinImage>(*h.form, "b_help")->isHidden());
+    QVERIFY(!control<SkinImage>(*h.form, "helpButton")->isHidden());
 }
 
 void TestHelpLinks::programFolder_data()
@@ -140,13 +140,13 @@ void TestHelpLinks::programFolder()
     Harness withReader;
     withReader.platform.folder = folder;
     withReader.platform.readerKeys = {kFirst};
-    emit control<SkinImage>(*withReader.form, "b_help")->clicked();
+    emit control<SkinImage>(*withReader.form, "helpButton")->clicked();
     QCOMPARE(withReader.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
 
     Harness without;
     without.platform.folder = folder;
     without.messages.answers.enqueue(true);
-    emit control<SkinImage>(*without.form, "b_help")->clicked();
+    emit control<SkinImage>(*without.form, "helpButton")->clicked();
     QCOMPARE(without.platform.calls.value(1), QStringLiteral("launchHidden ") + installer);
 }
 
@@ -154,7 +154,7 @@ void TestHelpLinks::questionBoxText()
 {
     Harness h;
     h.messages.answers.enqueue(false);
-    emit control<SkinImage>(*h.form, "b_help")->clicked();
+    emit control<SkinImage>(*h.form, "helpButton")->clicked();
     QCOMPARE(h.messages.boxes.size(), 1);
     const FakeMessageService::Box &box = h.messages.boxes.first();
     QCOMPARE(box.caption, QStringLiteral("Information"));
@@ -199,7 +199,7 @@ void TestHelpLinks::webButton()
     QFETCH(QString, opened);
 
     Harness h(address);
-    emit control<SkinImage>(*h.form, "b_web")->clicked();
+    emit control<SkinImage>(*h.form, "webButton")->clicked();
     QCOMPARE(h.platform.calls, opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("openUrl ") + opened});
     QVERIFY(h.messages.boxes.isEmpty());
     QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));

@@ -2,6 +2,8 @@
 // 127.0.0.1 on a port the system just handed out, so nothing leaves the machine.
 #include "datagramport.h"
 
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -13,11 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <thread>
 #include <vector>
 
 using ktr90::DatagramPort;
+using ktr90::PortSettings;
 
 namespace {
 
@@ -31,14 +33,15 @@ int freePort()
     return probe.localPort();
 }
 
-std::unique_ptr<DatagramPort> openPort(int port, const QString &local = QString())
+// Listens on `port` and sends to the loopback broadcast address on the same port.
+PortSettings loopback(int port, const QString &local = QString())
 {
-    auto socket = std::make_unique<DatagramPort>();
-    socket->LclAddr = local;
-    socket->lclPort = port;
-    socket->rmtPort = port;
-    socket->RmtAddr = QString::fromLatin1(kLoopbackBroadcast);
-    return socket;
+    return {local, quint16(port), QString::fromLatin1(kLoopbackBroadcast), quint16(port)};
+}
+
+QNetworkDatagram received(const QSignalSpy &spy, qsizetype i)
+{
+    return spy.at(i).at(0).value<QNetworkDatagram>();
 }
 
 } // namespace
@@ -48,66 +51,110 @@ class TestUdpSocket : public QObject
     Q_OBJECT
 private slots:
     void sharedPortBothReceiveBroadcastsIncludingOwn();
-    void sendPacksLowOctetsOfWords();
+    void sendCarriesEveryOctetAsGiven();
+    void receivedDatagramNamesSenderAndInterface();
+    void sendThroughAnInterface();
     void burstArrivesInOrderTurnByTurn();
     void sendBurstDeliversEveryDatagramInOrder();
     void steadyStreamKeepsArriving();
     void reopenKeepsReceiving();
     void portHeldExclusivelyFailsWithReason();
     void badAddressesAreRefused();
-    void closeFromInsideOnRecvIsSafe();
+    void closeFromInsideReceiverIsSafe();
 };
 
 void TestUdpSocket::sharedPortBothReceiveBroadcastsIncludingOwn()
 {
     const int port = freePort();
-    auto a = openPort(port);
-    auto b = openPort(port);
-    QVERIFY2(a->UdpOpen(), qPrintable(a->errorString()));
-    QVERIFY2(b->UdpOpen(), qPrintable(b->errorString()));
-    QSignalSpy spyA(a.get(), &DatagramPort::OnRecv);
-    QSignalSpy spyB(b.get(), &DatagramPort::OnRecv);
+    DatagramPort a, b;
+    QVERIFY2(a.open(loopback(port)), qPrintable(a.errorString()));
+    QVERIFY2(b.open(loopback(port)), qPrintable(b.errorString()));
+    QSignalSpy spyA(&a, &DatagramPort::datagramReceived);
+    QSignalSpy spyB(&b, &DatagramPort::datagramReceived);
 
     const std::vector<std::uint8_t> octets = {'q', 'v', 'r', 's', 'e', 'a', 'r', 'c', 'h'};
-    QCOMPARE(a->sendOctets(octets), std::int16_t(9));
+    QVERIFY(a.send(octets));
 
     QTRY_COMPARE(spyA.count(), 1);
     QTRY_COMPARE(spyB.count(), 1);
-    QCOMPARE(spyA.at(0).at(0).toByteArray(), QByteArray("qvrsearch"));
-    QCOMPARE(spyB.at(0).at(0).toByteArray(), QByteArray("qvrsearch"));
+    QCOMPARE(received(spyA, 0).data(), QByteArray("qvrsearch"));
+    QCOMPARE(received(spyB, 0).data(), QByteArray("qvrsearch"));
 }
 
-void TestUdpSocket::sendPacksLowOctetsOfWords()
+void TestUdpSocket::sendCarriesEveryOctetAsGiven()
 {
     const int port = freePort();
-    auto a = openPort(port);
-    QVERIFY(a->UdpOpen());
-    QSignalSpy spy(a.get(), &DatagramPort::OnRecv);
+    DatagramPort a;
+    QVERIFY(a.open(loopback(port)));
+    QSignalSpy spy(&a, &DatagramPort::datagramReceived);
 
-    // High octets must be dropped, not folded in: 0x1FF is sent as 0xFF, -1 as 0xFF.
-    const std::int16_t words[] = {0x0071, 0x01FF, -1, 0x0000, 0x7F80};
-    QCOMPARE(a->UdpSend(words, 5), std::int16_t(5));
-    QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("\x71\xFF\xFF\x00\x80", 5));
+    // Zero octets inside and at the end, the top bit set: nothing is cut or changed.
+    const std::vector<std::uint8_t> octets = {0x71, 0xFF, 0x00, 0x80, 0x00};
+    QVERIFY(a.send(octets));
+    QVERIFY(a.send({}));
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(received(spy, 0).data(), QByteArray("\x71\xFF\x00\x80\x00", 5));
+    QCOMPARE(received(spy, 1).data(), QByteArray());
 
-    // Only the first `len` elements go out; a zero count sends an empty datagram.
-    QCOMPARE(a->UdpSend(words, 2), std::int16_t(2));
-    QCOMPARE(a->UdpSend(words, 0), std::int16_t(0));
+    // The largest datagram UDP over IPv4 carries goes; one octet more is refused here.
+    const std::vector<std::uint8_t> largest(DatagramPort::kLargestDatagram, 0x5A);
+    QVERIFY2(a.send(largest), qPrintable(a.errorString()));
     QTRY_COMPARE(spy.count(), 3);
-    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("\x71\xFF", 2));
-    QCOMPARE(spy.at(2).at(0).toByteArray(), QByteArray());
+    QCOMPARE(received(spy, 2).data().size(), qsizetype(DatagramPort::kLargestDatagram));
+    QVERIFY(!a.send(std::vector<std::uint8_t>(DatagramPort::kLargestDatagram + 1)));
+    QVERIFY(a.errorString().contains(QString::number(DatagramPort::kLargestDatagram + 1)));
+}
+
+// Each datagram says who sent it (address and port) and which interface it came in on.
+void TestUdpSocket::receivedDatagramNamesSenderAndInterface()
+{
+    const int port = freePort();
+    DatagramPort a;
+    QVERIFY(a.open(loopback(port)));
+    QSignalSpy spy(&a, &DatagramPort::datagramReceived);
+
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
+    QCOMPARE(sender.writeDatagram(QByteArray("qvrack"), QHostAddress::LocalHost, quint16(port)), qint64(6));
+    QTRY_COMPARE(spy.count(), 1);
+    const QNetworkDatagram d = received(spy, 0);
+    QCOMPARE(d.data(), QByteArray("qvrack"));
+    QCOMPARE(d.senderAddress(), QHostAddress(QStringLiteral("127.0.0.3")));
+    QCOMPARE(d.senderPort(), int(sender.localPort()));
+    QCOMPARE(int(d.interfaceIndex()), QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo")));
+}
+
+// Sent out of one interface by its index: on this machine only the loopback interface can
+// be named without reaching a real network.
+void TestUdpSocket::sendThroughAnInterface()
+{
+    const int port = freePort();
+    const int lo = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
+    QVERIFY(lo > 0);
+    DatagramPort a;
+    QVERIFY(a.open(loopback(port)));
+    QSignalSpy spy(&a, &DatagramPort::datagramReceived);
+    const std::vector<std::uint8_t> octets = {1, 2, 3};
+    QVERIFY2(a.send(octets, lo), qPrintable(a.errorString()));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(received(spy, 0).data(), QByteArray("\x01\x02\x03"));
+    QCOMPARE(int(received(spy, 0).interfaceIndex()), lo);
+
+    QVERIFY(!a.send(octets, -1));
+    QVERIFY(!a.errorString().isEmpty());
 }
 
 void TestUdpSocket::burstArrivesInOrderTurnByTurn()
 {
     const int port = freePort();
-    auto receiver = openPort(port);
-    QVERIFY(receiver->UdpOpen());
+    DatagramPort receiver;
+    QVERIFY(receiver.open(loopback(port)));
 
     // What the event loop did, in order: a datagram's number, or -1 where a zero-time timer
     // (standing for the wait's timer and painting) got to run.
     std::vector<int> events;
-    connect(receiver.get(), &DatagramPort::OnRecv, this, [&events](const QByteArray &d) {
+    connect(&receiver, &DatagramPort::datagramReceived, this, [&events](const QNetworkDatagram &datagram) {
+        const QByteArray d = datagram.data();
         events.push_back(d.size() == 384 ? (int(uchar(d[0])) << 8) | int(uchar(d[1])) : -2);
     });
 
@@ -127,10 +174,8 @@ void TestUdpSocket::burstArrivesInOrderTurnByTurn()
             events.push_back(-1);
     });
     other.start();
-    const auto received = [&events] {
-        return std::count_if(events.begin(), events.end(), [](int e) { return e >= 0; });
-    };
-    QTRY_COMPARE(received(), kBurst);
+    const auto count = [&events] { return std::count_if(events.begin(), events.end(), [](int e) { return e >= 0; }); };
+    QTRY_COMPARE(count(), kBurst);
     other.stop();
 
     // Every datagram, in order, and never more than one turn's share before the timer runs.
@@ -146,7 +191,7 @@ void TestUdpSocket::burstArrivesInOrderTurnByTurn()
     }
     QCOMPARE(expected, kBurst);
     QVERIFY2(longest <= DatagramPort::kDatagramsPerTurn, qPrintable(QString::number(longest)));
-    QVERIFY(receiver->receiveBufferSize() >= 400 * kBurst);
+    QVERIFY(receiver.receiveBufferSize() >= 400 * kBurst);
 }
 
 // A stream that goes on while the port works: bursts larger than one turn's share, with
@@ -155,10 +200,10 @@ void TestUdpSocket::burstArrivesInOrderTurnByTurn()
 void TestUdpSocket::steadyStreamKeepsArriving()
 {
     const int port = freePort();
-    auto receiver = openPort(port);
-    QVERIFY(receiver->UdpOpen());
-    int received = 0;
-    connect(receiver.get(), &DatagramPort::OnRecv, this, [&received] { ++received; });
+    DatagramPort receiver;
+    QVERIFY(receiver.open(loopback(port)));
+    int count = 0;
+    connect(&receiver, &DatagramPort::datagramReceived, this, [&count] { ++count; });
     QTimer other; // the wait's timer and painting have their turns meanwhile
     other.start(0);
 
@@ -179,18 +224,17 @@ void TestUdpSocket::steadyStreamKeepsArriving()
     });
     // The receive buffer holds the whole stream (about 20,000 small datagrams' worth), so
     // a port that keeps listening gets every one, however slow this machine is.
-    QTRY_COMPARE_WITH_TIMEOUT(received, kBursts * kPerBurst, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(count, kBursts * kPerBurst, 20000);
     sender.join();
 }
 
 void TestUdpSocket::sendBurstDeliversEveryDatagramInOrder()
 {
     const int port = freePort();
-    auto sender = openPort(port);
-    auto receiver = openPort(port);
-    QVERIFY(sender->UdpOpen());
-    QVERIFY(receiver->UdpOpen());
-    QSignalSpy spy(receiver.get(), &DatagramPort::OnRecv);
+    DatagramPort sender, receiver;
+    QVERIFY(sender.open(loopback(port)));
+    QVERIFY(receiver.open(loopback(port)));
+    QSignalSpy spy(&receiver, &DatagramPort::datagramReceived);
 
     // More than one system call's batch, of differing lengths, an empty one among them.
     std::vector<ktr90::Bytes> burst;
@@ -200,86 +244,100 @@ void TestUdpSocket::sendBurstDeliversEveryDatagramInOrder()
             d[0] = static_cast<std::uint8_t>(i >> 8);
         burst.push_back(std::move(d));
     }
-    QCOMPARE(sender->sendBurst(burst), burst.size());
+    QCOMPARE(sender.sendBurst(burst), burst.size());
     QTRY_COMPARE(spy.count(), 1000);
     for (int i = 0; i < 1000; ++i) {
-        const QByteArray d = spy.at(i).at(0).toByteArray();
         const auto &want = burst[static_cast<std::size_t>(i)];
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())), d);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())),
+                 received(spy, i).data());
     }
 
-    sender->UdpClose();
-    QCOMPARE(sender->sendBurst(burst), std::size_t(0));
-    QVERIFY(!sender->errorString().isEmpty());
+    sender.close();
+    QCOMPARE(sender.sendBurst(burst), std::size_t(0));
+    QVERIFY(!sender.errorString().isEmpty());
 }
 
 void TestUdpSocket::reopenKeepsReceiving()
 {
     const int port = freePort();
-    auto a = openPort(port);
-    QVERIFY(a->UdpOpen());
-    QSignalSpy spy(a.get(), &DatagramPort::OnRecv);
+    DatagramPort a;
+    QVERIFY(a.open(loopback(port)));
+    QSignalSpy spy(&a, &DatagramPort::datagramReceived);
 
     QUdpSocket sender;
     sender.writeDatagram(QByteArray("first"), QHostAddress::LocalHost, quint16(port));
-    // The window reopens on every activation; the datagram already queued must survive it.
-    QVERIFY(a->UdpOpen());
-    QVERIFY(a->UdpOpen());
+    // The window opens on every activation; the datagram already queued must survive it.
+    QVERIFY(a.open(loopback(port)));
+    QVERIFY(a.open(loopback(port)));
     QTRY_COMPARE(spy.count(), 1);
     sender.writeDatagram(QByteArray("second"), QHostAddress::LocalHost, quint16(port));
     QTRY_COMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(1).at(0).toByteArray(), QByteArray("second"));
+    QCOMPARE(received(spy, 1).data(), QByteArray("second"));
 
-    a->UdpClose();
-    QVERIFY(!a->isOpen());
-    QVERIFY(a->UdpOpen());
+    a.close();
+    QVERIFY(!a.isOpen());
+    QVERIFY(!a.send(std::vector<std::uint8_t>{1}));
+    QVERIFY(a.open(loopback(port)));
     sender.writeDatagram(QByteArray("third"), QHostAddress::LocalHost, quint16(port));
     QTRY_COMPARE(spy.count(), 3);
+
+    // Opened with other settings, the port listens where they say.
+    const int other = freePort();
+    QVERIFY(a.open(loopback(other)));
+    sender.writeDatagram(QByteArray("fourth"), QHostAddress::LocalHost, quint16(other));
+    QTRY_COMPARE(spy.count(), 4);
+    QCOMPARE(received(spy, 3).data(), QByteArray("fourth"));
 }
 
 void TestUdpSocket::portHeldExclusivelyFailsWithReason()
 {
     QUdpSocket holder;
     QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
-    auto a = openPort(holder.localPort());
-    QVERIFY(!a->UdpOpen());
-    QVERIFY(!a->isOpen());
-    QVERIFY2(a->errorString().contains(QString::number(holder.localPort())), qPrintable(a->errorString()));
-    const std::int16_t word = 1;
-    QCOMPARE(a->UdpSend(&word, 1), std::int16_t(-1));
+    DatagramPort a;
+    QVERIFY(!a.open(loopback(holder.localPort())));
+    QVERIFY(!a.isOpen());
+    QVERIFY2(a.errorString().contains(QString::number(holder.localPort())), qPrintable(a.errorString()));
+    QVERIFY(!a.send(std::vector<std::uint8_t>{1}));
 }
 
 void TestUdpSocket::badAddressesAreRefused()
 {
     const int port = freePort();
-    auto a = openPort(port, QStringLiteral("300.1.1.1"));
-    QVERIFY(!a->UdpOpen());
-    QVERIFY(a->errorString().contains(QStringLiteral("300.1.1.1")));
-
-    a->LclAddr = QStringLiteral("127.0.0.1");
-    QVERIFY(a->UdpOpen());
-    a->RmtAddr = QStringLiteral("not-an-address");
-    const std::int16_t word = 1;
-    QCOMPARE(a->UdpSend(&word, 1), std::int16_t(-1));
-    QVERIFY(a->errorString().contains(QStringLiteral("not-an-address")));
+    const struct
+    {
+        PortSettings settings;
+        const char *named;
+    } cases[] = {
+        {loopback(port, QStringLiteral("300.1.1.1")), "300.1.1.1"},
+        {{QStringLiteral("127.0.0.1"), quint16(port), QStringLiteral("not-an-address"), quint16(port)},
+         "not-an-address"},
+        {{QStringLiteral("127.0.0.1"), quint16(port), QStringLiteral("::1"), quint16(port)}, "::1"},
+        {{QStringLiteral("127.0.0.1"), quint16(port), QString::fromLatin1(kLoopbackBroadcast), 0}, "port 0"},
+    };
+    for (const auto &c : cases) {
+        DatagramPort a;
+        QVERIFY2(!a.open(c.settings), c.named);
+        QVERIFY(!a.isOpen());
+        QVERIFY2(a.errorString().contains(QLatin1String(c.named)), qPrintable(a.errorString()));
+    }
 }
 
-void TestUdpSocket::closeFromInsideOnRecvIsSafe()
+void TestUdpSocket::closeFromInsideReceiverIsSafe()
 {
     const int port = freePort();
-    auto a = openPort(port);
-    QVERIFY(a->UdpOpen());
-    int received = 0;
-    connect(a.get(), &DatagramPort::OnRecv, this, [&] {
-        ++received;
-        a->UdpClose();
+    DatagramPort a;
+    QVERIFY(a.open(loopback(port)));
+    int count = 0;
+    connect(&a, &DatagramPort::datagramReceived, this, [&] {
+        ++count;
+        a.close();
     });
     QUdpSocket sender;
     for (int i = 0; i < 3; ++i)
         sender.writeDatagram(QByteArray("x"), QHostAddress::LocalHost, quint16(port));
-    QTRY_COMPARE(received, 1);
+    QTRY_COMPARE(count, 1);
     QTest::qWait(0);
-    QCOMPARE(received, 1);
+    QCOMPARE(count, 1);
 }
 
 QTEST_GUILESS_MAIN(TestUdpSocket)

@@ -22,22 +22,23 @@ struct Pages
 {
     QWidget window;
     QLineEdit *other = new QLineEdit(&window);
-    QComboBox *s_wep = new QComboBox(&window);
-    QLineEdit *e_pas = new QLineEdit(&window);
+    QComboBox *wepModeList = new QComboBox(&window);
+    QLineEdit *passphraseEdit = new QLineEdit(&window);
     // The passphrase the selected device reported, as the wizard's session holds it.
     QString devicePassphrase;
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
     ScriptedMessages messages;
-    WepPage page{s_wep, e_pas,    [this](const QString &typed) { return typed == devicePassphrase; },
-                 keys,  messages, &window};
+    WepPage page{wepModeList, passphraseEdit, [this](const QString &typed) { return typed == devicePassphrase; },
+                 keys,        messages,       &window};
 
     Pages()
     {
-        s_wep->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
-        e_pas->setMaxLength(32);
+        wepModeList->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
+        passphraseEdit->setMaxLength(32);
         int y = 10;
-        for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(s_wep), static_cast<QWidget *>(e_pas)})
+        for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(wepModeList),
+                           static_cast<QWidget *>(passphraseEdit)})
             w->setGeometry(10, y += 26, 200, 22);
         for (QLineEdit *key : keys) {
             key->setGeometry(10, y += 26, 400, 22);
@@ -56,8 +57,8 @@ struct Pages
 
     void pick(int index)
     {
-        s_wep->setCurrentIndex(index);
-        emit s_wep->activated(index);
+        wepModeList->setCurrentIndex(index);
+        emit wepModeList->activated(index);
     }
     void setKeys(const QString &text, int maxLength)
     {
@@ -136,17 +137,17 @@ void TestWepPage::pickingAMode()
     QFETCH(int, maxLength);
     QFETCH(QString, keyText);
     Pages p;
-    p.e_pas->setText("secret");
-    p.e_pas->setEchoMode(QLineEdit::Password);
-    p.e_pas->setEnabled(false);
+    p.passphraseEdit->setText("secret");
+    p.passphraseEdit->setEchoMode(QLineEdit::Password);
+    p.passphraseEdit->setEnabled(false);
     p.setKeys("ABC", 26);
 
     p.pick(mode);
 
-    QCOMPARE(p.e_pas->isEnabled(), passphraseEnabled);
-    QCOMPARE(p.e_pas->text(), passphrase);
+    QCOMPARE(p.passphraseEdit->isEnabled(), passphraseEnabled);
+    QCOMPARE(p.passphraseEdit->text(), passphrase);
     if (mode != 0)
-        QCOMPARE(p.e_pas->echoMode(), QLineEdit::Normal);
+        QCOMPARE(p.passphraseEdit->echoMode(), QLineEdit::Normal);
     for (QLineEdit *key : p.keys) {
         QCOMPARE(key->maxLength(), maxLength);
         QCOMPARE(key->text(), keyText);
@@ -157,21 +158,21 @@ void TestWepPage::pickingTheSameModeAgainEmptiesPassphraseAgain()
 {
     Pages p;
     p.pick(2);
-    QTest::keyClicks(p.e_pas, "new phrase");
+    QTest::keyClicks(p.passphraseEdit, "new phrase");
     p.pick(2);
-    QCOMPARE(p.e_pas->text(), QString());
+    QCOMPARE(p.passphraseEdit->text(), QString());
 }
 
 void TestWepPage::noModeSelectedChangesNothing()
 {
     Pages p;
-    p.e_pas->setText("secret");
-    p.e_pas->setEnabled(false);
+    p.passphraseEdit->setText("secret");
+    p.passphraseEdit->setEnabled(false);
     p.setKeys("ABC", 26);
-    p.s_wep->setCurrentIndex(-1);
-    p.page.s_wepCloseUp();
-    QCOMPARE(p.e_pas->text(), QStringLiteral("secret"));
-    QVERIFY(!p.e_pas->isEnabled());
+    p.wepModeList->setCurrentIndex(-1);
+    p.page.wepModePicked();
+    QCOMPARE(p.passphraseEdit->text(), QStringLiteral("secret"));
+    QVERIFY(!p.passphraseEdit->isEnabled());
     QCOMPARE(p.keys[0]->maxLength(), 26);
     QCOMPARE(p.keyTexts(), QStringList(4, "ABC"));
 }
@@ -220,11 +221,11 @@ void TestWepPage::leaveWepPage()
     Pages p;
     // Keys as a device reported them for 128 bits.
     p.setKeys("0123456789ABCDEF0123456789", 26);
-    p.s_wep->setCurrentIndex(mode);
-    p.e_pas->setText(passphrase);
+    p.wepModeList->setCurrentIndex(mode);
+    p.passphraseEdit->setText(passphrase);
     p.devicePassphrase = devicePassphrase;
 
-    QCOMPARE(p.page.LeaveWepPage(), keyPageFollows);
+    QCOMPARE(p.page.leaveWepPage(), keyPageFollows);
 
     const QStringList expected = keys == u"unchanged"   ? QStringList(4, "0123456789ABCDEF0123456789")
                                  : keys == u"generated" ? generated(mode, passphrase.toLatin1())
@@ -245,9 +246,9 @@ void TestWepPage::passphraseIsTakenAsLatin1()
 {
     // One octet per character: e-acute is 0xE9, not its two UTF-8 octets.
     Pages p;
-    p.s_wep->setCurrentIndex(2);
-    p.e_pas->setText(QStringLiteral("caf\u00e9"));
-    p.page.LeaveWepPage();
+    p.wepModeList->setCurrentIndex(2);
+    p.passphraseEdit->setText(QStringLiteral("caf\u00e9"));
+    p.page.leaveWepPage();
     QCOMPARE(p.keyTexts(), generated(2, QByteArray("caf\xe9")));
     QVERIFY(p.keyTexts() != generated(2, QByteArray("caf\xc3\xa9")));
 }
@@ -273,13 +274,13 @@ void TestWepPage::maskingOnEntry()
     QFETCH(QString, devicePassphrase);
     QFETCH(bool, masked);
     Pages p;
-    p.e_pas->setText(passphrase);
+    p.passphraseEdit->setText(passphrase);
     p.devicePassphrase = devicePassphrase;
     // Start from the opposite state, so a no-op fails.
-    p.e_pas->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
+    p.passphraseEdit->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
     p.page.maskPassphraseOnEntry();
-    QCOMPARE(p.e_pas->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
-    QCOMPARE(p.e_pas->text(), passphrase);
+    QCOMPARE(p.passphraseEdit->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
+    QCOMPARE(p.passphraseEdit->text(), passphrase);
 }
 
 void TestWepPage::checkKeyPage_data()
@@ -314,7 +315,7 @@ void TestWepPage::checkKeyPage()
     QTest::keyClicks(p.keys[0], typed);
     p.other->setFocus();
 
-    QCOMPARE(p.page.CheckKeyPage(), message.isEmpty());
+    QCOMPARE(p.page.checkKeyPage(), message.isEmpty());
 
     QCOMPARE(p.keys[0]->text(), after);
     if (message.isEmpty()) {
@@ -333,10 +334,10 @@ void TestWepPage::generatedLowerCaseKeyShowsUpperCaseAndPasses()
     QVERIFY(std::any_of(raw[0].begin(), raw[0].end(), [](char c) { return c >= 'a' && c <= 'f'; }));
     Pages p;
     p.pick(2);
-    p.e_pas->setText("lower case digits");
-    QVERIFY(p.page.LeaveWepPage());
+    p.passphraseEdit->setText("lower case digits");
+    QVERIFY(p.page.leaveWepPage());
     QCOMPARE(p.keys[0]->text(), QString::fromStdString(raw[0]).toUpper());
-    QVERIFY(p.page.CheckKeyPage());
+    QVERIFY(p.page.checkKeyPage());
     QVERIFY(p.messages.boxes.isEmpty());
 }
 
@@ -356,7 +357,7 @@ void TestWepPage::summaryText()
     QFETCH(int, mode);
     QFETCH(QString, text);
     Pages p;
-    p.s_wep->setCurrentIndex(mode);
+    p.wepModeList->setCurrentIndex(mode);
     QCOMPARE(p.page.summaryText("previous"), text);
 }
 

@@ -39,24 +39,17 @@ public:
     std::vector<int> through;
     int failOn = -1; // an interface index whose sends fail
 
-    bool UdpOpen() override { return true; }
-    std::int16_t UdpSend(const std::int16_t *, std::int16_t len) override { return record(0, len); }
-    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int index) override
-    {
-        return record(index, static_cast<std::int16_t>(octets.size()));
-    }
-    void UdpClose() override {}
-    bool isOpen() const override { return true; }
-    QString errorString() const override { return QStringLiteral("Network is down"); }
-
-private:
-    std::int16_t record(int index, std::int16_t len)
+    bool open(const PortSettings &) override { return true; }
+    bool send(std::span<const std::uint8_t>, int index) override
     {
         if (index == failOn)
-            return -1;
+            return false;
         through.push_back(index);
-        return len;
+        return true;
     }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    QString errorString() const override { return QStringLiteral("Network is down"); }
 };
 
 const std::vector<std::uint8_t> kRequest(17, 0x71);

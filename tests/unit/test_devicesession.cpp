@@ -377,7 +377,8 @@ TEST_F(DeviceSessionTest, TheSelectionKeepsTheDevicesSecretsUntilAnApplyOrANewSe
     for (const char *wrong : {"Vortu", "vort", "vortu ", ""})
         EXPECT_FALSE(session.passwordMatches(wrong)) << wrong;
     EXPECT_TRUE(session.isDevicesPassphrase("open sesame"));
-    EXPECT_FALSE(session.isDevicesPassphrase("open sesame!"));
+    for (const char *other : {"open sesame!", "Open sesame", "open", ""})
+        EXPECT_FALSE(session.isDevicesPassphrase(other)) << other;
 
     ASSERT_TRUE(session.select(1));
     EXPECT_FALSE(session.passwordRequired());

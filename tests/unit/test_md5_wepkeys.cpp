@@ -134,7 +134,7 @@ TEST(Md5, HexIsLowerCaseHighNibbleFirst)
 
 // Expected digests below were computed with `printf 'a%.0s' {1..64} | md5sum` and Python
 // hashlib over the blocks spelled out in each case.
-TEST(passphraseDigestHex, RepeatsTextToOneBlock)
+TEST(PassphraseDigest, RepeatsTextToOneBlock)
 {
     const struct
     {
@@ -150,14 +150,14 @@ TEST(passphraseDigestHex, RepeatsTextToOneBlock)
         EXPECT_EQ(passphraseDigestHex(c.text), c.hex);
 }
 
-TEST(passphraseDigestHex, LongTextContributesFirst64Octets)
+TEST(PassphraseDigest, LongTextContributesFirst64Octets)
 {
     const std::string first64(64, 'k');
     EXPECT_EQ(passphraseDigestHex(first64 + "tail that is cut off"), passphraseDigestHex(first64));
     EXPECT_EQ(passphraseDigestHex(first64), md5Hex(md5(asBytes(first64))));
 }
 
-TEST(passphraseDigestHex, ThirtyTwoCharactersWithSuffix)
+TEST(PassphraseDigest, ThirtyTwoCharactersWithSuffix)
 {
     // 33 octets: one whole copy, then the first 31 octets of a second (suffix not reached).
     const std::string passphrase = "0123456789abcdef0123456789ABCDEF";

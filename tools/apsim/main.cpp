@@ -2,6 +2,7 @@
 #include "datagramport.h"
 #include "hardening.h"
 #include "messages.h"
+#include "programoptions.h"
 #include "simulator.h"
 #include "statefile.h"
 #include "toolsettings.h"
@@ -9,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +25,9 @@ using namespace ktr90::apsim;
 namespace {
 
 constexpr const char *kProgram = "ktr90-apsim";
+// The simulator replies to every request by broadcast and so has no use for --interface.
+constexpr std::initializer_list<SharedOption> kSharedOptions = {SharedOption::Config, SharedOption::Broadcast,
+                                                                SharedOption::Bind, SharedOption::Port};
 
 [[noreturn]] void usageError(const std::string &message)
 {
@@ -58,7 +63,8 @@ public:
         : m_simulator(simulator), m_socket(socket), m_statePath(std::move(statePath)), m_verbosity(verbosity),
           m_delayMs(delayMs), m_jitterMs(jitterMs), m_random(random)
     {
-        connect(&m_socket, &DatagramPortBase::OnRecv, this, &SimulatorHost::received);
+        connect(&m_socket, &DatagramPortBase::datagramReceived, this,
+                [this](const QNetworkDatagram &datagram) { received(datagram.data()); });
     }
 
 private:
@@ -101,7 +107,7 @@ private:
 
     bool send(const Bytes &datagram)
     {
-        if (m_socket.sendOctets(datagram) >= 0)
+        if (m_socket.send(datagram))
             return true;
         std::fprintf(stderr, "%s: send failed: %s\n", kProgram, m_socket.errorString().toLocal8Bit().constData());
         return false;
@@ -157,10 +163,9 @@ int main(int argc, char *argv[])
          "With --init: every K-th device answers in clear, as older firmware does (default 2: every other "
          "device; 0: none).",
          "K"},
-        {"bind", "Local address to listen on (default from the settings, 0.0.0.0).", "ADDR"},
-        {"broadcast", "Where replies go (default from the settings, 255.255.255.255).", "ADDR"},
-        {"port", "UDP port (default 27155).", "PORT"},
-        {"config", "Settings file instead of the per-user one.", "FILE"},
+    });
+    parser.addOptions(sharedOptionDefinitions(kSharedOptions));
+    parser.addOptions({
         {"no-ack", "Take settings over but never acknowledge them."},
         {"reply-delay", "Wait MS milliseconds before every reply.", "MS"},
         {"reply-jitter", "Add a random 0..MS milliseconds to every reply's wait.", "MS"},
@@ -185,13 +190,12 @@ int main(int argc, char *argv[])
     if (verbosity.quiet && verbosity.verbose)
         usageError("--quiet and --verbose exclude each other");
 
-    const Settings settings = loadToolSettings(parser.value("config").toStdString(), kProgram, stderr);
     std::string error;
-    const auto endpoint =
-        chooseEndpoint(settings, parser.value("broadcast").toStdString(), parser.value("bind").toStdString(), error);
-    if (!endpoint)
+    const auto shared = checkSharedOptions(sharedOptionTexts(parser, kSharedOptions), error);
+    if (!shared)
         usageError(error);
-    const int port = intOption(parser, "port", 1, 65535, kDevicePort);
+    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    applySharedOptions(*shared, settings);
     const int initCount = intOption(parser, "init", 1, 100000, 0);
     const int plainEvery = intOption(parser, "plain-every", 0, 100000, 2);
     const int delayMs = intOption(parser, "reply-delay", 0, 600000, 0);
@@ -234,11 +238,7 @@ int main(int argc, char *argv[])
     }
 
     DatagramPort socket;
-    socket.LclAddr = QString::fromStdString(endpoint->bind);
-    socket.lclPort = port;
-    socket.RmtAddr = QString::fromStdString(endpoint->broadcast);
-    socket.rmtPort = port;
-    if (!socket.UdpOpen()) {
+    if (!socket.open(devicePortSettings(settings))) {
         std::fprintf(stderr, "%s: %s\n", kProgram, socket.errorString().toLocal8Bit().constData());
         return 1;
     }
@@ -248,7 +248,8 @@ int main(int argc, char *argv[])
     SimulatorHost host(simulator, socket, statePath, verbosity, delayMs, jitterMs, random);
     if (!verbosity.quiet) {
         std::fprintf(stderr, "%s: %zu device(s) listening on %s:%d, replying to %s\n", kProgram,
-                     simulator.devices().size(), endpoint->bind.c_str(), port, endpoint->broadcast.c_str());
+                     simulator.devices().size(), settings.bindAddress.c_str(), settings.devicePort,
+                     settings.broadcastAddress.c_str());
     }
     if (verbosity.verbose)
         std::fprintf(stderr, "%s: receive buffer %d octets\n", kProgram, socket.receiveBufferSize());

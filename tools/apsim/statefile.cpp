@@ -58,7 +58,7 @@ std::string recordText(const QJsonObject &o, const char *key, std::size_t width)
 Ipv4Address quad(const QJsonObject &o, const char *key)
 {
     const QString text = textOf(o, key);
-    const auto value = readAddressField(str(text));
+    const auto value = parseIpv4Strict(str(text));
     if (!value)
         throw Bad{std::string(key) + " is not a dotted quad: \"" + str(text) + "\""};
     return *value;

@@ -19,16 +19,20 @@ namespace {
 
 struct KnownOption
 {
-    const char *name;
+    std::string name;
     bool takesValue;
     bool repeatable = false;
 };
 
-const std::vector<KnownOption> kCommonOptions = {
-    {"--broadcast", true},       {"--bind", true},  {"--port", true},
-    {"--config", true},          {"--help", false}, {"--version", false},
-    {"--interface", true, true},
-};
+// The options that may stand before or after the command.
+const std::vector<KnownOption> kCommonOptions = [] {
+    std::vector<KnownOption> known;
+    for (const SharedOption option : kSharedOptions)
+        known.push_back({std::string("--") + sharedOptionName(option), true, isRepeatable(option)});
+    known.push_back({"--help", false});
+    known.push_back({"--version", false});
+    return known;
+}();
 
 const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
     {"discover", {{"--timeout", true}, {"--json", false}, {"--show-secrets", false}}},
@@ -111,7 +115,7 @@ std::string shown(const std::string &latin1)
 void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
 {
     for (const KnownOption &entry : known) {
-        QCommandLineOption option(QString::fromLatin1(entry.name + 2));
+        QCommandLineOption option(QString::fromStdString(entry.name.substr(2)));
         if (entry.takesValue)
             option.setValueName(QStringLiteral("value"));
         parser.addOption(option);
@@ -230,23 +234,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     return line;
 }
 
-// ---- network interfaces -----------------------------------------------------------------------
-
-std::optional<InterfaceNames> chosenInterfaceNames(const CommandLine &line, const std::vector<std::string> &setting,
-                                                   std::string &error)
+SharedOptionTexts sharedOptionTexts(const CommandLine &line)
 {
-    if (!line.has("--interface"))
-        return InterfaceNames{setting, "[network] Interfaces"};
-    InterfaceNames chosen{{}, "--interface"};
-    for (const std::string &name : line.all("--interface")) {
-        if (!isInterfaceName(name)) {
-            error = "--interface: not a network interface name: " + quoted(name);
-            return std::nullopt;
-        }
-        if (std::find(chosen.names.begin(), chosen.names.end(), name) == chosen.names.end())
-            chosen.names.push_back(name);
-    }
-    return chosen;
+    const auto given = [&line](const char *option) {
+        return line.has(option) ? std::optional(line.value(option)) : std::nullopt;
+    };
+    return {given("--config"), given("--broadcast"), given("--bind"), given("--port"), line.all("--interface")};
 }
 
 // ---- secrets not given on the command line --------------------------------------------------

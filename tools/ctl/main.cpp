@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <cmath>
@@ -27,7 +28,7 @@ namespace {
 constexpr const char *kProgram = "ktr90ctl";
 constexpr int kAckWaitMs = 3000;
 
-constexpr const char *kUsage = R"(Usage: ktr90ctl [COMMON OPTIONS] COMMAND [OPTIONS]
+constexpr const char *kUsageHead = R"(Usage: ktr90ctl [COMMON OPTIONS] COMMAND [OPTIONS]
 
 Finds KTR90 access points by UDP broadcast on port 27155 and changes their settings.
 
@@ -55,14 +56,9 @@ Commands:
 Texts go to the devices in Latin-1: a character outside it is refused, never replaced.
 
 Common options:
-  --broadcast ADDR   where requests go (default from the settings, 255.255.255.255)
-  --bind ADDR        local address to listen on (default from the settings, 0.0.0.0)
-  --port PORT        UDP port (default 27155)
-  --interface NAME   search only through this network interface (repeatable; default
-                     from the settings, every interface that is up with an IPv4
-                     broadcast address)
-  --config FILE      settings file instead of the per-user one
-  --help, --version
+)";
+
+constexpr const char *kUsageTail = R"(  --help, --version
 
 Sent to 255.255.255.255, a search goes out of each chosen interface by itself, and the
 settings go to a device through the interface it answered on only.
@@ -129,12 +125,21 @@ std::optional<std::string> readSecret(SecretSource source, const std::string &pr
     return fromLocal(line);
 }
 
-void reopen(DatagramPort &socket)
+// The way to the devices: the port with what it is opened with, and the interfaces the
+// requests go out of.
+struct Link
 {
-    // The port is closed when a wait ends in the middle of a flood; open it again.
-    if (!socket.isOpen() && !socket.UdpOpen())
-        fail(ExitNoAck, socket.errorString().toStdString());
-}
+    DatagramPort port;
+    PortSettings portSettings;
+    InterfacePlan plan;
+
+    // A wait closes the port (see runWait); each exchange opens it again.
+    void reopen()
+    {
+        if (!port.open(portSettings))
+            fail(ExitNoAck, port.errorString().toStdString());
+    }
+};
 
 // Hands every datagram to the session until its wait is over or `done` says so. The
 // deadline is checked for each datagram, so a flood that keeps the port busy (and the
@@ -142,8 +147,7 @@ void reopen(DatagramPort &socket)
 // ends, which drops whatever is still queued: nothing that arrived during one wait (or
 // at the password prompt after it) is taken for an answer in the next, such as a late
 // acknowledgement for the apply about to be sent.
-void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
-             const std::function<bool(const ReceiveResult &, std::size_t)> &done)
+void runWait(Link &link, DeviceSession &session, const std::function<bool(const ReceiveResult &, std::size_t)> &done)
 {
     QEventLoop loop;
     bool over = false;
@@ -153,36 +157,36 @@ void runWait(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
         loop.quit();
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
-    const auto connection = QObject::connect(
-        &socket, &DatagramPortBase::datagramReceived, &loop, [&](const QByteArray &d, int interfaceIndex) {
+    const auto connection =
+        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const QNetworkDatagram &datagram) {
             if (over)
                 return;
             if (session.waitOver())
                 return finish();
-            const auto arrival = plan.arrival(interfaceIndex);
+            const auto arrival = link.plan.arrival(static_cast<int>(datagram.interfaceIndex()));
             if (!arrival)
                 return; // not on an interface the search is narrowed to
+            const QByteArray d = datagram.data();
             if (done(session.receive(octets(d), *arrival), static_cast<std::size_t>(d.size())))
                 finish();
         });
     loop.exec();
     QObject::disconnect(connection);
     session.endWait();
-    socket.UdpClose();
+    link.port.close();
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
-void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan, int waitMs,
-              const std::optional<MacAddress> &stopAtMac = std::nullopt)
+void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
-    reopen(socket);
+    link.reopen();
     QString error;
-    const int sent = plan.sendSearch(socket, session.startDiscovery(waitMs), error);
+    const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
     if (sent == 0)
         fail(ExitNoAck, "cannot send the discovery request: " + error.toStdString());
     if (!error.isEmpty())
         note("the discovery request did not go out of every interface: " + error.toStdString());
-    runWait(socket, session, plan, [&](const ReceiveResult &result, std::size_t size) {
+    runWait(link, session, [&](const ReceiveResult &result, std::size_t size) {
         if (auto text = replyNote(result, size))
             note(*text);
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
@@ -190,9 +194,9 @@ void discover(DatagramPort &socket, DeviceSession &session, InterfacePlan &plan,
     });
 }
 
-int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
+int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
 {
-    discover(socket, session, plan, timeoutMs(line));
+    discover(link, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
     if (line.has("--json")) {
         // JSON is UTF-8 whatever the locale.
@@ -205,7 +209,7 @@ int runDiscover(const CommandLine &line, DatagramPort &socket, DeviceSession &se
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session, InterfacePlan &plan)
+int runSet(const CommandLine &line, Link &link, DeviceSession &session)
 {
     std::string error;
     const auto request = parseSetRequest(line, error);
@@ -214,7 +218,7 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
     const int waitMs = timeoutMs(line);
 
     const std::string mac = formatMac(request->mac);
-    discover(socket, session, plan, waitMs, request->mac);
+    discover(link, session, waitMs, request->mac);
     const auto index = session.findDevice(request->mac);
     if (!index)
         fail(ExitNotFound, "no device with the MAC " + mac + " answered");
@@ -238,12 +242,12 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
     }
 
     const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
-    reopen(socket);
+    link.reopen();
     QString sendError;
     // Through the interface the device answered on, if it is still up with its address.
-    if (!plan.sendApply(socket, apply.datagram, apply.through, systemInterfaces(), sendError))
+    if (!link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError))
         fail(ExitNoAck, "cannot send the settings to " + mac + ": " + sendError.toStdString());
-    runWait(socket, session, plan,
+    runWait(link, session,
             [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
     const char *form = apply.enciphered ? "enciphered" : "plain";
     if (!session.acknowledged())
@@ -251,7 +255,7 @@ int runSet(const CommandLine &line, DatagramPort &socket, DeviceSession &session
     std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
 
     if (request->verify) {
-        discover(socket, session, plan, waitMs, request->mac);
+        discover(link, session, waitMs, request->mac);
         const auto again = session.findDevice(request->mac);
         if (!again)
             fail(ExitNoAck, "verify: " + mac + " did not answer again");
@@ -281,7 +285,9 @@ int main(int argc, char *argv[])
     if (!line)
         fail(ExitUsage, error);
     if (line->has("--help")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsageHead, stdout);
+        std::fputs(sharedOptionsUsage(kSharedOptions).c_str(), stdout);
+        std::fputs(kUsageTail, stdout);
         return ExitDone;
     }
     if (line->has("--version")) {
@@ -300,38 +306,27 @@ int main(int argc, char *argv[])
         return ExitDone;
     }
 
-    const Settings settings = loadToolSettings(line->value("--config"), kProgram, stderr);
-    const auto endpoint = chooseEndpoint(settings, line->value("--broadcast"), line->value("--bind"), error);
-    if (!endpoint)
+    const auto shared = checkSharedOptions(sharedOptionTexts(*line), error);
+    if (!shared)
         fail(ExitUsage, error);
-    const auto interfaceNames = chosenInterfaceNames(*line, settings.interfaces, error);
-    if (!interfaceNames)
-        fail(ExitUsage, error);
+    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    applySharedOptions(*shared, settings);
     QString planError;
-    auto plan = InterfacePlan::make(QString::fromStdString(endpoint->broadcast), interfaceNames->names,
-                                    systemInterfaces(), QString::fromStdString(interfaceNames->source), planError);
+    auto plan =
+        InterfacePlan::make(QString::fromStdString(settings.broadcastAddress), settings.interfaces, systemInterfaces(),
+                            QString::fromStdString(interfaceListSource(*shared)), planError);
     if (!plan)
         fail(ExitUsage, planError.toStdString());
-    int port = kDevicePort;
-    if (line->has("--port")) {
-        bool ok = false;
-        port = QString::fromStdString(line->value("--port")).toInt(&ok);
-        if (!ok || port < 1 || port > 65535)
-            fail(ExitUsage, "--port: not a port number from 1 to 65535: \"" + line->value("--port") + "\"");
-    }
 
-    DatagramPort socket;
-    socket.LclAddr = QString::fromStdString(endpoint->bind);
-    socket.lclPort = port;
-    socket.RmtAddr = QString::fromStdString(endpoint->broadcast);
-    socket.rmtPort = port;
-    if (!socket.UdpOpen())
-        fail(ExitNoAck, socket.errorString().toStdString());
+    Link link;
+    link.portSettings = devicePortSettings(settings);
+    link.plan = std::move(*plan);
+    link.reopen();
 
     SystemRandom random;
     SteadyClock clock;
     DeviceSession session(random, clock, settings.sessionKeyConstant);
     if (line->command == "discover")
-        return runDiscover(*line, socket, session, *plan);
-    return runSet(*line, socket, session, *plan);
+        return runDiscover(*line, link, session);
+    return runSet(*line, link, session);
 }

@@ -20,42 +20,33 @@ void FakeMessageService::runModal(QDialog *dialog)
         onModal(dialog);
 }
 
-bool FakeUdpSocket::UdpOpen()
+bool FakeUdpSocket::open(const PortSettings &portSettings)
 {
     ++openCalls;
+    settings = portSettings;
     if (failOpen) {
         error = QStringLiteral("The bound address is already in use");
         return false;
     }
-    open = true;
+    opened = true;
     return true;
 }
 
-std::int16_t FakeUdpSocket::UdpSend(const std::int16_t *buf, std::int16_t len)
+bool FakeUdpSocket::send(std::span<const std::uint8_t> octets, int interfaceIndex)
 {
-    if (!open || failSend) {
+    if (!opened || failSend) {
         error = QStringLiteral("Network is unreachable");
-        return -1;
+        return false;
     }
-    QByteArray octets;
-    for (std::int16_t i = 0; i < len; ++i)
-        octets.append(static_cast<char>(buf[i] & 0xFF));
-    sent.push_back({RmtAddr, rmtPort, octets});
-    return len;
+    const QByteArray datagram(reinterpret_cast<const char *>(octets.data()), static_cast<qsizetype>(octets.size()));
+    sent.push_back({settings.remoteAddress, settings.remotePort, datagram, interfaceIndex});
+    return true;
 }
 
-std::int16_t FakeUdpSocket::sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex)
-{
-    const std::int16_t result = sendOctets(octets);
-    if (result >= 0 && interfaceIndex != 0)
-        sent.back().interfaceIndex = interfaceIndex;
-    return result;
-}
-
-void FakeUdpSocket::UdpClose()
+void FakeUdpSocket::close()
 {
     ++closeCalls;
-    open = false;
+    opened = false;
 }
 
 } // namespace ktr90::test

@@ -4,7 +4,9 @@
 #include "services.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
+#include <QNetworkDatagram>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -74,31 +76,35 @@ public:
 class FakeUdpSocket : public DatagramPortBase
 {
 public:
-    bool UdpOpen() override;
-    std::int16_t UdpSend(const std::int16_t *buf, std::int16_t len) override;
-    std::int16_t sendOctetsThrough(std::span<const std::uint8_t> octets, int interfaceIndex) override;
-    void UdpClose() override;
-    bool isOpen() const override { return open; }
+    bool open(const PortSettings &settings) override;
+    bool send(std::span<const std::uint8_t> octets, int interfaceIndex = 0) override;
+    void close() override;
+    bool isOpen() const override { return opened; }
     QString errorString() const override { return error; }
 
-    // As the real port does: OnRecv, then the same datagram with the interface it came in on.
+    // As the real port does: the datagram with the interface it came in on, from a device
+    // on the loopback network.
     void deliver(const QByteArray &datagram, int interfaceIndex = 0)
     {
-        emit OnRecv(datagram);
-        emit datagramReceived(datagram, interfaceIndex);
+        QNetworkDatagram received(datagram);
+        received.setSender(QHostAddress(QStringLiteral("127.0.0.2")), settings.remotePort);
+        received.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+        emit datagramReceived(received);
     }
 
     bool failOpen = false;
-    // Sends fail (-1) while the port stays open, as when no interface can broadcast.
+    // Sends fail while the port stays open, as when no interface can broadcast.
     bool failSend = false;
-    bool open = false;
+    bool opened = false;
     int openCalls = 0;
     int closeCalls = 0;
+    // What the port was last asked to open with.
+    PortSettings settings;
     QString error;
     struct Sent
     {
         QString address;
-        std::int32_t port;
+        quint16 port;
         QByteArray octets;
         int interfaceIndex = 0; // the interface it was to leave through (0: as routed)
     };
