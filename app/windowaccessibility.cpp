@@ -1,6 +1,7 @@
 #include "windowaccessibility.h"
 
 #include "accessibility.h"
+#include "accessibilityevents.h"
 #include "windowcontrols.h"
 
 #include <QEvent>
