@@ -136,6 +136,8 @@ struct Link
 {
     DatagramPort port;
     PortSettings portSettings;
+    InterfaceNames interfaceNames;
+    // The latest search's; an apply goes by it too.
     InterfacePlan plan;
 
     // A wait closes the port (see runWait); each exchange opens it again.
@@ -143,6 +145,21 @@ struct Link
     {
         if (!port.open(portSettings))
             fail(ExitNoAck, port.errorString().toStdString());
+    }
+
+    // Chooses the interfaces of a search from those the system has now: one that came up
+    // since the last search (between the search of `set` and its --verify, say) gets the
+    // request too, one that went down is not sent to. nullopt and why when a named one
+    // cannot carry a search.
+    std::optional<std::string> planSearch()
+    {
+        QString error;
+        auto made = InterfacePlan::make(portSettings.remoteAddress, interfaceNames.names, systemInterfaces(),
+                                        QString::fromStdString(interfaceNames.source), error);
+        if (!made)
+            return error.toStdString();
+        plan = std::move(*made);
+        return std::nullopt;
     }
 };
 
@@ -184,6 +201,8 @@ void runWait(Link &link, DeviceSession &session, const std::function<bool(const 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
 void discover(Link &link, DeviceSession &session, int waitMs, const std::string &stopAtMac = {})
 {
+    if (const auto problem = link.planSearch())
+        fail(ExitNoAck, *problem);
     link.reopen();
     QString error;
     const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
@@ -317,10 +336,11 @@ int main(int argc, char *argv[])
     const auto interfaceNames = chosenInterfaceNames(*line, settings.interfaces, error);
     if (!interfaceNames)
         fail(ExitUsage, error);
+    // A named interface that cannot carry a search is a usage error here; each search
+    // chooses its interfaces again.
     QString planError;
-    auto plan = InterfacePlan::make(QString::fromStdString(endpoint->broadcast), interfaceNames->names,
-                                    systemInterfaces(), QString::fromStdString(interfaceNames->source), planError);
-    if (!plan)
+    if (!InterfacePlan::make(QString::fromStdString(endpoint->broadcast), interfaceNames->names, systemInterfaces(),
+                             QString::fromStdString(interfaceNames->source), planError))
         fail(ExitUsage, planError.toStdString());
     int port = kDevicePort;
     if (line->has("--port")) {
@@ -335,7 +355,7 @@ int main(int argc, char *argv[])
     link.portSettings.localPort = static_cast<quint16>(port);
     link.portSettings.remoteAddress = QString::fromStdString(endpoint->broadcast);
     link.portSettings.remotePort = static_cast<quint16>(port);
-    link.plan = std::move(*plan);
+    link.interfaceNames = *interfaceNames;
     link.reopen();
 
     SystemRandom random;
