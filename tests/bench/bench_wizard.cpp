@@ -52,11 +52,10 @@ class Ppi96 : public Platform
 public:
     int pixelsPerInch() const override { return 96; }
     void minimizeApplication() override {}
-    bool readerKeyOpens(const QString &) override { return false; }
+    bool pdfViewerAvailable() override { return false; }
     QString programFolder() const override { return {}; }
     void openDocument(const QString &) override {}
     void openUrl(const QUrl &) override {}
-    void launchHidden(const QString &) override {}
 };
 
 class FixedRandom : public RandomSource

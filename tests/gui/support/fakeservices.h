@@ -41,8 +41,8 @@ public:
     int modalRuns = 0;
 };
 
-// A desktop with the reader keys the test names; it records what it was asked to open,
-// launch or minimise, in one list so the order shows.
+// A desktop with or without a PDF viewer, as the test says; it records what it was asked
+// to open or minimise, in one list so the order shows.
 class FakePlatform : public Platform
 {
 public:
@@ -53,20 +53,19 @@ public:
         ++minimizeCalls;
         calls << QStringLiteral("minimize");
     }
-    bool readerKeyOpens(const QString &key) override
+    bool pdfViewerAvailable() override
     {
-        keysTried << key;
-        return readerKeys.contains(key);
+        ++pdfViewerQueries;
+        return pdfViewer;
     }
     QString programFolder() const override { return folder; }
     void openDocument(const QString &path) override { calls << QStringLiteral("openDocument ") + path; }
     void openUrl(const QUrl &url) override { calls << QStringLiteral("openUrl ") + url.toString(); }
-    void launchHidden(const QString &program) override { calls << QStringLiteral("launchHidden ") + program; }
 
     int ppi;
     int minimizeCalls = 0;
-    QStringList readerKeys;
-    QStringList keysTried;
+    bool pdfViewer = false;
+    int pdfViewerQueries = 0;
     QString folder = QStringLiteral("/opt/ktr90/");
     QStringList calls;
 };
