@@ -4,12 +4,12 @@
 // desktop implementation that decide something: the PDF viewer check over the MIME
 // associations and the question box as the desktop shows it.
 
+#include "doubles/fakeservices.h"
 #include "helplinks.h"
 #include "mainwindow.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
 #include "support/controls.h"
-#include "support/fakeservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ struct Harness
         form = std::make_unique<MainWindow>(socket, messages, platform, settings);
     }
 
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform;
     std::unique_ptr<MainWindow> form;

@@ -1,6 +1,6 @@
+#include "doubles/fakeservices.h"
 #include "hint.h"
 #include "identityippage.h"
-#include "support/pagefakes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace ktr90;
-using ktr90::test::ScriptedMessages;
+using ktr90::test::FakeMessageService;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Pages
     QLineEdit *e_dhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
     QRadioButton *ip_ip = new QRadioButton(&window);
     QRadioButton *ip_dhcp = new QRadioButton(&window);
-    ScriptedMessages messages;
+    FakeMessageService messages;
     IdentityIpPage page{e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, messages, &window};
 
     Pages()
@@ -353,7 +353,7 @@ void TestIdentityIpPage::focusMovesDuringABoxAreNotExits()
     p.e_mask->setText("bad");
     p.e_gateway->setText("bad");
     // While the address box is open the focus wanders through the other bad fields.
-    p.messages.onBox = [&p, reason](const ScriptedMessages::Box &) {
+    p.messages.onBox = [&p, reason](const FakeMessageService::Box &) {
         p.e_mask->setFocus(Qt::FocusReason(reason));
         p.e_gateway->setFocus(Qt::FocusReason(reason));
         QCoreApplication::processEvents();

@@ -1,5 +1,5 @@
+#include "doubles/fakeservices.h"
 #include "hint.h"
-#include "support/pagefakes.h"
 #include "wepkeys.h"
 #include "weppage.h"
 
@@ -10,7 +10,7 @@
 #include <QtTest/QtTest>
 
 using namespace ktr90;
-using ktr90::test::ScriptedMessages;
+using ktr90::test::FakeMessageService;
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Pages
     QLabel *wep_tmp = new QLabel(&window);
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
-    ScriptedMessages messages;
+    FakeMessageService messages;
     WepPage page{s_wep, e_pas, wep_tmp, keys, messages, &window};
 
     Pages()

@@ -976,7 +976,7 @@ QList<NetworkInterfaceInfo> twoAdapters()
             lan(3, "wlan1", "10.0.0.5", "10.0.0.255")};
 }
 
-std::vector<int> sentThrough(const FakeUdpSocket &socket)
+std::vector<int> sentThrough(const FakeDatagramPort &socket)
 {
     std::vector<int> out;
     for (const auto &sent : socket.sent)
