@@ -3,6 +3,7 @@
 #include "windowcontrols.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include <algorithm>
@@ -18,15 +19,16 @@ KeyboardNavigation::KeyboardNavigation(QWidget *window, const WindowControls &co
     c.errorDisplay->setFocusPolicy(Qt::TabFocus);
     chainButtons(nullptr);
     c.errorDisplay->installEventFilter(this);
+    // Enter is no shortcut: a shortcut fires even for an Enter that a control uses, such as
+    // the pick in an open drop-down list, whose popup closes while the key is still being
+    // routed. Only an Enter that every control passed on reaches the window itself.
+    m_window->installEventFilter(this);
 
     auto bind = [this](const QKeySequence &keys, auto &&handler) {
         auto *shortcut = new QShortcut(keys, m_window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     };
-    bind(QKeySequence(Qt::Key_Return), [this] { enter(); });
-    bind(QKeySequence(Qt::Key_Enter), [this] { enter(); });
-    bind(QKeySequence(Qt::KeypadModifier | Qt::Key_Enter), [this] { enter(); });
     bind(QKeySequence(Qt::ALT | Qt::Key_N), [this] { c.forwardButton->press(); });
     bind(QKeySequence(Qt::ALT | Qt::Key_B), [this] { backOrNo(); });
     bind(QKeySequence(Qt::Key_Escape), [this] { c.closeButton->press(); });
@@ -78,9 +80,10 @@ void KeyboardNavigation::chainButtons(QWidget *after)
 
 void KeyboardNavigation::enter()
 {
-    // A focused button or the error display took Enter itself; here the focus is in a field,
-    // in the device list or nowhere, so Enter is the page's forward button (a hidden or
-    // disabled button takes no key: press() passes over it).
+    // A focused button or the error display took Enter itself, an open list took it as its
+    // pick; here the focus is in a field that passed it on, in the device list or nowhere,
+    // so Enter is the page's forward button (a hidden or disabled button takes no key:
+    // press() passes over it).
     c.forwardButton->press();
 }
 
@@ -98,6 +101,14 @@ void KeyboardNavigation::backOrNo()
 
 bool KeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            enter();
+            return true;
+        }
+    }
     if (watched == c.errorDisplay && event->type() == QEvent::Show)
         c.errorDisplay->setFocus(Qt::OtherFocusReason);
     return false;

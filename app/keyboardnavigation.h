@@ -11,11 +11,11 @@ class SkinImage;
 
 // The main window without a mouse. Tab walks the page's fields as they lie on the page,
 // top to bottom and each row left to right, then the picture buttons (forward, User Guide,
-// Support Web, Exit, Back, minimise, close), which Space or Enter presses; Enter elsewhere
-// presses the page's forward button, Alt+N the forward button, Alt+B Back or No, Escape
-// the close button. A button that is hidden or disabled takes no key, and Qt leaves it out
-// of the Tab chain. The error display takes the focus when it shows, so Enter or Space
-// dismisses it as a click does.
+// Support Web, Exit, Back, minimise, close), which Space or Enter presses. An Enter that
+// no control took (an open list takes it as its pick) presses the page's forward button;
+// Alt+N the forward button, Alt+B Back or No, Escape the close button. A button that is
+// hidden or disabled takes no key, and Qt leaves it out of the Tab chain. The error
+// display takes the focus when it shows, so Enter or Space dismisses it as a click does.
 class KeyboardNavigation : public QObject
 {
     Q_OBJECT

@@ -3,13 +3,13 @@
 #include "accessibility.h"
 #include "config.h"
 #include "datagramport.h"
-#include "dottedquad.h"
 #include "hardening.h"
 #include "helplinks.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "networkinterfaces.h"
 #include "platform_qt.h"
+#include "programoptions.h"
 #include "qtmessageservice.h"
 #include "startupprobe.h"
 #include "walk.h"
@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,18 +33,15 @@ constexpr auto kProgram = "ktr90-wizard";
 
 struct Options
 {
-    QString config;
-    QString broadcast;
-    QString bind;
-    bool broadcastSet = false;
-    bool bindSet = false;
+    ktr90::SharedOptions shared;
     QString walk;
     QString screenshots;
     bool quitAfterStart = false;
-    // --interface, in the order given, without repeats; none: the settings' list.
-    std::vector<std::string> interfaces;
-    int port = ktr90::kDevicePort;
 };
+
+constexpr std::initializer_list<ktr90::SharedOption> kSharedOptions = {
+    ktr90::SharedOption::Config, ktr90::SharedOption::Broadcast, ktr90::SharedOption::Bind, ktr90::SharedOption::Port,
+    ktr90::SharedOption::Interface};
 
 // Parsed before the application object exists, so --help and --version work without a
 // display.
@@ -59,16 +55,6 @@ int parseCommandLine(int argc, char **argv, Options &options)
     parser.setApplicationDescription(QStringLiteral("Setup wizard for the KTR90 ver. 2.2 wireless access point."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Read the settings from FILE instead of the standard location."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption broadcast(QStringLiteral("broadcast"),
-                                       QStringLiteral("Send requests to ADDR instead of the settings' BroadcastAddress "
-                                                      "(127.255.255.255 keeps everything on this machine)."),
-                                       QStringLiteral("ADDR"));
-    const QCommandLineOption bind(QStringLiteral("bind"),
-                                  QStringLiteral("Listen on ADDR instead of the settings' BindAddress."),
-                                  QStringLiteral("ADDR"));
     const QCommandLineOption walk(QStringLiteral("walk"),
                                   QStringLiteral("Walk the wizard from Setup to the final page without a person, "
                                                  "entering the values FILE gives; exit 0 on the final page."),
@@ -80,16 +66,9 @@ int parseCommandLine(int argc, char **argv, Options &options)
         QStringLiteral("quit-after-start"),
         QStringLiteral("Start up to the welcome page, say where the user guide is looked for, and exit "
                        "(0 when the welcome page was shown). Checks an installation without a person."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use UDP port PORT instead of 27155, the devices' port (a private "
-                                                 "port keeps a try with the simulator apart from real devices)."),
-                                  QStringLiteral("PORT"));
-    const QCommandLineOption interface(
-        QStringLiteral("interface"),
-        QStringLiteral("Search only through the network interface NAME (repeatable) instead of the settings' "
-                       "Interfaces."),
-        QStringLiteral("NAME"));
-    parser.addOptions({help, version, config, broadcast, bind, port, interface, walk, screenshots, quitAfterStart});
+    parser.addOptions({help, version});
+    parser.addOptions(ktr90::sharedOptionDefinitions(kSharedOptions));
+    parser.addOptions({walk, screenshots, quitAfterStart});
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
@@ -110,30 +89,14 @@ int parseCommandLine(int argc, char **argv, Options &options)
         std::printf("%s %s\n", kProgram, KTR90_VERSION);
         return 0;
     }
-    options.config = parser.value(config);
-    options.broadcastSet = parser.isSet(broadcast);
-    options.broadcast = parser.value(broadcast);
-    options.bindSet = parser.isSet(bind);
-    options.bind = parser.value(bind);
-    if (parser.isSet(port)) {
-        bool ok = false;
-        options.port = parser.value(port).toInt(&ok);
-        if (!ok || options.port < 1 || options.port > 65535) {
-            std::fprintf(stderr, "%s: --port: not a whole number from 1 to 65535: \"%s\"\nTry '%s --help'.\n", kProgram,
-                         qPrintable(parser.value(port)), kProgram);
-            return 2;
-        }
+    std::string error;
+    auto shared = ktr90::checkSharedOptions(ktr90::sharedOptionTexts(parser, kSharedOptions), error);
+    if (!shared) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram,
+                     QString::fromStdString(error).toLocal8Bit().constData(), kProgram);
+        return 2;
     }
-    for (const QString &name : parser.values(interface)) {
-        const std::string utf8 = name.toStdString();
-        if (!ktr90::isInterfaceName(utf8)) {
-            std::fprintf(stderr, "%s: --interface: not a network interface name: \"%s\"\nTry '%s --help'.\n", kProgram,
-                         qPrintable(name), kProgram);
-            return 2;
-        }
-        if (std::find(options.interfaces.begin(), options.interfaces.end(), utf8) == options.interfaces.end())
-            options.interfaces.push_back(utf8);
-    }
+    options.shared = std::move(*shared);
     options.walk = parser.value(walk);
     options.screenshots = parser.value(screenshots);
     options.quitAfterStart = parser.isSet(quitAfterStart);
@@ -148,35 +111,17 @@ int parseCommandLine(int argc, char **argv, Options &options)
     return -1;
 }
 
-// An address from the command line replaces the settings' value; a bad one is a problem
-// like a bad value in the file, and the setting stands.
-void overrideAddress(const char *option, const QString &value, std::string &setting, std::vector<std::string> &problems)
-{
-    const auto quad = ktr90::readDottedQuad(value.toStdString());
-    if (!quad) {
-        problems.push_back(std::string("--") + option + ": \"" + value.toStdString() +
-                           "\" is not a dotted-quad IPv4 address; using " + setting);
-        return;
-    }
-    setting = std::to_string((*quad)[0]) + "." + std::to_string((*quad)[1]) + "." + std::to_string((*quad)[2]) + "." +
-              std::to_string((*quad)[3]);
-}
-
-// The interfaces --interface names replace the settings' list. A list the search cannot be
-// narrowed to (an interface that does not exist, is down, or has no IPv4 broadcast
-// address) is a problem like a bad value in the file, and the search goes out of every
-// interface.
+// A list the search cannot be narrowed to (an interface that does not exist, is down, or has
+// no IPv4 broadcast address) is a problem like a bad value in the file, and the search goes
+// out of every interface.
 void checkInterfaces(const Options &options, ktr90::Settings &settings, std::vector<std::string> &problems)
 {
-    const bool given = !options.interfaces.empty();
-    if (given)
-        settings.interfaces = options.interfaces;
     if (settings.interfaces.empty())
         return;
     QString error;
-    if (ktr90::InterfacePlan::make(
-            QString::fromStdString(settings.broadcastAddress), settings.interfaces, ktr90::systemInterfaces(),
-            given ? QStringLiteral("--interface") : QStringLiteral("[network] Interfaces"), error))
+    if (ktr90::InterfacePlan::make(QString::fromStdString(settings.broadcastAddress), settings.interfaces,
+                                   ktr90::systemInterfaces(),
+                                   QString::fromStdString(ktr90::interfaceListSource(options.shared)), error))
         return;
     problems.push_back(error.toStdString() + "; searching on every interface");
     settings.interfaces.clear();
@@ -203,11 +148,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KTR90_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("KTR90 Utility"));
 
-    ktr90::SettingsLoad load = ktr90::loadSettings(options.config.toStdString());
-    if (options.broadcastSet)
-        overrideAddress("broadcast", options.broadcast, load.settings.broadcastAddress, load.problems);
-    if (options.bindSet)
-        overrideAddress("bind", options.bind, load.settings.bindAddress, load.problems);
+    ktr90::SettingsLoad load = ktr90::loadSettings(options.shared.configPath);
+    ktr90::applySharedOptions(options.shared, load.settings);
     checkInterfaces(options, load.settings, load.problems);
 
     // A walk answers every box itself; a person gets the desktop's boxes.
@@ -226,7 +168,6 @@ int main(int argc, char **argv)
 
     ktr90::QtPlatform platform;
     ktr90::DatagramPort socket;
-    load.settings.devicePort = static_cast<std::uint16_t>(options.port);
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
     // Before the first control exists, so none is ever read through Qt's generic interfaces.
     ktr90::installSkinAccessibility();

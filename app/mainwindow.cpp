@@ -7,6 +7,7 @@
 #include "readypicture.h"
 #include "screenplace.h"
 #include "services.h"
+#include "skinpictures.h"
 #include "windowaccessibility.h"
 #include "windowbuilder.h"
 
@@ -50,11 +51,11 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 {
     registerSkinPictures();
     installFontSubstitutes();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
-    setWindowIcon(QIcon(skinPicture(QStringLiteral("icon"), "png")));
+    setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
@@ -63,6 +64,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
     buildControls(this, m_ppi, false);
     takeWelcomeControls(this, m_controls);
+    m_tickTimer.setInterval(WizardFlow::kTickMs);
+    m_controls.tickTimer = &m_tickTimer;
     m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
     m_helpLinks =
         std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);

@@ -7,6 +7,7 @@
 #include "wizardflow.h"
 
 #include <QByteArray>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -89,6 +90,7 @@ private:
     MessageService &m_messages;
     DatagramPortBase &m_port;
     WindowControls m_controls;
+    QTimer m_tickTimer;
     PageView m_view;
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;

@@ -83,12 +83,12 @@ void Walker::actIn(QDialog *dialog)
     if (auto *password = qobject_cast<PasswordDialog *>(dialog)) {
         password->onActivated();
         if (!p.password.isNull())
-            password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(p.password);
+            password->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(p.password);
         shot(QStringLiteral("password"), password);
-        password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        password->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     } else if (auto *notice = qobject_cast<FirmwareNotice *>(dialog)) {
         shot(QStringLiteral("firmware-notice"), notice);
-        notice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        notice->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "accessibility.h"
 #include "accessibilityevents.h"
+#include "readypicture.h"
+#include "skinpictures.h"
 #include "windowcontrols.h"
 
 #include <QEvent>
@@ -36,19 +38,19 @@ WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &
 QString WindowAccessibility::pageHeadline(const QString &pageName)
 {
     // The words of each page picture's headline.
-    static const std::pair<const char *, const char *> pages[] = {
-        {"welcome", "Welcome to the KTR90 ver. 2.2 Setup Wizard"},
-        {"step", "How will the access point be connected?"},
-        {"no1", "Access Points Found"},
-        {"no2", "Wireless Identity"},
-        {"no3", "IP Settings"},
-        {"no4", "WEP Security"},
-        {"no5", "WEP Key"},
-        {"no6", "Confirm NEW Settings"},
-        {"exit1", "Setup Complete"},
+    static const std::pair<std::string_view, const char *> pages[] = {
+        {picture::pageWelcome, "Welcome to the KTR90 ver. 2.2 Setup Wizard"},
+        {picture::pageConnection, "How will the access point be connected?"},
+        {picture::pageList, "Access Points Found"},
+        {picture::pageIdentity, "Wireless Identity"},
+        {picture::pageAddressing, "IP Settings"},
+        {picture::pageWep, "WEP Security"},
+        {picture::pageKey, "WEP Key"},
+        {picture::pageSummary, "Confirm NEW Settings"},
+        {picture::pageFinal, "Setup Complete"},
     };
     for (const auto &[name, headline] : pages) {
-        if (pageName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        if (pageName.compare(pictureName(name), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(headline);
     }
     return {};

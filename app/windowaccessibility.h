@@ -18,7 +18,7 @@ class WindowAccessibility : public QObject
 public:
     WindowAccessibility(QWidget *window, const WindowControls &controls);
 
-    // The headline of the page whose picture is `pageName` ("no1": "Access Points Found"),
+    // The headline of the page whose picture is `pageName` ("page-list": "Access Points Found"),
     // empty for a picture that is no page.
     static QString pageHeadline(const QString &pageName);
 

@@ -4,10 +4,10 @@
 #include "hint.h"
 
 #include <QFont>
-#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace ktr90 {
@@ -41,13 +41,6 @@ QFont skinFont(SkinFont font, int ppi)
         family = QStringLiteral("Arial Narrow");
         pixels = 12;
         break;
-    case SkinFont::F2:
-        family = QStringLiteral("Arial Narrow");
-        pixels = 9;
-        break;
-    case SkinFont::F3:
-        pixels = 12;
-        break;
     }
     QFont f(family);
     f.setPixelSize(scaleToPpi(pixels, ppi));
@@ -61,10 +54,6 @@ QColor skinColour(SkinColour colour)
     switch (colour) {
     case SkinColour::White:
         return Qt::white;
-    case SkinColour::C1:
-        return {184, 189, 211};
-    case SkinColour::C2:
-        return {103, 102, 204};
     case SkinColour::C3:
         return {218, 221, 235};
     case SkinColour::InactiveCaptionText:
@@ -94,13 +83,12 @@ private:
 // The kinds of control that only the pages beyond the welcome page use.
 bool onPages(ControlKind kind)
 {
-    return kind != ControlKind::Image && kind != ControlKind::Timer && kind != ControlKind::Socket;
+    return kind != ControlKind::Image;
 }
 
 bool isWindowed(ControlKind kind)
 {
-    return kind != ControlKind::Image && kind != ControlKind::Label && kind != ControlKind::Timer &&
-           kind != ControlKind::Socket;
+    return kind != ControlKind::Image && kind != ControlKind::Label;
 }
 
 QString nameOf(const ControlSpec &entry)
@@ -112,33 +100,28 @@ QString nameOf(const ControlSpec &entry)
 
 void buildControls(QWidget *window, int ppi, bool pages)
 {
-    QHash<QString, QObject *> made;
     std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
 
     for (const ControlSpec &entry : kControls) {
         if (onPages(entry.kind) != pages)
             continue;
-        const QString name = nameOf(entry);
-        QWidget *parentWidget =
-            entry.parent.empty() ? window : qobject_cast<QWidget *>(made.value(textOf(entry.parent)));
-        Q_ASSERT(parentWidget);
         QWidget *w = nullptr;
 
         switch (entry.kind) {
         case ControlKind::Image: {
-            auto *image = new SkinImage(parentWidget);
+            auto *image = new SkinImage(window);
             image->loadPicture(textOf(entry.picture));
             image->setStretch(entry.flags & cf::Stretch);
             w = image;
             break;
         }
         case ControlKind::Label: {
-            auto *label = new SkinLabel(parentWidget);
+            auto *label = new SkinLabel(window);
             w = label;
             break;
         }
         case ControlKind::Edit: {
-            auto *edit = new SkinEdit(parentWidget);
+            auto *edit = new SkinEdit(window);
             if (entry.maxLength > 0)
                 edit->setMaxLength(entry.maxLength);
             edit->setReadOnly(entry.flags & cf::ReadOnly);
@@ -148,7 +131,7 @@ void buildControls(QWidget *window, int ppi, bool pages)
             break;
         }
         case ControlKind::ComboBox: {
-            auto *combo = new SkinComboBox(parentWidget);
+            auto *combo = new SkinComboBox(window);
             combo->setItemDelegate(new FixedRowDelegate(scaleToPpi(16, ppi), combo));
             if (!entry.items.empty())
                 combo->addItems(textOf(entry.items).split(QLatin1Char('|')));
@@ -156,45 +139,27 @@ void buildControls(QWidget *window, int ppi, bool pages)
             break;
         }
         case ControlKind::ListBox: {
-            auto *list = new QListWidget(parentWidget);
+            auto *list = new QListWidget(window);
             list->setItemDelegate(new FixedRowDelegate(scaleToPpi(13, ppi), list));
             w = list;
             break;
         }
         case ControlKind::ProgressBar:
-            w = new SkinProgressBar(parentWidget);
-            break;
-        case ControlKind::Panel:
-            w = new SkinPanel(parentWidget);
+            w = new SkinProgressBar(window);
             break;
         case ControlKind::RadioButton: {
-            auto *radio = new QRadioButton(parentWidget);
+            auto *radio = new QRadioButton(window);
             radio->setAutoFillBackground(true);
-            radio->setChecked(entry.flags & cf::Checked);
             w = radio;
             break;
         }
-        case ControlKind::Timer: {
-            auto *timer = new SkinTimer(window);
-            timer->setObjectName(name);
-            made.insert(name, timer);
-            continue;
-        }
-        case ControlKind::Socket:
-            // The port is given by the creator; it has nothing to place.
-            continue;
         }
 
-        w->setObjectName(name);
+        w->setObjectName(nameOf(entry));
         if (!entry.accessibleName.empty())
             w->setAccessibleName(textOf(entry.accessibleName));
         if (entry.font != SkinFont::Default || entry.kind == ControlKind::Label)
             w->setFont(skinFont(entry.font, ppi));
-        if (entry.font == SkinFont::F2) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::WindowText, Qt::white);
-            w->setPalette(p);
-        }
         if (entry.colour != SkinColour::None) {
             QPalette p = w->palette();
             p.setColor(QPalette::Base, skinColour(entry.colour));
@@ -207,10 +172,8 @@ void buildControls(QWidget *window, int ppi, bool pages)
             w->setCursor(Qt::ArrowCursor);
         if (entry.flags & cf::Disabled)
             w->setEnabled(false);
-        if (entry.flags & cf::ShowsHint) {
+        if (entry.flags & cf::ShowsHint)
             setShowsHint(w, true);
-            setHint(w, textOf(entry.hint));
-        }
 
         w->move(scaleToPpi(entry.left, ppi), scaleToPpi(entry.top, ppi));
         if (auto *label = qobject_cast<SkinLabel *>(w))
@@ -223,7 +186,6 @@ void buildControls(QWidget *window, int ppi, bool pages)
             radio->setText(textOf(entry.text));
 
         w->setVisible(entry.flags & cf::Visible);
-        made.insert(name, w);
         if (isWindowed(entry.kind))
             windowed.emplace_back(&entry, w);
     }
@@ -233,109 +195,116 @@ void buildControls(QWidget *window, int ppi, bool pages)
     // the pictures, so the window's order is laid again once they exist.
     if (pages) {
         for (const ControlSpec &entry : kControls) {
-            if (entry.parent.empty() && (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label)) {
+            if (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label) {
                 if (auto *w = qobject_cast<QWidget *>(
                         window->findChild<QObject *>(nameOf(entry), Qt::FindDirectChildrenOnly)))
                     w->raise();
             }
         }
     }
-    for (auto &[entry, w] : windowed) {
-        if (entry->parent.empty())
-            w->raise();
-    }
-    // b_back covers b_exit at the same place; creation order already puts it on top.
+    for (auto &[entry, w] : windowed)
+        w->raise();
+    // The back button covers the exit button at the same place; creation order already puts
+    // it on top.
 
-    // Tab order: each parent's focusable controls chained by their tab number.
+    // Tab order: the focusable controls chained by their tab number.
     std::stable_sort(windowed.begin(), windowed.end(),
                      [](const auto &a, const auto &b) { return a.first->tabOrder < b.first->tabOrder; });
-    QHash<QWidget *, QWidget *> lastInParent;
+    QWidget *last = nullptr;
     for (auto &[entry, w] : windowed) {
         if (entry->tabOrder < 0 || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        QWidget *&last = lastInParent[w->parentWidget()];
         if (last)
             QWidget::setTabOrder(last, w);
         last = w;
     }
 }
 
-template<typename T> void take(const QWidget *window, T *&member, const char *name)
+template<typename T> void take(const QWidget *window, T *&member, ControlId id)
 {
-    member = qobject_cast<T *>(findControl(window, QLatin1String(name)));
-    Q_ASSERT_X(member, "takeControls", name);
+    member = qobject_cast<T *>(findControl(window, id));
+    Q_ASSERT_X(member, "takeControls", controlSpec(id).name.data());
 }
 
 void takeWelcomeControls(const QWidget *window, WindowControls &c)
 {
-    take(window, c.page, "welcome");
-    take(window, c.pages.connection, "step");
-    take(window, c.pages.deviceList, "no1");
-    take(window, c.pages.identity, "no2");
-    take(window, c.pages.addressing, "no3");
-    take(window, c.pages.wep, "no4");
-    take(window, c.pages.keys, "no5");
-    take(window, c.pages.summary, "no6");
-    take(window, c.pages.final, "exit1");
-    take(window, c.forwardButton, "b_setup");
-    take(window, c.backButton, "b_back");
-    take(window, c.exitButton, "b_exit");
-    take(window, c.helpButton, "b_help");
-    take(window, c.webButton, "b_web");
-    take(window, c.closeButton, "b_close");
-    take(window, c.minimizeButton, "b_min");
-    const std::pair<FacePair *, const char *> faces[] = {
-        {&c.faces.setup, "b_setup"}, {&c.faces.next, "b_next"},   {&c.faces.yes, "b_yes"}, {&c.faces.no, "b_no"},
-        {&c.faces.back, "b_back"},   {&c.faces.help, "b_help"},   {&c.faces.web, "b_web"}, {&c.faces.exit, "b_exit"},
-        {&c.faces.close, "b_close"}, {&c.faces.minimize, "b_min"}};
-    for (const auto &[pair, stem] : faces) {
-        take(window, pair->plain, (QByteArray(stem) + "_off").constData());
-        take(window, pair->lit, (QByteArray(stem) + "_on").constData());
+    using enum ControlId;
+    take(window, c.page, PageImage);
+    take(window, c.pages.connection, ConnectionPage);
+    take(window, c.pages.deviceList, ListPage);
+    take(window, c.pages.identity, IdentityPage);
+    take(window, c.pages.addressing, AddressingPage);
+    take(window, c.pages.wep, WepPage);
+    take(window, c.pages.keys, KeyPage);
+    take(window, c.pages.summary, SummaryPage);
+    take(window, c.pages.final, FinalPage);
+    take(window, c.forwardButton, ForwardButton);
+    take(window, c.backButton, BackButton);
+    take(window, c.exitButton, ExitButton);
+    take(window, c.helpButton, HelpButton);
+    take(window, c.webButton, WebButton);
+    take(window, c.closeButton, CloseButton);
+    take(window, c.minimizeButton, MinimizeButton);
+    const std::tuple<FacePair *, ControlId, ControlId> faces[] = {
+        {&c.faces.setup, SetupFacePlain, SetupFaceLit}, {&c.faces.next, NextFacePlain, NextFaceLit},
+        {&c.faces.yes, YesFacePlain, YesFaceLit},       {&c.faces.no, NoFacePlain, NoFaceLit},
+        {&c.faces.back, BackFacePlain, BackFaceLit},    {&c.faces.help, HelpFacePlain, HelpFaceLit},
+        {&c.faces.web, WebFacePlain, WebFaceLit},       {&c.faces.exit, ExitFacePlain, ExitFaceLit},
+        {&c.faces.close, CloseFacePlain, CloseFaceLit}, {&c.faces.minimize, MinimizeFacePlain, MinimizeFaceLit}};
+    for (const auto &[pair, plain, lit] : faces) {
+        take(window, pair->plain, plain);
+        take(window, pair->lit, lit);
     }
-    take(window, c.faces.nextPicture, "b_next");
-    take(window, c.faces.closePressed, "b_close_x");
-    take(window, c.faces.minimizePressed, "b_min_x");
-    // Each button starts with the face it was loaded with.
-    for (SkinImage *button : c.imageButtons())
-        button->rememberFace(qobject_cast<SkinImage *>(findControl(window, button->pictureName())));
-    take(window, c.waitNotice, "checklink");
-    take(window, c.hourglass[0], "check01");
-    take(window, c.hourglass[1], "check02");
-    take(window, c.hourglass[2], "check03");
-    take(window, c.errorDisplay, "errormsg");
-    take(window, c.tickTimer, "Timer");
+    take(window, c.faces.nextPicture, NextPicture);
+    take(window, c.faces.closePressed, CloseFacePressed);
+    take(window, c.faces.minimizePressed, MinimizeFacePressed);
+    // Each button starts with the face it was loaded with: the plain face's holder.
+    for (SkinImage *button : c.imageButtons()) {
+        for (const auto &[pair, plain, lit] : faces) {
+            if (pair->plain->pictureName() == button->pictureName())
+                button->rememberFace(pair->plain);
+        }
+    }
+    take(window, c.waitNotice, WaitNotice);
+    take(window, c.hourglass[0], HourglassFrame1);
+    take(window, c.hourglass[1], HourglassFrame2);
+    take(window, c.hourglass[2], HourglassFrame3);
+    take(window, c.errorDisplay, ErrorDisplay);
 }
 
 void takePageControls(const QWidget *window, WindowControls &c)
 {
-    take(window, c.progressBar, "bar");
-    take(window, c.deviceList, "ap_list");
-    take(window, c.deviceDomain, "l_domain");
-    take(window, c.deviceFirmware, "l_fw");
-    take(window, c.deviceMac, "l_mac");
-    take(window, c.deviceAddress, "l_ip");
-    take(window, c.deviceEssid, "l_essid");
-    take(window, c.deviceChannel, "l_ch");
-    take(window, c.deviceWep, "l_wep");
-    take(window, c.deviceDhcp, "l_dhcp");
-    take(window, c.devicePassphrase, "wep_tmp");
-    take(window, c.devicePassword, "l_pw");
-    take(window, c.essidEdit, "e_essid");
-    take(window, c.channelList, "s_ch");
-    take(window, c.hostNameEdit, "e_ap");
-    take(window, c.dhcpChoice, "ip_dhcp");
-    take(window, c.staticChoice, "ip_ip");
-    take(window, c.addressEdit, "e_ip");
-    take(window, c.maskEdit, "e_mask");
-    take(window, c.gatewayEdit, "e_gateway");
-    take(window, c.wepModeList, "s_wep");
-    take(window, c.passphraseEdit, "e_pas");
-    for (int i = 0; i < 4; ++i)
-        take(window, c.keyEdits[std::size_t(i)], QByteArray("e_64key").append(char('1' + i)).constData());
-    take(window, c.summaryDhcp, "e_dhcp");
-    take(window, c.summaryEssid, "e_ess");
-    take(window, c.summaryChannel, "e_ch");
-    take(window, c.summaryWep, "e_wep");
+    using enum ControlId;
+    take(window, c.progressBar, ProgressBar);
+    take(window, c.deviceList, DeviceList);
+    take(window, c.deviceDomain, DeviceDomain);
+    take(window, c.deviceFirmware, DeviceFirmware);
+    take(window, c.deviceMac, DeviceMac);
+    take(window, c.deviceAddress, DeviceAddress);
+    take(window, c.deviceEssid, DeviceEssid);
+    take(window, c.deviceChannel, DeviceChannel);
+    take(window, c.deviceWep, DeviceWep);
+    take(window, c.deviceDhcp, DeviceDhcp);
+    take(window, c.devicePassphrase, DevicePassphraseHolder);
+    take(window, c.devicePassword, DevicePasswordHolder);
+    take(window, c.essidEdit, EssidEdit);
+    take(window, c.channelList, ChannelList);
+    take(window, c.hostNameEdit, HostNameEdit);
+    take(window, c.dhcpChoice, DhcpChoice);
+    take(window, c.staticChoice, StaticChoice);
+    take(window, c.addressEdit, AddressEdit);
+    take(window, c.maskEdit, MaskEdit);
+    take(window, c.gatewayEdit, GatewayEdit);
+    take(window, c.wepModeList, WepModeList);
+    take(window, c.passphraseEdit, PassphraseEdit);
+    take(window, c.keyEdits[0], KeyEdit1);
+    take(window, c.keyEdits[1], KeyEdit2);
+    take(window, c.keyEdits[2], KeyEdit3);
+    take(window, c.keyEdits[3], KeyEdit4);
+    take(window, c.summaryDhcp, SummaryDhcp);
+    take(window, c.summaryEssid, SummaryEssid);
+    take(window, c.summaryChannel, SummaryChannel);
+    take(window, c.summaryWep, SummaryWep);
 }
 
 } // namespace ktr90

@@ -29,28 +29,6 @@ inline bool startsWith(ByteSpan data, std::string_view prefix)
     return true;
 }
 
-// The value of one hexadecimal digit of either case, or -1 for any other character.
-constexpr int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Whether every character is a hexadecimal digit (true for an empty text).
-constexpr bool isHexText(std::string_view text)
-{
-    for (char c : text) {
-        if (hexDigitValue(c) < 0)
-            return false;
-    }
-    return true;
-}
-
 // Overwrites memory in a way the optimiser may not drop; for keys and cipher state.
 void secureWipe(void *data, std::size_t size);
 

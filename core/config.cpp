@@ -1,6 +1,6 @@
 #include "config.h"
 
-#include "dottedquad.h"
+#include "ipv4text.h"
 #include "record.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ const KeyInfo kKeys[] = {
      [](Settings &s) { s.defaultDevicePassword = Settings{}.defaultDevicePassword; }},
     {Section::Network, "network", "BroadcastAddress",
      [](Settings &s, const std::string &v) -> std::string {
-         const auto octets = readDottedQuad(v);
+         const auto octets = parseIpv4Strict(v);
          if (!octets)
              return "expected an IPv4 address such as 255.255.255.255";
          s.broadcastAddress = formatIpv4(*octets);
@@ -123,7 +123,7 @@ const KeyInfo kKeys[] = {
      [](Settings &s) { s.broadcastAddress = Settings{}.broadcastAddress; }},
     {Section::Network, "network", "BindAddress",
      [](Settings &s, const std::string &v) -> std::string {
-         const auto octets = readDottedQuad(v);
+         const auto octets = parseIpv4Strict(v);
          if (!octets)
              return "expected an IPv4 address such as 0.0.0.0";
          s.bindAddress = formatIpv4(*octets);

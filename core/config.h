@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxListedDevices = 65536;
 
 // The settings every program reads from one INI file:
 //   [device]  SessionKeyConstant = 16 hex digits, DefaultDevicePassword = text
-//   [network] BroadcastAddress = dotted quad, BindAddress = dotted quad,
+//   [network] BroadcastAddress = dotted decimal, BindAddress = dotted decimal,
 //             Interfaces = all | comma-separated interface names
 //   [links]   SupportAddress = http(s) address
 struct Settings
@@ -57,10 +57,11 @@ struct SettingsLoad
 // included; there are no escapes. An empty DefaultDevicePassword is valid and means the
 // password field starts empty. SupportAddress only has to be non-empty here; whoever opens
 // it decides which schemes it will open. A value that begins with "#" or ";" must be quoted,
-// or it reads as a comment. Addresses are stored as plain dotted decimal ("010.0x1.0.1"
-// becomes "10.1.0.1"). Each bad value, and each line that is neither a section header nor
-// key = value, adds one problem line "SOURCE:LINE: ..."; a bad value leaves the default in
-// place. `fileFound` stays false: no file was involved.
+// or it reads as a comment. Addresses are plain dotted decimal, as the command lines take
+// them (parseIpv4Strict): "10.1.0.1", never "010.0x1.0.1". Each bad value, and each line
+// that is neither a section header nor key = value, adds one problem line
+// "SOURCE:LINE: ..."; a bad value leaves the default in place. `fileFound` stays false: no
+// file was involved.
 SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName);
 
 // An interface list as the setting Interfaces and the programs' options take it: "all"

@@ -1,5 +1,7 @@
 #include "latin1.h"
 
+#include "hex.h"
+
 namespace ktr90 {
 
 namespace {
@@ -87,10 +89,9 @@ Latin1Text latin1FromCodePoints(std::u32string_view text)
 
 std::string describeCharacter(char32_t c)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string hex;
     for (char32_t v = c; v != 0 || hex.size() < 4; v >>= 4)
-        hex.insert(hex.begin(), digits[v & 0xF]);
+        hex.insert(hex.begin(), hexDigit(v));
     std::string out = "U+" + hex;
     if (c == kReplacement)
         return out + " (octets that are not text in the locale's encoding)";
@@ -114,46 +115,6 @@ std::string utf8FromLatin1(std::string_view latin1)
     out.reserve(latin1.size());
     for (char c : latin1)
         appendUtf8(out, static_cast<unsigned char>(c));
-    return out;
-}
-
-std::string escapeControls(std::string_view latin1)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(latin1.size());
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (isControl(c)) {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0x0F];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
-std::string escapeToAscii(std::string_view octets)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(octets.size());
-    for (const char ch : octets) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0x0F];
-        }
-    }
     return out;
 }
 

@@ -27,15 +27,4 @@ std::string latin1Refusal(std::string_view field, char32_t c);
 
 std::string utf8FromLatin1(std::string_view latin1);
 
-// A device's text made safe for a terminal: control characters (C0, DEL, C1) and the
-// backslash itself written as \xHH and \\; everything else as it is (still Latin-1).
-std::string escapeControls(std::string_view latin1);
-
-// Any octets (a device text, an interface name) as a log or a list shows them in plain
-// ASCII: printable ASCII as it is, a backslash doubled, and every other octet (control
-// characters such as ESC, DEL, the C1 range, the upper half of Latin-1, UTF-8 sequences)
-// as \xHH. Such a text can neither move the cursor, clear the screen nor retitle a
-// terminal, and two different texts never look the same.
-std::string escapeToAscii(std::string_view octets);
-
 } // namespace ktr90

@@ -1,5 +1,7 @@
 #include "md5.h"
 
+#include "hex.h"
+
 #include <algorithm>
 
 namespace ktr90 {
@@ -134,14 +136,7 @@ Md5Digest md5(ByteSpan data)
 
 std::string md5Hex(const Md5Digest &digest)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (const std::uint8_t octet : digest) {
-        out += kDigits[octet >> 4];
-        out += kDigits[octet & 0x0F];
-    }
-    return out;
+    return hexText(digest, HexCase::Lower);
 }
 
 } // namespace ktr90

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "hex.h"
 #include "rc4.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ void appendText(Bytes &out, std::string_view text)
 
 std::string hexByte(std::uint8_t octet)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[octet >> 4] + digits[octet & 0x0F];
+    std::string out = "0x";
+    appendHexOctet(out, octet);
+    return out;
 }
 
 // The length of the enciphered record in an apply request, high octet first.

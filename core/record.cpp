@@ -1,6 +1,7 @@
 #include "record.h"
 
-#include "dottedquad.h"
+#include "hex.h"
+#include "ipv4text.h"
 
 #include <algorithm>
 
@@ -109,17 +110,6 @@ int wepKeyOctets(int mode)
 }
 
 // ---- renderings -----------------------------------------------------------------------
-
-std::string formatIpv4(const std::array<std::uint8_t, 4> &octets)
-{
-    std::string out;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i != 0)
-            out += '.';
-        out += std::to_string(octets[i]);
-    }
-    return out;
-}
 
 std::string formatMac(const std::array<std::uint8_t, 6> &octets)
 {
@@ -439,7 +429,7 @@ bool RecordBuilder::write(const ApplyValues &values)
     const std::pair<Field, const std::string *> addresses[] = {
         {Field::IpAddress, &values.ip}, {Field::SubnetMask, &values.mask}, {Field::Gateway, &values.gateway}};
     for (const auto &[field, text] : addresses) {
-        const auto quad = readDottedQuad(*text);
+        const auto quad = readAddressField(*text);
         if (!quad)
             return false;
         std::copy(quad->begin(), quad->end(), rec.begin() + static_cast<std::ptrdiff_t>(fieldSpec(field).offset));

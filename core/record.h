@@ -133,10 +133,9 @@ int wepKeyOctets(int mode);
 
 // ---- renderings -----------------------------------------------------------------------
 
-std::string formatIpv4(const std::array<std::uint8_t, 4> &octets); // "192.168.1.1", no leading zeros
-std::string formatMac(const std::array<std::uint8_t, 6> &octets);  // "00-0A-1B-..", upper case
-std::string formatHexUpper(ByteSpan octets);                       // two upper-case digits per octet
-std::string shortenEssid(std::string_view essid);                  // whole below 16, else 12 + "..."
+std::string formatMac(const std::array<std::uint8_t, 6> &octets); // "00-0A-1B-..", upper case
+std::string formatHexUpper(ByteSpan octets);                      // two upper-case digits per octet
+std::string shortenEssid(std::string_view essid);                 // whole below 16, else 12 + "..."
 // Reads "00-0A-.." back: six "-"-separated hexadecimal parts, low 8 bits each.
 std::optional<std::array<std::uint8_t, 6>> parseMac(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "hex.h"
+
 #include <cerrno>
 #include <stdexcept>
 #include <sys/random.h>
@@ -18,28 +20,15 @@ SessionKey deriveSessionKey(const SessionNonce &nonce, const SessionKeyConstant 
 
 std::optional<SessionKeyConstant> parseSessionKeyConstant(std::string_view hex)
 {
-    if (hex.size() != 16)
-        return std::nullopt;
     SessionKeyConstant c{};
-    for (std::size_t i = 0; i < 8; ++i) {
-        const int hi = hexDigitValue(hex[2 * i]);
-        const int lo = hexDigitValue(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        c[i] = static_cast<std::uint8_t>(hi << 4 | lo);
-    }
+    if (!readHexPairs(hex, c))
+        return std::nullopt;
     return c;
 }
 
 std::string formatSessionKeyConstant(const SessionKeyConstant &constant)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (auto octet : constant) {
-        out += digits[octet >> 4];
-        out += digits[octet & 0x0F];
-    }
-    return out;
+    return hexText(constant);
 }
 
 void SystemRandom::fill(std::span<std::uint8_t> out)

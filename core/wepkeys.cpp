@@ -1,6 +1,7 @@
 #include "wepkeys.h"
 
 #include "bytes.h"
+#include "hex.h"
 #include "md5.h"
 
 #include <cstdint>
@@ -63,16 +64,13 @@ WepKeyTexts wepKeys64(std::string_view passphrase)
     std::uint32_t x = static_cast<std::uint32_t>(seed[0]) | static_cast<std::uint32_t>(seed[1]) << 8 |
                       static_cast<std::uint32_t>(seed[2]) << 16 | static_cast<std::uint32_t>(seed[3]) << 24;
 
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     WepKeyTexts keys;
     // One generator run feeds all four keys in turn; it is not restarted per key.
     for (std::string &key : keys) {
         key.reserve(10);
         for (int octet = 0; octet < 5; ++octet) {
             x = x * 214013u + 2531011u;
-            const unsigned value = (x >> 16) & 0xFF;
-            key += kDigits[value >> 4];
-            key += kDigits[value & 0x0F];
+            appendHexOctet(key, static_cast<std::uint8_t>(x >> 16));
         }
     }
     return keys;

@@ -1,5 +1,7 @@
 #include "datagramport.h"
 
+#include "ipv4text.h"
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -19,14 +21,17 @@ namespace ktr90 {
 
 namespace {
 
+// The reader of the options and the settings, so the port takes exactly the addresses they
+// take ("127.1" or an IPv6 address are no address here either).
 QHostAddress parseAddress(const QString &text, bool emptyMeansAny)
 {
     if (text.isEmpty() && emptyMeansAny)
         return QHostAddress(QHostAddress::AnyIPv4);
-    QHostAddress address;
-    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
+    const auto octets = parseIpv4Strict(text.toStdString());
+    if (!octets)
         return {};
-    return address;
+    return QHostAddress(quint32{(*octets)[0]} << 24 | quint32{(*octets)[1]} << 16 | quint32{(*octets)[2]} << 8 |
+                        quint32{(*octets)[3]});
 }
 
 } // namespace

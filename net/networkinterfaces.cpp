@@ -1,7 +1,7 @@
 #include "networkinterfaces.h"
 
 #include "datagramportbase.h"
-#include "latin1.h"
+#include "textescape.h"
 
 #include <QNetworkInterface>
 

@@ -1,5 +1,7 @@
 #include "buttonface.h"
 
+#include "skinpictures.h"
+
 #include <QColor>
 #include <QKeyEvent>
 #include <QPainter>
@@ -7,27 +9,15 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
+#include <string_view>
 
 namespace ktr90 {
 
 QString faceLabel(const QString &pictureName)
 {
-    static const std::pair<const char *, const char *> faces[] = {
-        {"b_setup", "Setup"},  {"b_next", "Next"},   {"b_yes", "Yes"},         {"b_no", "No"},
-        {"b_back", "Back"},    {"b_exit", "Exit"},   {"b_help", "User Guide"}, {"b_web", "Support Web"},
-        {"b_min", "Minimize"}, {"b_close", "Close"},
-    };
-    // "b_next_off", "b_next_on", "b_close_x": the face's name, then its state.
-    const qsizetype cut = pictureName.lastIndexOf(QLatin1Char('_'));
-    if (cut <= 0)
-        return {};
-    const QString face = pictureName.left(cut);
-    for (const auto &[name, label] : faces) {
-        if (face.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(label);
-    }
-    return {};
+    const QByteArray name = pictureName.toLatin1();
+    const ButtonFace *face = buttonFaceOf(std::string_view(name.constData(), std::size_t(name.size())));
+    return face ? QString::fromLatin1(face->words.data(), qsizetype(face->words.size())) : QString();
 }
 
 bool isActivationKey(const QKeyEvent *event)
@@ -56,16 +46,18 @@ struct PressablePart
 
 std::optional<PressablePart> pressablePart(const QString &pictureName)
 {
+    const QByteArray latin1 = pictureName.toLatin1();
+    const std::string_view name(latin1.constData(), std::size_t(latin1.size()));
     // The error display is a card whose Continue pill is what a press stands for.
-    if (pictureName.compare(QLatin1String("errormsg"), Qt::CaseInsensitive) == 0)
+    if (name == picture::errorDisplay)
         return PressablePart{QRectF(130.5, 281, 160, 36), 9, 2.5};
-    if (faceLabel(pictureName).isEmpty())
+    const ButtonFace *face = buttonFaceOf(name);
+    if (!face)
         return std::nullopt;
     // The measures are those of the skin's pictures. Minimise and close: a rounded square
     // 1 pixel in from the edge, painted at the 22 x 21 the window shows and kept in a
     // picture of 22 x 19.
-    if (pictureName.startsWith(QLatin1String("b_min"), Qt::CaseInsensitive) ||
-        pictureName.startsWith(QLatin1String("b_close"), Qt::CaseInsensitive))
+    if (face->plain == face::minimize.plain || face->plain == face::close.plain)
         return PressablePart{QRectF(1, 19.0 / 21, 20, 19.0 * 19 / 21), 4, 1.5};
     // The column buttons: a pill on a white margin, with a shadow beneath.
     return PressablePart{QRectF(2.5, 2.5, 117, 29), 8, 2.5};

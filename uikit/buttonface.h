@@ -13,7 +13,7 @@ class QSize;
 
 namespace ktr90 {
 
-// The words on a button face, from the skin resource it shows ("b_next_on" -> "Next");
+// The words on a button face, from the skin resource it shows ("next-lit" -> "Next");
 // empty for a picture that is no button face.
 QString faceLabel(const QString &pictureName);
 // Space, Enter and Return without modifiers (the keypad's Enter has the keypad modifier).

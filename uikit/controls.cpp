@@ -296,12 +296,6 @@ void SkinProgressBar::setValue(int value)
     QProgressBar::setValue(std::clamp(value, minimum(), maximum()));
 }
 
-SkinPanel::SkinPanel(QWidget *parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
-}
-
 void SkinImage::setFace(const SkinImage *holder)
 {
     // The face first: the picture change tells assistive technology the new name.
@@ -315,19 +309,6 @@ void SkinImage::rememberFace(const SkinImage *holder)
     notifyAccessibleNameChanged(this);
 }
 
-SkinTimer::SkinTimer(QObject *parent) : QTimer(parent)
-{
-    setInterval(500);
-}
-
-void SkinTimer::setEnabled(bool enabled)
-{
-    if (enabled)
-        start();
-    else
-        stop();
-}
-
 QObject *findControl(const QObject *root, const QString &name)
 {
     if (name.isEmpty())
@@ -338,6 +319,12 @@ QObject *findControl(const QObject *root, const QString &name)
             return child;
     }
     return nullptr;
+}
+
+QObject *findControl(const QObject *root, ControlId id)
+{
+    const std::string_view name = controlSpec(id).name;
+    return findControl(root, QString::fromLatin1(name.data(), qsizetype(name.size())));
 }
 
 } // namespace ktr90

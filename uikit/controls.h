@@ -1,7 +1,8 @@
 #pragma once
 
+#include "controlstable.h"
+
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,7 +10,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 namespace ktr90 {
@@ -27,7 +27,7 @@ public:
     // Decoded on first use: most of the skin's pictures are hidden holders of faces and
     // pages that a run may never show, and decoding them all made start-up slow and big.
     const QPixmap &picture() const;
-    // The skin resource the current picture came from ("b_help_on"), empty when none.
+    // The skin resource the current picture came from ("help-lit"), empty when none.
     const QString &pictureName() const { return m_pictureName; }
     void setPicture(const QPixmap &picture, const QString &name);
     // Loads ":/skin/<name>.jpg"; a missing resource leaves an empty picture under that name.
@@ -148,26 +148,9 @@ public:
     void setValue(int value);
 };
 
-// A panel without bevel, filled with its colour.
-class SkinPanel : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit SkinPanel(QWidget *parent = nullptr);
-};
-
-// The wait's 500 ms tick.
-class SkinTimer : public QTimer
-{
-    Q_OBJECT
-public:
-    explicit SkinTimer(QObject *parent = nullptr);
-
-    bool Enabled() const { return isActive(); }
-    void setEnabled(bool enabled);
-};
-
 // The child of `root` (at any depth) whose objectName equals `name` ignoring letter case.
 QObject *findControl(const QObject *root, const QString &name);
+// The control of the window `root` made from the table's row `id`.
+QObject *findControl(const QObject *root, ControlId id);
 
 } // namespace ktr90

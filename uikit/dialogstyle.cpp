@@ -1,5 +1,8 @@
 #include "dialogstyle.h"
 
+#include "readypicture.h"
+#include "skinpictures.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +75,7 @@ QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, in
     dialog->setFont(dialogFont(kDialogFontFamily, 11));
 
     auto *banner = new QLabel(dialog);
-    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setObjectName(QStringLiteral("bannerImage"));
     banner->setGeometry(0, 0, 320, 60);
     banner->setScaledContents(true);
     banner->setPixmap(dialogBanner());
@@ -108,7 +111,7 @@ void centreOnScreen(QWidget *dialog)
 QPixmap dialogBanner()
 {
     initSkinResources();
-    QPixmap banner(QStringLiteral(":/skin/banner.jpg"));
+    QPixmap banner = skinPicture(pictureName(picture::dialogBanner));
     if (!banner.isNull())
         return banner;
     banner = QPixmap(320, 60);

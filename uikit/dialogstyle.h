@@ -31,7 +31,7 @@ QPixmap dialogBanner();
 
 // Shapes `dialog` as the wizard's small fixed dialogs are: its caption, a title bar with
 // only the close box, a fixed client size, the 11-pixel dialog font, and the banner across
-// the top. Returns the banner's picture control, named "Image1".
+// the top. Returns the banner's picture control, named "bannerImage".
 QLabel *setUpBannerDialog(QDialog *dialog, const QString &caption, int width, int height);
 
 // A dialog's label named `objectName` at `at`, as wide as its caption. The caption is shown

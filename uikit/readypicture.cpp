@@ -1,5 +1,7 @@
 #include "readypicture.h"
 
+#include "skinpictures.h"
+
 #include <QImage>
 #include <QResource>
 #include <QtEndian>
@@ -33,12 +35,15 @@ QPixmap readyPicture(const QString &name)
     return QPixmap::fromImage(image);
 }
 
-QPixmap skinPicture(const QString &name, const char *suffix)
+QPixmap skinPicture(const QString &name)
 {
     QPixmap ready = readyPicture(name);
     if (!ready.isNull())
         return ready;
-    return QPixmap(QStringLiteral(":/skin/%1.%2").arg(name, QLatin1String(suffix)));
+    const QByteArray latin1 = name.toLatin1();
+    const SkinPicture *entry = findSkinPicture(std::string_view(latin1.constData(), std::size_t(latin1.size())));
+    const std::string_view suffix = entry ? suffixOf(*entry) : ".jpg";
+    return QPixmap(QStringLiteral(":/skin/%1%2").arg(name, QLatin1String(suffix.data(), qsizetype(suffix.size()))));
 }
 
 } // namespace ktr90

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <string_view>
+
 namespace ktr90 {
 
 // The pictures of the window's first frame (the welcome page, the buttons on it, the
@@ -24,7 +26,14 @@ inline constexpr int kReadyPictureHeader = 16;
 // is not well formed); the caller then decodes the picture itself.
 QPixmap readyPicture(const QString &name);
 
-// The skin picture `name` (":/skin/<name>.<suffix>"), ready form first.
-QPixmap skinPicture(const QString &name, const char *suffix = "jpg");
+// A picture's name from skinpictures.h as the controls carry it.
+inline QString pictureName(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// The skin picture `name` (":/skin/<name>.jpg", or .png for a picture skinpictures.h lists
+// as one), ready form first.
+QPixmap skinPicture(const QString &name);
 
 } // namespace ktr90

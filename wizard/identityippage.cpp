@@ -1,9 +1,7 @@
 #include "identityippage.h"
 
-#include "dottedquad.h"
 #include "hint.h"
-#include "latin1field.h"
-#include "services.h"
+#include "noticebox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,75 +25,113 @@ IdentityIpPage::IdentityIpPage(QLineEdit *essidField, QLineEdit *summaryEssidFie
     // rather than to the click.
     connect(m_dhcpChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            dhcpChosen();
+            addressingChosen(true);
     });
     connect(m_staticChoice, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            staticChosen();
+            addressingChosen(false);
     });
 }
 
-QString IdentityIpPage::summaryEssid(const QString &essid)
+IdentityPageModel IdentityIpPage::identityModel() const
 {
-    if (essid.size() <= kSummaryEssidLength)
-        return essid;
-    return essid.left(kSummaryEssidLength - 3) + QStringLiteral("...");
+    return {m_essid->text(), m_hostName ? m_hostName->text() : QString(), std::nullopt};
 }
 
-QString IdentityIpPage::messageFor(const QLineEdit *field) const
+AddressingPageModel IdentityIpPage::addressingModel() const
+{
+    return {m_dhcpChoice->isChecked(), m_ip->text(), m_mask->text(), m_gateway->text()};
+}
+
+AddressField IdentityIpPage::addressFieldOf(const QLineEdit *field) const
 {
     if (field == m_mask)
-        return QStringLiteral("Wrong NetMask IP address value!");
+        return AddressField::Mask;
     if (field == m_gateway)
-        return QStringLiteral("Wrong GateWay IP address value!");
-    return QStringLiteral("Wrong IP address value!");
+        return AddressField::Gateway;
+    return AddressField::Address;
+}
+
+QLineEdit *IdentityIpPage::addressEdit(AddressField field) const
+{
+    switch (field) {
+    case AddressField::Mask:
+        return m_mask;
+    case AddressField::Gateway:
+        return m_gateway;
+    case AddressField::Address:
+        break;
+    }
+    return m_ip;
+}
+
+QWidget *IdentityIpPage::control(PageField field) const
+{
+    switch (field) {
+    case PageField::Essid:
+        return m_essid;
+    case PageField::HostName:
+        return m_hostName;
+    case PageField::Address:
+        return m_ip;
+    case PageField::Mask:
+        return m_mask;
+    case PageField::Gateway:
+        return m_gateway;
+    case PageField::StaticChoice:
+        return m_staticChoice;
+    case PageField::Passphrase:
+    case PageField::Key1:
+        break;
+    }
+    return nullptr;
+}
+
+void IdentityIpPage::report(const PageProblem &problem)
+{
+    const QScopedValueRollback reporting(m_reporting, true);
+    showNotice(m_messages, m_boxParent, problem.notice);
+    if (QWidget *target = control(problem.focus))
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void IdentityIpPage::showAddressTexts(const AddressingPageModel &page)
+{
+    for (AddressField field : kAddressFields) {
+        QLineEdit *edit = addressEdit(field);
+        if (edit->text() != page.text(field))
+            edit->setText(page.text(field));
+    }
 }
 
 bool IdentityIpPage::checkAddressField(QLineEdit *field)
 {
-    if (readDottedQuad(field->text().toStdString()))
-        return true;
-    const QScopedValueRollback reporting(m_reporting, true);
-    m_messages.message(m_boxParent, messageFor(field), kCaption, MessageService::Icon::Warning);
-    // A disabled field cannot take the focus; the manual-address button is what unlocks
-    // it, so the user can switch, correct the field and switch back.
-    QWidget *target = field->isEnabled() ? static_cast<QWidget *>(field) : m_staticChoice;
-    target->setFocus(Qt::OtherFocusReason);
-    return false;
+    const auto problem = addressingModel().checkField(addressFieldOf(field));
+    if (problem)
+        report(*problem);
+    return !problem;
 }
 
 bool IdentityIpPage::checkAddressingPage()
 {
-    const std::pair<QLineEdit *, QString> fields[] = {
-        {m_ip, kDefaultAddress}, {m_mask, kDefaultMask}, {m_gateway, kDefaultGateway}};
-    for (const auto &[field, fallback] : fields) {
-        if (field->text().isEmpty())
-            field->setText(fallback);
-        if (!checkAddressField(field))
-            return false;
-    }
-    return true;
+    AddressingPageModel page = addressingModel();
+    const auto problem = page.checkPage();
+    showAddressTexts(page);
+    if (problem)
+        report(*problem);
+    return !problem;
 }
 
 bool IdentityIpPage::checkIdentityPage(bool forward)
 {
-    const QString essid = m_essid->text();
-    if (essid.isEmpty()) {
-        const QScopedValueRollback reporting(m_reporting, true);
-        m_messages.message(m_boxParent, QStringLiteral("Wrong ESSID value!"), kCaption, MessageService::Icon::Warning);
-        m_essid->setFocus(Qt::OtherFocusReason);
+    const IdentityPageModel page = identityModel();
+    if (const auto problem = ktr90::checkIdentityPage(page)) {
+        report(*problem);
         return false;
     }
-    {
-        const QScopedValueRollback reporting(m_reporting, true);
-        if (!checkLatin1Field(m_essid, QStringLiteral("ESSID"), m_messages, m_boxParent))
-            return false;
-        if (m_hostName && !checkLatin1Field(m_hostName, QStringLiteral("Host name"), m_messages, m_boxParent))
-            return false;
-    }
     if (forward) {
-        m_summaryEssid->setText(summaryEssid(essid));
-        setHint(m_summaryEssid, essid);
+        m_summaryEssid->setText(summaryEssid(page.essid));
+        setHint(m_summaryEssid, page.essid);
     }
     return true;
 }
@@ -106,19 +142,16 @@ void IdentityIpPage::setAddressFieldsEnabled(bool enabled)
         field->setEnabled(enabled);
 }
 
-void IdentityIpPage::dhcpChosen()
+void IdentityIpPage::addressingChosen(bool dhcp)
 {
-    setAddressFieldsEnabled(false);
-}
-
-void IdentityIpPage::staticChosen()
-{
-    setAddressFieldsEnabled(true);
+    AddressingPageModel page;
+    page.dhcp = dhcp;
+    setAddressFieldsEnabled(page.fieldsEnabled());
 }
 
 void IdentityIpPage::applyDhcpEnabling()
 {
-    setAddressFieldsEnabled(!m_dhcpChoice->isChecked());
+    setAddressFieldsEnabled(addressingModel().fieldsEnabled());
 }
 
 void IdentityIpPage::checkAddressOnLeaving(QWidget *control)

@@ -1,7 +1,7 @@
 #include "passworddialog.h"
 
 #include "dialogstyle.h"
-#include "services.h"
+#include "noticebox.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,27 +23,29 @@ PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &message
     const QFont text = dialogFont(kDialogFontFamily, 13);
     const QFont bold = dialogFont(kDialogFontFamily, 13, true);
 
-    placedLabel(this, "Label2", QStringLiteral("Password"), {27, 87}, dialogFont(kDialogFontFamily, 15, true));
+    placedLabel(this, "passwordCaption", QStringLiteral("Password"), {27, 87}, dialogFont(kDialogFontFamily, 15, true));
 
     m_passwordEdit = new QLineEdit(this);
-    m_passwordEdit->setObjectName(QStringLiteral("Edit2"));
+    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
     m_passwordEdit->setGeometry(107, 85, 177, 21);
     maskWithAsterisks(m_passwordEdit);
     m_passwordEdit->setMaxLength(32767); // no limit of its own
     m_passwordEdit->installEventFilter(this);
 
     // The blanks keep a gap in the sentence for the default password in bold.
-    placedLabel(this, "Label1", QStringLiteral("The default password is                 ."), {20, 120}, text);
-    placedLabel(this, "Label7", m_defaultPassword, {169, 120}, bold);
-    placedLabel(this, "Label6", QStringLiteral("You will use "), {223, 120}, text);
-    placedLabel(this, "Label3", QStringLiteral("this password later to access the Web-Based"), {20, 141}, text);
-    placedLabel(this, "Label4", QStringLiteral("Configuration Utility or the next time you use this"), {20, 162}, text);
-    placedLabel(this, "Label5", QStringLiteral("Setup Wizard.  For enhanced security, change"), {20, 183}, text);
-    placedLabel(this, "Label8", QStringLiteral("this password through the Web-Based"), {20, 204}, text);
-    placedLabel(this, "Label9", QStringLiteral("Configuration Utility's Management page."), {20, 225}, text);
+    placedLabel(this, "defaultPasswordIntro", QStringLiteral("The default password is                 ."), {20, 120},
+                text);
+    placedLabel(this, "defaultPasswordValue", m_defaultPassword, {169, 120}, bold);
+    placedLabel(this, "adviceLine1", QStringLiteral("You will use "), {223, 120}, text);
+    placedLabel(this, "adviceLine2", QStringLiteral("this password later to access the Web-Based"), {20, 141}, text);
+    placedLabel(this, "adviceLine3", QStringLiteral("Configuration Utility or the next time you use this"), {20, 162},
+                text);
+    placedLabel(this, "adviceLine4", QStringLiteral("Setup Wizard.  For enhanced security, change"), {20, 183}, text);
+    placedLabel(this, "adviceLine5", QStringLiteral("this password through the Web-Based"), {20, 204}, text);
+    placedLabel(this, "adviceLine6", QStringLiteral("Configuration Utility's Management page."), {20, 225}, text);
 
-    m_okButton = placedButton(this, "Button1", QStringLiteral("OK"), {144, 256, 75, 25});
-    m_cancelButton = placedButton(this, "Button2", QStringLiteral("Cancel"), {232, 256, 75, 25});
+    m_okButton = placedButton(this, "okButton", QStringLiteral("OK"), {144, 256, 75, 25});
+    m_cancelButton = placedButton(this, "cancelButton", QStringLiteral("Cancel"), {232, 256, 75, 25});
 
     setTabOrder(m_passwordEdit, m_okButton);
     setTabOrder(m_okButton, m_cancelButton);
@@ -97,26 +99,22 @@ bool PasswordDialog::onPasswordKey(int key)
 
 void PasswordDialog::onOk()
 {
-    const bool matches = m_passwordEdit->text() == m_host.devicePassword();
-    if (!matches || m_wrongPasswordCount >= 2) {
-        refuse();
+    const PasswordCheck::Verdict verdict = m_check.press(m_passwordEdit->text(), m_host.devicePassword());
+    if (verdict == PasswordCheck::Verdict::Accepted) {
+        m_host.passwordAccepted();
+        accept();
         return;
     }
-    m_host.passwordAccepted();
-    accept();
+    showRefusal();
+    if (verdict == PasswordCheck::Verdict::RefusedCloses)
+        reject();
 }
 
-void PasswordDialog::refuse()
+void PasswordDialog::showRefusal()
 {
     m_refusalBoxOpen = true;
-    m_messages.message(this, QStringLiteral("Wrong password!!"), QStringLiteral("Warning"),
-                       MessageService::Icon::Information);
+    showNotice(m_messages, this, PasswordCheck::refusalNotice());
     m_refusalBoxOpen = false;
-    ++m_wrongPasswordCount;
-    if (m_wrongPasswordCount > 2) {
-        m_wrongPasswordCount = 0;
-        reject();
-    }
 }
 
 void PasswordDialog::onCancel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "passwordcheck.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -38,9 +40,8 @@ public:
     PasswordDialog(PasswordDialogHost &host, MessageService &messages, const QString &defaultPassword,
                    QWidget *parent = nullptr);
 
-    // Refused OK presses, kept for the whole run: neither a success, Cancel nor a new
-    // opening resets it; the refusal that takes it past 2 does, and closes the dialog.
-    int wrongPasswordCount() const { return m_wrongPasswordCount; }
+    // Refused OK presses, kept for the whole run (PasswordCheck says when they reset).
+    int wrongPasswordCount() const { return m_check.refusals(); }
 
     // The user comes (back) to the dialog: the caption names the selected device, the field
     // holds the default password, selected, and OK has the focus. Runs on every activation
@@ -58,12 +59,12 @@ private:
     void onCancel();
     // Enter in the password field only moves on to OK; a second Enter then presses it.
     bool onPasswordKey(int key);
-    void refuse();
+    void showRefusal();
 
     PasswordDialogHost &m_host;
     MessageService &m_messages;
     QString m_defaultPassword;
-    int m_wrongPasswordCount = 0;
+    PasswordCheck m_check;
     // The "Wrong password!!" box is open, and the dialog lost the activation to it: coming
     // back from that box is not the user returning from elsewhere, and keeps the text.
     bool m_refusalBoxOpen = false;

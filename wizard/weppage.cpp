@@ -1,9 +1,7 @@
 #include "weppage.h"
 
 #include "hint.h"
-#include "latin1field.h"
-#include "services.h"
-#include "wepkeys.h"
+#include "noticebox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,11 +11,9 @@ namespace ktr90 {
 
 namespace {
 
-constexpr int kDisable = 0;
-
-bool isHexDigit(QChar c)
+QLineEdit::EchoMode echoMode(bool masked)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+    return masked ? QLineEdit::Password : QLineEdit::Normal;
 }
 
 } // namespace
@@ -31,120 +27,96 @@ WepPage::WepPage(QComboBox *modeList, QLineEdit *passphraseField, QLabel *device
     connect(m_mode, &QComboBox::activated, this, [this] { wepModePicked(); });
 }
 
-int WepPage::keyDigits(int mode)
+WepPageModel WepPage::model() const
 {
-    switch (mode) {
-    case 1:
-        return 10;
-    case 2:
-        return 26;
-    case 3:
-        return 58;
-    default:
-        return 0;
+    WepPageModel page;
+    page.mode = wepModeAt(m_mode->currentIndex());
+    page.passphrase = m_passphrase->text();
+    page.devicePassphrase = m_devicePassphrase->text();
+    // The field's own state, not the window's: a disabled window does not disable it.
+    page.passphraseEnabled = !m_passphrase->testAttribute(Qt::WA_ForceDisabled);
+    page.passphraseMasked = m_passphrase->echoMode() == QLineEdit::Password;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        page.keys[i] = m_keys[i]->text();
+        page.keyHints[i] = hintOf(m_keys[i]);
     }
+    page.keyLength = m_keys[0]->maxLength();
+    page.keysMasked = m_keys[0]->echoMode() == QLineEdit::Password;
+    return page;
+}
+
+void WepPage::show(const WepPageModel &page)
+{
+    // Only what changed is set: setting a text or a limit again would move the cursor and
+    // end undo.
+    if (m_passphrase->text() != page.passphrase)
+        m_passphrase->setText(page.passphrase);
+    if (m_passphrase->echoMode() != echoMode(page.passphraseMasked))
+        m_passphrase->setEchoMode(echoMode(page.passphraseMasked));
+    if (m_passphrase->testAttribute(Qt::WA_ForceDisabled) == page.passphraseEnabled)
+        m_passphrase->setEnabled(page.passphraseEnabled);
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        QLineEdit *key = m_keys[i];
+        if (key->maxLength() != page.keyLength)
+            key->setMaxLength(page.keyLength);
+        if (key->text() != page.keys[i])
+            key->setText(page.keys[i]);
+        if (key->echoMode() != echoMode(page.keysMasked))
+            key->setEchoMode(echoMode(page.keysMasked));
+        setHint(key, page.keyHints[i]);
+    }
+}
+
+void WepPage::report(const PageProblem &problem)
+{
+    showNotice(m_messages, m_boxParent, problem.notice);
+    QLineEdit *target = problem.focus == PageField::Key1 ? m_keys[0] : m_passphrase;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void WepPage::wepModePicked()
 {
-    const int mode = m_mode->currentIndex();
-    if (mode < 0)
-        return;
-    if (mode == kDisable) {
-        m_passphrase->setEnabled(false);
-        for (QLineEdit *key : m_keys) {
-            key->setMaxLength(keyDigits(1));
-            key->setText(QString(keyDigits(1), u'0'));
-        }
-        return;
-    }
-    m_passphrase->clear();
-    m_passphrase->setEchoMode(QLineEdit::Normal);
-    m_passphrase->setEnabled(true);
-    // The key texts stay; a shorter limit does cut a longer key, which is harmless because
-    // leaving the page rewrites all four keys.
-    for (QLineEdit *key : m_keys)
-        key->setMaxLength(keyDigits(mode));
-}
-
-void WepPage::makeWepKeys(int mode, const QString &passphrase)
-{
-    const QByteArray octets = passphrase.toLatin1();
-    const auto texts = makeWepKeyTexts(mode, std::string_view(octets.constData(), std::size_t(octets.size())));
-    if (!texts)
-        return;
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-        const QString text = QString::fromStdString((*texts)[i]).toUpper();
-        m_keys[i]->setMaxLength(int(text.size()));
-        m_keys[i]->setText(text);
-    }
+    WepPageModel page = model();
+    page.pickMode(wepModeAt(m_mode->currentIndex()));
+    show(page);
 }
 
 bool WepPage::checkPassphrase()
 {
-    return checkLatin1Field(m_passphrase, QStringLiteral("Passphrase"), m_messages, m_boxParent);
+    const auto problem = model().checkPassphrase();
+    if (problem)
+        report(*problem);
+    return !problem;
 }
 
 bool WepPage::leaveWepPage()
 {
-    const QString passphrase = m_passphrase->text();
-    const int mode = m_mode->currentIndex();
-    makeWepKeys(mode, passphrase);
-    for (QLineEdit *key : m_keys)
-        setHint(key, key->text());
-    if (mode == kDisable)
-        return false;
-    // Keys made from the passphrase the device already has are as secret as that
-    // passphrase; new or typed keys are the user's own and shown.
-    const bool secret = !passphrase.isEmpty() && passphrase == m_devicePassphrase->text();
-    for (QLineEdit *key : m_keys) {
-        key->setEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
-        if (secret)
-            setHint(key, QString());
-    }
-    return true;
+    WepPageModel page = model();
+    const AfterWepPage after = page.leave();
+    show(page);
+    return after == AfterWepPage::KeyPage;
 }
 
 void WepPage::maskPassphraseOnEntry()
 {
-    const bool devicesOwn = m_passphrase->text() == m_devicePassphrase->text();
-    m_passphrase->setEchoMode(devicesOwn ? QLineEdit::Password : QLineEdit::Normal);
-}
-
-void WepPage::reportKeyError(const QString &text)
-{
-    m_messages.message(m_boxParent, text, kCaption, MessageService::Icon::Warning);
-    m_keys[0]->setFocus(Qt::OtherFocusReason);
+    WepPageModel page = model();
+    page.maskPassphraseOnEntry();
+    show(page);
 }
 
 bool WepPage::checkKeyPage()
 {
-    QLineEdit *key = m_keys[0];
-    const QString text = key->text().toUpper();
-    const int length = key->maxLength();
-    if (text.size() < length) {
-        reportKeyError(QStringLiteral("Wrong Wep-Key1 Length!"));
-        return false;
-    }
-    for (int i = 0; i < length; ++i) {
-        if (!isHexDigit(text.at(i))) {
-            reportKeyError(QStringLiteral("Wrong Wep-Key1 Word!"));
-            return false;
-        }
-    }
-    // What the apply step reads is what the field shows: upper case.
-    if (key->text() != text)
-        key->setText(text);
-    return true;
+    WepPageModel page = model();
+    const auto problem = page.checkKeyPage();
+    show(page);
+    if (problem)
+        report(*problem);
+    return !problem;
 }
 
 QString WepPage::summaryText(const QString &previous) const
 {
-    static const char *const names[] = {"Disable", "64Bits", "128Bits", "256Bits"};
-    const int mode = m_mode->currentIndex();
-    if (mode < 0 || mode > 3)
-        return previous;
-    return QString::fromLatin1(names[mode]);
+    return summaryWepMode(wepModeAt(m_mode->currentIndex()), previous);
 }
 
 } // namespace ktr90

@@ -17,7 +17,8 @@ grep -q "Usage: ktr90-wizard" <<<"$out" || fail "--help usage line: $out"
 
 [ "$("$wizard" --version)" = "ktr90-wizard 2.2.0" ] || fail "--version: $("$wizard" --version)"
 
-for args in "--bogus" "stray-argument" "--config" "--port 0" "--port 65536" "--port x" "--port 271550" "--port" "--interface" "--interface a/1" "--interface ../x"; do
+for args in "--bogus" "stray-argument" "--config" "--port 0" "--port 65536" "--port x" "--port 271550" "--port" "--interface" "--interface a/1" "--interface ../x" \
+    "--broadcast 0x7f.255.255.255" "--broadcast 127.1" "--bind 010.0.0.1" "--bind"; do
     set +e
     err=$("$wizard" $args 2>&1 >/dev/null)
     status=$?

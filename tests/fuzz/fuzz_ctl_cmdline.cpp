@@ -10,6 +10,7 @@
 
 #include "ctllogic.h"
 #include "fuzz_check.h"
+#include "hex.h"
 #include "latin1.h"
 
 #include <QString>

@@ -1,15 +1,18 @@
-// The address reader against a second reader written the plainest way possible, on any
-// text; and every address it accepts, written out as dotted decimal, reads back the same.
-// The whole input is the text.
+// The address fields' reader against a second reader written the plainest way possible, on
+// any text; and every address it accepts, written out as dotted decimal, reads back the same.
+// The strict reader against the C library's inet_pton, and never taking what the field
+// reader refuses or reading it otherwise. The whole input is the text.
 
-#include "dottedquad.h"
 #include "fuzz_check.h"
-#include "record.h"
+#include "ipv4text.h"
+
+#include <arpa/inet.h>
 
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,17 +65,34 @@ std::optional<std::array<std::uint8_t, 4>> referenceRead(std::string_view text)
     return out;
 }
 
+std::optional<Ipv4Address> systemRead(std::string_view text)
+{
+    // inet_pton stops at a NUL, which no address holds.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    in_addr address{};
+    if (inet_pton(AF_INET, std::string(text).c_str(), &address) != 1)
+        return std::nullopt;
+    Ipv4Address out{};
+    std::memcpy(out.data(), &address.s_addr, out.size());
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    const auto read = readDottedQuad(text);
+    const auto read = readAddressField(text);
     FUZZ_CHECK(read == referenceRead(text));
     if (read) {
         const std::string decimal = formatIpv4(*read);
         FUZZ_CHECK(decimal.size() <= 15);
-        FUZZ_CHECK(readDottedQuad(decimal) == read);
+        FUZZ_CHECK(readAddressField(decimal) == read);
+        FUZZ_CHECK(parseIpv4Strict(decimal) == read);
     }
+    const auto strict = parseIpv4Strict(text);
+    FUZZ_CHECK(strict == systemRead(text));
+    FUZZ_CHECK(!strict || strict == read);
     return 0;
 }

@@ -14,8 +14,8 @@
 // Taking 0xFF as the marker loses no datagram of the first form: nonce octets never
 // reach 255 and a plain reply begins with "M".
 
-#include "dottedquad.h"
 #include "fuzz_check.h"
+#include "ipv4text.h"
 #include "messages.h"
 #include "rc4.h"
 #include "record.h"
@@ -97,7 +97,7 @@ void checkDecoded(ByteSpan body, const DecodedRecord &d)
     for (const auto &[field, text] : addresses) {
         if (!d.reached(field))
             continue;
-        const auto quad = readDottedQuad(*text);
+        const auto quad = readAddressField(*text);
         FUZZ_CHECK(quad && std::equal(quad->begin(), quad->end(), bodyField(body, field).begin()));
     }
 

@@ -5,8 +5,8 @@
 // reads back the same without a problem. The whole input is the file.
 
 #include "config.h"
-#include "dottedquad.h"
 #include "fuzz_check.h"
+#include "ipv4text.h"
 #include "record.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ namespace {
 
 bool plainDottedDecimal(const std::string &text)
 {
-    const auto octets = readDottedQuad(text);
+    const auto octets = parseIpv4Strict(text);
     return octets && formatIpv4(*octets) == text;
 }
 
@@ -93,7 +93,8 @@ const Override kOverrides[] = {
      [](Settings &s) { s.sessionKeyConstant = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}; }},
     {"[DEVICE]\ndefaultdevicepassword = fuzz pw ; a comment\n",
      [](Settings &s) { s.defaultDevicePassword = "fuzz pw"; }},
-    {"[network]\nBroadcastAddress = 010.20.0x1E.40\n", [](Settings &s) { s.broadcastAddress = "10.20.30.40"; }},
+    {"[network]\nBroadcastAddress =  10.20.30.40 ; a comment\n",
+     [](Settings &s) { s.broadcastAddress = "10.20.30.40"; }},
     {"[network]\r\nBindAddress=\t10.9.8.7\r\n", [](Settings &s) { s.bindAddress = "10.9.8.7"; }},
     {"[links]\nSupportAddress = \"https://example.org/a b#c\"\n",
      [](Settings &s) { s.supportAddress = "https://example.org/a b#c"; }},

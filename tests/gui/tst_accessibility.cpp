@@ -107,10 +107,10 @@ void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
     QCOMPARE(description(), QString("Access Points Found"));
     const QStringList onward = {"Wireless Identity", "IP Settings", "WEP Security", "Confirm NEW Settings"};
     for (const QString &headline : onward) {
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
         QCOMPARE(description(), headline);
     }
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.ack();
     w.finishWait();
     QCOMPARE(description(), QString("Setup Complete"));
@@ -133,29 +133,29 @@ void TestAccessibility::buttonsArePushButtonsNamedByTheirFaces()
             QVERIFY2(iface->text(QAccessible::Description).isEmpty(), name);
         }
     };
-    check("welcome", {{"b_setup", "Setup"},
-                      {"b_help", "User Guide"},
-                      {"b_web", "Support Web"},
-                      {"b_exit", "Exit"},
-                      {"b_min", "Minimize"},
-                      {"b_close", "Close"}});
+    check("welcome", {{"forwardButton", "Setup"},
+                      {"helpButton", "User Guide"},
+                      {"webButton", "Support Web"},
+                      {"exitButton", "Exit"},
+                      {"minimizeButton", "Minimize"},
+                      {"closeButton", "Close"}});
     w.setup();
-    check("connection", {{"b_setup", "Next"}, {"b_exit", "Exit"}});
-    QVERIFY(!m_eventsHeard || heardOf(control(f, "b_setup"), QAccessible::NameChanged, "Next"));
+    check("connection", {{"forwardButton", "Next"}, {"exitButton", "Exit"}});
+    QVERIFY(!m_eventsHeard || heardOf(control(f, "forwardButton"), QAccessible::NameChanged, "Next"));
     w.search({SimDevice{}});
-    check("list", {{"b_setup", "Yes"}, {"b_exit", "No"}});
-    w.click(control<SkinImage>(f, "b_setup"));
-    check("identity", {{"b_setup", "Next"}, {"b_back", "Back"}});
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    check("summary", {{"b_setup", "Yes"}, {"b_back", "No"}});
+    check("list", {{"forwardButton", "Yes"}, {"exitButton", "No"}});
+    w.click(control<SkinImage>(f, "forwardButton"));
+    check("identity", {{"forwardButton", "Next"}, {"backButton", "Back"}});
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    check("summary", {{"forwardButton", "Yes"}, {"backButton", "No"}});
     // The lit face under the pointer says the same.
-    QTest::mouseMove(control(f, "b_back"), QPoint(5, 5));
-    check("summary, No lit", {{"b_back", "No"}});
+    QTest::mouseMove(control(f, "backButton"), QPoint(5, 5));
+    check("summary, No lit", {{"backButton", "No"}});
 
     // Pictures that are no buttons are not buttons to assistive technology.
-    for (const char *picture : {"welcome", "no1", "b_next_off"})
+    for (const char *picture : {"pageImage", "listPage", "nextFacePlain"})
         QVERIFY2(of(control(f, picture))->role() == QAccessible::Graphic, picture);
 }
 
@@ -163,7 +163,7 @@ void TestAccessibility::pressActionPressesTheButton()
 {
     WizardHarness w;
     MainWindow &f = w.f();
-    QAccessibleInterface *setup = of(control(f, "b_setup"));
+    QAccessibleInterface *setup = of(control(f, "forwardButton"));
     QAccessibleActionInterface *actions = setup->actionInterface();
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -171,7 +171,7 @@ void TestAccessibility::pressActionPressesTheButton()
     QTRY_COMPARE(w.step(), QString("1"));
 
     // A disabled button takes no press.
-    auto *next = control<SkinImage>(f, "b_setup");
+    auto *next = control<SkinImage>(f, "forwardButton");
     next->setEnabled(false);
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTest::qWait(20);
@@ -186,20 +186,20 @@ void TestAccessibility::fieldsNamedByTheirCaptions_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("role");
     const std::tuple<const char *, const char *, QAccessible::Role> rows[] = {
-        {"e_essid", "SSID", QAccessible::EditableText},
-        {"e_ap", "AP Name", QAccessible::EditableText},
-        {"ip_ip", "Set IP configuration manually", QAccessible::RadioButton},
-        {"ip_dhcp", "Obtain automatically (DHCP)", QAccessible::RadioButton},
-        {"e_ip", "IP Address", QAccessible::EditableText},
-        {"e_mask", "IP Mask", QAccessible::EditableText},
-        {"e_gateway", "Gateway", QAccessible::EditableText},
-        {"e_pas", "Passphrase", QAccessible::EditableText},
-        {"e_64key1", "Key 1", QAccessible::EditableText},
-        {"e_ess", "SSID", QAccessible::EditableText},
-        {"e_ch", "Channel", QAccessible::EditableText},
-        {"e_wep", "WEP (Security)", QAccessible::EditableText},
-        {"e_dhcp", "IP Address", QAccessible::EditableText},
-        {"ap_list", "Selection", QAccessible::List},
+        {"essidEdit", "SSID", QAccessible::EditableText},
+        {"hostNameEdit", "AP Name", QAccessible::EditableText},
+        {"staticChoice", "Set IP configuration manually", QAccessible::RadioButton},
+        {"dhcpChoice", "Obtain automatically (DHCP)", QAccessible::RadioButton},
+        {"addressEdit", "IP Address", QAccessible::EditableText},
+        {"maskEdit", "IP Mask", QAccessible::EditableText},
+        {"gatewayEdit", "Gateway", QAccessible::EditableText},
+        {"passphraseEdit", "Passphrase", QAccessible::EditableText},
+        {"keyEdit1", "Key 1", QAccessible::EditableText},
+        {"summaryEssid", "SSID", QAccessible::EditableText},
+        {"summaryChannel", "Channel", QAccessible::EditableText},
+        {"summaryWep", "WEP (Security)", QAccessible::EditableText},
+        {"summaryDhcp", "IP Address", QAccessible::EditableText},
+        {"deviceList", "Selection", QAccessible::List},
     };
     for (const auto &[control, name, role] : rows)
         QTest::newRow(control) << control << name << int(role);
@@ -229,7 +229,7 @@ void TestAccessibility::listAndValueLabels()
     second.channel = 11;
     w.search({first, second});
     // The list's entries are its items, in order.
-    QAccessibleInterface *list = of(control(f, "ap_list"));
+    QAccessibleInterface *list = of(control(f, "deviceList"));
     QCOMPARE(list->childCount(), 2);
     QCOMPARE(list->child(0)->text(QAccessible::Name), QString(" ap-one"));
     QCOMPARE(list->child(1)->text(QAccessible::Name), QString(" ap-two"));
@@ -237,11 +237,11 @@ void TestAccessibility::listAndValueLabels()
 
     // The value labels: the caption as name, the selected device's value as description.
     const std::tuple<const char *, const char *, QString> labels[] = {
-        {"l_ip", "IP Address", "192.168.1.21"},
-        {"l_mac", "MAC Address", "02-4B-00-00-00-02"},
-        {"l_ch", "Channel", "11"},
-        {"l_essid", "ESSID", "office"},
-        {"l_fw", "Firmware Version", "1.1"},
+        {"deviceAddress", "IP Address", "192.168.1.21"},
+        {"deviceMac", "MAC Address", "02-4B-00-00-00-02"},
+        {"deviceChannel", "Channel", "11"},
+        {"deviceEssid", "ESSID", "office"},
+        {"deviceFirmware", "Firmware Version", "1.1"},
     };
     for (const auto &[name, caption, value] : labels) {
         QAccessibleInterface *label = of(control(f, name));
@@ -249,7 +249,7 @@ void TestAccessibility::listAndValueLabels()
         QCOMPARE(label->text(QAccessible::Name), QString(caption));
         QCOMPARE(label->text(QAccessible::Description), value);
     }
-    QVERIFY(!of(control(f, "l_wep"))->text(QAccessible::Description).isEmpty());
+    QVERIFY(!of(control(f, "deviceWep"))->text(QAccessible::Description).isEmpty());
 }
 
 void TestAccessibility::dropDownListsNamedByCaptionValuedByChoice_data()
@@ -264,15 +264,15 @@ void TestAccessibility::dropDownListsNamedByCaptionValuedByChoice_data()
     // Channels run 1..11 for the FCC's code 0x10 and 1..13 for ETSI's 0x30; 0x05 is no
     // domain, for which the channel list shows "Error". The WEP list reads "Disable",
     // "64Bits", "128Bits", "256Bits".
-    QTest::newRow("channel as reported") << "s_ch" << 1 << 0x10 << 0 << -1 << "Channel"
+    QTest::newRow("channel as reported") << "channelList" << 1 << 0x10 << 0 << -1 << "Channel"
                                          << "6";
-    QTest::newRow("channel picked") << "s_ch" << 1 << 0x30 << 0 << 12 << "Channel"
+    QTest::newRow("channel picked") << "channelList" << 1 << 0x30 << 0 << 12 << "Channel"
                                     << "13";
-    QTest::newRow("channel of no domain") << "s_ch" << 1 << 0x05 << 0 << -1 << "Channel"
+    QTest::newRow("channel of no domain") << "channelList" << 1 << 0x05 << 0 << -1 << "Channel"
                                           << "Error";
-    QTest::newRow("WEP as reported") << "s_wep" << 3 << 0x10 << 0 << -1 << "WEP"
+    QTest::newRow("WEP as reported") << "wepModeList" << 3 << 0x10 << 0 << -1 << "WEP"
                                      << "Disable";
-    QTest::newRow("WEP picked") << "s_wep" << 3 << 0x10 << 0 << 2 << "WEP"
+    QTest::newRow("WEP picked") << "wepModeList" << 3 << 0x10 << 0 << 2 << "WEP"
                                 << "128Bits";
 }
 
@@ -293,7 +293,7 @@ void TestAccessibility::dropDownListsNamedByCaptionValuedByChoice()
     device.wepEnabled = std::uint8_t(wepEnabled);
     w.search({device});
     for (int i = 0; i < nextPresses; ++i)
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
     auto *box = control<SkinComboBox>(f, qPrintable(list));
     QVERIFY2(box->isVisible(), "not on the page the test meant");
     if (pick >= 0)
@@ -323,8 +323,8 @@ void TestAccessibility::dropDownListOpensByItsAction()
     MainWindow &f = w.f();
     w.setup();
     w.search({SimDevice{}});
-    w.click(control<SkinImage>(f, "b_setup"));
-    auto *box = control<SkinComboBox>(f, "s_ch");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    auto *box = control<SkinComboBox>(f, "channelList");
     QAccessibleInterface *iface = of(box);
     QAccessibleActionInterface *actions = iface->actionInterface();
     QVERIFY(actions);
@@ -342,7 +342,7 @@ void TestAccessibility::dropDownListOpensByItsAction()
 void TestAccessibility::maskedKeysAreProtected()
 {
     WizardHarness w;
-    auto *key = control<SkinEdit>(w.f(), "e_64key1");
+    auto *key = control<SkinEdit>(w.f(), "keyEdit1");
     key->setText("0102030405");
     key->setPasswordChar(true);
     QAccessibleInterface *iface = of(key);
@@ -359,10 +359,10 @@ void TestAccessibility::waitAndErrorAreAnnounced()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    QObject *notice = control(f, "checklink");
-    QObject *error = control(f, "errormsg");
+    QObject *notice = control(f, "waitNotice");
+    QObject *error = control(f, "errorDisplay");
     heard.clear();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(of(notice)->role(), QAccessible::StatusBar);
     QCOMPARE(nameOf(notice), QString("Checking the network connection"));
     QVERIFY(!m_eventsHeard || heardOf(notice, QAccessible::Alert, "Checking the network connection"));

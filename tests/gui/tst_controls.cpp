@@ -288,9 +288,9 @@ void TestControls::imagePictureTravelsWithItsName()
     SkinImage holder, button;
     QPixmap face(122, 35);
     face.fill(Qt::yellow);
-    holder.setPicture(face, "b_help_on");
+    holder.setPicture(face, "help-lit");
     button.setPictureFrom(&holder);
-    QCOMPARE(button.pictureName(), QString("b_help_on"));
+    QCOMPARE(button.pictureName(), QString("help-lit"));
     QCOMPARE(button.picture().cacheKey(), holder.picture().cacheKey());
 
     // A missing resource gives an empty picture but keeps the name.

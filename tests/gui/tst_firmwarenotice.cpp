@@ -35,10 +35,10 @@ void TestFirmwareNotice::texts()
     FirmwareNotice notice;
     QCOMPARE(notice.windowTitle(), QStringLiteral("Infomation"));
     QCOMPARE(notice.size(), QSize(320, 233));
-    const QLabel *bannerImage = control<QLabel>(notice, "Image1");
+    const QLabel *bannerImage = control<QLabel>(notice, "bannerImage");
     QCOMPARE(bannerImage->geometry(), QRect(0, 0, 320, 60));
     // The skin's banner, available without the program having loaded the skin first.
-    const QImage banner(QStringLiteral(":/skin/banner.jpg"));
+    const QImage banner(QStringLiteral(":/skin/dialog-banner.jpg"));
     QVERIFY(!banner.isNull());
     QCOMPARE(bannerImage->pixmap().toImage().pixel(12, 30), banner.pixel(12, 30));
 
@@ -49,10 +49,10 @@ void TestFirmwareNotice::texts()
         const char *text;
     } labels[] = {
         // The trailing blanks are part of the text.
-        {"Label1", {36, 82}, "This version of Setup Wizard works best        "},
-        {"Label2", {38, 110}, "with firmware version 1.1."},
-        {"Label3", {38, 137}, "Please check your version and upgrade."},
-        {"Label4", {38, 164}, "Thank You."},
+        {"noticeLine1", {36, 82}, "This version of Setup Wizard works best        "},
+        {"noticeLine2", {38, 110}, "with firmware version 1.1."},
+        {"noticeLine3", {38, 137}, "Please check your version and upgrade."},
+        {"noticeLine4", {38, 164}, "Thank You."},
     };
     for (const auto &l : labels) {
         const QLabel *label = control<QLabel>(notice, l.name);
@@ -64,8 +64,8 @@ void TestFirmwareNotice::texts()
         QVERIFY(label->width() >= label->sizeHint().width());
         QVERIFY(label->geometry().right() < notice.width());
     }
-    QCOMPARE(QFontInfo(control<QLabel>(notice, "Label1")->font()).family(), QStringLiteral("Liberation Sans"));
-    const QPushButton *ok = control<QPushButton>(notice, "Button1");
+    QCOMPARE(QFontInfo(control<QLabel>(notice, "noticeLine1")->font()).family(), QStringLiteral("Liberation Sans"));
+    const QPushButton *ok = control<QPushButton>(notice, "okButton");
     QCOMPARE(ok->geometry(), QRect(125, 195, 75, 25));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
 }
@@ -75,7 +75,7 @@ void TestFirmwareNotice::okCloses()
     FirmwareNotice notice;
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
-    QTest::mouseClick(control<QPushButton>(notice, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(notice, "okButton"), Qt::LeftButton);
     QVERIFY(!notice.isVisible());
     QCOMPARE(notice.result(), int(QDialog::Accepted));
 }

@@ -92,14 +92,14 @@ void TestHelpLinks::helpButton()
     Harness h;
     h.platform.pdfViewer = pdfViewer;
     h.messages.answers.enqueue(answerYes);
-    emit control<SkinImage>(*h.form, "b_help")->clicked();
+    emit control<SkinImage>(*h.form, "helpButton")->clicked();
 
     QCOMPARE(h.platform.pdfViewerQueries, 1);
     QCOMPARE(h.messages.boxes.size(), questionShown ? 1 : 0);
     QCOMPARE(h.platform.calls, calls);
     // Neither outcome moves the wizard off the welcome page.
     QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));
-    QVERIFY(!control<SkinImage>(*h.form, "b_help")->isHidden());
+    QVERIFY(!control<SkinImage>(*h.form, "helpButton")->isHidden());
 }
 
 void TestHelpLinks::programFolder_data()
@@ -126,7 +126,7 @@ void TestHelpLinks::programFolder()
         h.platform.folder = folder;
         h.platform.pdfViewer = pdfViewer;
         h.messages.answers.enqueue(true);
-        emit control<SkinImage>(*h.form, "b_help")->clicked();
+        emit control<SkinImage>(*h.form, "helpButton")->clicked();
         QCOMPARE(h.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
     }
 }
@@ -135,7 +135,7 @@ void TestHelpLinks::questionBoxText()
 {
     Harness h;
     h.messages.answers.enqueue(false);
-    emit control<SkinImage>(*h.form, "b_help")->clicked();
+    emit control<SkinImage>(*h.form, "helpButton")->clicked();
     QCOMPARE(h.messages.boxes.size(), 1);
     const FakeMessageService::Box &box = h.messages.boxes.first();
     QCOMPARE(box.caption, QStringLiteral("Information"));
@@ -182,7 +182,7 @@ void TestHelpLinks::webButton()
     QFETCH(QString, opened);
 
     Harness h(address);
-    emit control<SkinImage>(*h.form, "b_web")->clicked();
+    emit control<SkinImage>(*h.form, "webButton")->clicked();
     QCOMPARE(h.platform.calls, opened.isEmpty() ? QStringList{} : QStringList{QStringLiteral("openUrl ") + opened});
     QVERIFY(h.messages.boxes.isEmpty());
     QCOMPARE(stepNumber((*h.form)), QStringLiteral("0"));

@@ -57,7 +57,7 @@ void TestHint::unmarkedIgnoresHints()
 {
     QFETCH(MakeControl, make);
     const auto control = make();
-    setHint(control.get(), "b_setup_off");
+    setHint(control.get(), "a hint");
     QCOMPARE(control->toolTip(), QString());
     QCOMPARE(hintOf(control.get()), QString());
     QCOMPARE(control->toolTipDuration(), -1);

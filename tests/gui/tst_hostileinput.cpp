@@ -245,11 +245,11 @@ QStringList windowState(const WizardHarness &w)
 {
     const MainWindow &f = *w.form;
     QStringList out;
-    out << "step=" + stepNumber(f) << "page=" + control<SkinImage>(f, "welcome")->pictureName();
+    out << "step=" + stepNumber(f) << "page=" + control<SkinImage>(f, "pageImage")->pictureName();
     QStringList list;
-    for (int i = 0; i < control<QListWidget>(f, "ap_list")->count(); ++i)
-        list << control<QListWidget>(f, "ap_list")->item(i)->text();
-    out << "list=" + list.join('|') << "row=" + QString::number(control<QListWidget>(f, "ap_list")->currentRow())
+    for (int i = 0; i < control<QListWidget>(f, "deviceList")->count(); ++i)
+        list << control<QListWidget>(f, "deviceList")->item(i)->text();
+    out << "list=" + list.join('|') << "row=" + QString::number(control<QListWidget>(f, "deviceList")->currentRow())
         << "records=" + QString::number(f.wizard().session().deviceCount());
     const auto children = f.findChildren<QWidget *>();
     for (const QWidget *c : children) {
@@ -280,7 +280,7 @@ QStringList windowState(const WizardHarness &w)
         inClear << QString::number(f.wizard().session().device(i).answeredInClear);
     out << "inClear=" + inClear.join('|') << "encipherApply=" + QString::number(f.wizard().session().enciphersApply())
         << "ack=" + QString::number(f.wizard().session().acknowledged())
-        << "timer=" + QString::number(control<SkinTimer>(f, "Timer")->isActive())
+        << "timer=" + QString::number(f.controls().tickTimer->isActive())
         << "ticksLeft=" + QString::number(f.wizard().ticksLeft())
         << "hourglass=" + QString::number(int(f.wizard().hourglass()))
         << "deviceAddressing=" + QString::number(int(f.wizard().deviceAddressing()))
@@ -319,7 +319,7 @@ void reach(WizardHarness &w, const QString &state)
     if (state == "1")
         return;
     if (state == "1 waiting") {
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
         w.deliver(w.replyOf(secretDevice()));
         return;
     }
@@ -331,25 +331,25 @@ void reach(WizardHarness &w, const QString &state)
     if (state == "2")
         return;
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
-    control<SkinEdit>(f, "e_essid")->setText("typed-essid");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    control<SkinEdit>(f, "essidEdit")->setText("typed-essid");
     if (state == "3")
         return;
-    w.click(control<SkinImage>(f, "b_setup"));
-    control<SkinEdit>(f, "e_mask")->setText("255.255.0.0");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    control<SkinEdit>(f, "maskEdit")->setText("255.255.0.0");
     if (state == "4")
         return;
-    w.click(control<SkinImage>(f, "b_setup"));
-    pick(control<SkinComboBox>(f, "s_wep"), 1);
+    w.click(control<SkinImage>(f, "forwardButton"));
+    pick(control<SkinComboBox>(f, "wepModeList"), 1);
     if (state == "5")
         return;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     if (state == "6")
         return;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     if (state == "7")
         return;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     if (state == "7 waiting")
         return;
     w.ack();
@@ -417,13 +417,14 @@ void TestHostileInput::badDatagrams()
     case Effect::Ack:
         QCOMPARE(lineOf(after, "ack"), QString("ack=1"));
         QCOMPARE(lineOf(before, "ack"), QString("ack=0"));
-        for (const char *kept : {"step", "list", "row", "records", "timer", "e_essid.text", "e_mask.text"})
+        for (const char *kept : {"step", "list", "row", "records", "timer", "essidEdit.text", "maskEdit.text"})
             QCOMPARE(lineOf(after, kept), lineOf(before, kept));
         break;
     case Effect::CutRecord:
     case Effect::Refused:
     case Effect::Listed: {
-        QVERIFY(w.errorShown() == (effect != Effect::Listed || lineOf(before, "errormsg.shown").contains("shown=1")));
+        QVERIFY(w.errorShown() ==
+                (effect != Effect::Listed || lineOf(before, "errorDisplay.shown").contains("shown=1")));
         QCOMPARE(w.step(), QString("1"));
         QStringList expected;
         for (const QString &l : {lineOf(before, "list"), lineOf(before, "records")})
@@ -432,17 +433,17 @@ void TestHostileInput::badDatagrams()
             // One entry per MAC: a listed device's entry is rewritten, a new one appended;
             // the entry of the latest reply is selected and named after its host.
             const int had = int(lineOf(before, "records").mid(8).toInt());
-            QListWidget *list = control<QListWidget>(f, "ap_list");
+            QListWidget *list = control<QListWidget>(f, "deviceList");
             QCOMPARE(list->count(), had + (newDevice ? 1 : 0));
             QVERIFY(list->currentItem());
             QCOMPARE(list->currentItem()->text(), QString(k.listedAs));
-            QCOMPARE(int(f.wizard().session().deviceCount()), control<QListWidget>(f, "ap_list")->count());
+            QCOMPARE(int(f.wizard().session().deviceCount()), control<QListWidget>(f, "deviceList")->count());
         } else {
             QCOMPARE(lineOf(after, "list"), lineOf(before, "list"));
             QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));
         }
         if (effect == Effect::Refused)
-            QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+            QVERIFY(!f.controls().tickTimer->isActive());
         else
             QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
         break;
@@ -457,7 +458,7 @@ void TestHostileInput::badDatagrams()
         } else {
             QCOMPARE(w.step(), QString("2"));
             // One entry per MAC: a reply with the real device's MAC rewrites its entry.
-            const QListWidget *list = control<QListWidget>(f, "ap_list");
+            const QListWidget *list = control<QListWidget>(f, "deviceList");
             QCOMPARE(list->count(), newDevice ? 2 : 1);
             const bool rewritten = effect == Effect::Listed && k.mac == secretDevice().mac;
             QCOMPARE(list->item(0)->text(), QString(rewritten ? k.listedAs : " new-ap"));
@@ -506,11 +507,11 @@ void TestHostileInput::fullListToldOncePerRun()
             // To the summary and No: back to a new search.
             w.listToSummary();
             QCOMPARE(w.step(), QString("7"));
-            w.click(control<SkinImage>(w.f(), "b_back"));
+            w.click(control<SkinImage>(w.f(), "backButton"));
             QCOMPARE(w.step(), QString("1"));
         }
         const QStringList earlier = w.boxTexts();
-        w.click(control<SkinImage>(w.f(), "b_setup"));
+        w.click(control<SkinImage>(w.f(), "forwardButton"));
         for (const SimDevice &d : devices)
             w.deliver(w.replyOf(d));
         // Nothing interrupts the wait.
@@ -521,7 +522,7 @@ void TestHostileInput::fullListToldOncePerRun()
         QCOMPARE(w.boxTexts(), box);
         for (const QString &text : w.boxTexts())
             QVERIFY2(!Qt::mightBeRichText(text), qPrintable(text));
-        const QListWidget *list = control<QListWidget>(w.f(), "ap_list");
+        const QListWidget *list = control<QListWidget>(w.f(), "deviceList");
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
             shown << list->item(i)->text();

@@ -27,33 +27,35 @@ struct Pages
 {
     QWidget window;
     QLineEdit *other = new QLineEdit(&window);
-    QLineEdit *e_essid = new QLineEdit(&window);
-    QLineEdit *e_ess = new QLineEdit(QStringLiteral("ESSID"), &window);
-    QLineEdit *e_ip = new QLineEdit(&window);
-    QLineEdit *e_mask = new QLineEdit(&window);
-    QLineEdit *e_gateway = new QLineEdit(&window);
-    QLineEdit *e_dhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
-    QRadioButton *ip_ip = new QRadioButton(&window);
-    QRadioButton *ip_dhcp = new QRadioButton(&window);
+    QLineEdit *essidEdit = new QLineEdit(&window);
+    QLineEdit *summaryEssid = new QLineEdit(QStringLiteral("ESSID"), &window);
+    QLineEdit *addressEdit = new QLineEdit(&window);
+    QLineEdit *maskEdit = new QLineEdit(&window);
+    QLineEdit *gatewayEdit = new QLineEdit(&window);
+    QLineEdit *summaryDhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
+    QRadioButton *staticChoice = new QRadioButton(&window);
+    QRadioButton *dhcpChoice = new QRadioButton(&window);
     FakeMessageService messages;
-    IdentityIpPage page{e_essid, e_ess, e_ip, e_mask, e_gateway, ip_ip, ip_dhcp, messages, &window};
+    IdentityIpPage page{essidEdit,    summaryEssid, addressEdit, maskEdit, gatewayEdit,
+                        staticChoice, dhcpChoice,   messages,    &window};
 
     Pages()
     {
-        const QList<QWidget *> controls{other, e_essid, e_ess, e_ip, e_mask, e_gateway, e_dhcp, ip_ip, ip_dhcp};
+        const QList<QWidget *> controls{other,       essidEdit,   summaryEssid, addressEdit, maskEdit,
+                                        gatewayEdit, summaryDhcp, staticChoice, dhcpChoice};
         for (int i = 0; i < controls.size(); ++i)
             controls[i]->setGeometry(10, 10 + 24 * i, 120, 20);
         // Caption-less radio buttons of the window's size: a click hits the indicator.
-        ip_ip->resize(15, 12);
-        ip_dhcp->resize(15, 12);
+        staticChoice->resize(15, 12);
+        dhcpChoice->resize(15, 12);
         // As in the window: the summary's ESSID shows the whole name as its tool tip.
-        setShowsHint(e_ess, true);
+        setShowsHint(summaryEssid, true);
         window.resize(140, 20 + 24 * int(controls.size()));
-        QWidget::setTabOrder(e_ip, e_mask);
-        QWidget::setTabOrder(e_mask, e_gateway);
-        QWidget::setTabOrder(e_gateway, other);
-        QWidget::setTabOrder(e_dhcp, other);
-        page.checkAddressOnLeaving(e_dhcp);
+        QWidget::setTabOrder(addressEdit, maskEdit);
+        QWidget::setTabOrder(maskEdit, gatewayEdit);
+        QWidget::setTabOrder(gatewayEdit, other);
+        QWidget::setTabOrder(summaryDhcp, other);
+        page.checkAddressOnLeaving(summaryDhcp);
         window.show();
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
@@ -63,7 +65,7 @@ struct Pages
 
     QLineEdit *field(const QString &name)
     {
-        return name == u"e_mask" ? e_mask : name == u"e_gateway" ? e_gateway : e_ip;
+        return name == u"maskEdit" ? maskEdit : name == u"gatewayEdit" ? gatewayEdit : addressEdit;
     }
     // Lets queued work (the checks that follow a focus change) run.
     static void settle()
@@ -75,7 +77,7 @@ struct Pages
 
 QString messageFor(const QString &field)
 {
-    return field == u"e_mask" ? kMaskMessage : field == u"e_gateway" ? kGatewayMessage : kIpMessage;
+    return field == u"maskEdit" ? kMaskMessage : field == u"gatewayEdit" ? kGatewayMessage : kIpMessage;
 }
 
 } // namespace
@@ -135,7 +137,7 @@ void TestIdentityIpPage::checkIpField_data()
         {"010.001.1.1", true}, // leading zeros are decimal
         {"1.2.3.a", false},
     };
-    for (const char *field : {"e_ip", "e_mask", "e_gateway"})
+    for (const char *field : {"addressEdit", "maskEdit", "gatewayEdit"})
         for (const auto &c : cases)
             QTest::addRow("%s \"%s\"", field, c.text)
                 << QString::fromLatin1(field) << QString::fromLatin1(c.text) << c.passes;
@@ -179,19 +181,19 @@ void TestIdentityIpPage::checkIpPage_data()
                                << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"} << QString() << "other";
     QTest::newRow("empty address, bad mask")
         << false << QStringList{"", "255.255.255", ""} << QStringList{"192.168.1.251", "255.255.255", ""}
-        << kMaskMessage << "e_mask";
+        << kMaskMessage << "maskEdit";
     QTest::newRow("bad address: later fields not defaulted")
-        << false << QStringList{"1.2.3", "", ""} << QStringList{"1.2.3", "", ""} << kIpMessage << "e_ip";
+        << false << QStringList{"1.2.3", "", ""} << QStringList{"1.2.3", "", ""} << kIpMessage << "addressEdit";
     QTest::newRow("bad gateway after defaults")
         << false << QStringList{"", "", "1.1.1.256"} << QStringList{"192.168.1.251", "255.255.255.0", "1.1.1.256"}
-        << kGatewayMessage << "e_gateway";
+        << kGatewayMessage << "gatewayEdit";
     QTest::newRow("address checked before a bad mask")
-        << false << QStringList{"x", "y", "z"} << QStringList{"x", "y", "z"} << kIpMessage << "e_ip";
+        << false << QStringList{"x", "y", "z"} << QStringList{"x", "y", "z"} << kIpMessage << "addressEdit";
     QTest::newRow("dhcp: empty fields still defaulted")
         << true << QStringList{"", "", ""} << defaults << QString() << "other";
     QTest::newRow("dhcp: bad mask still refused, focus to manual choice")
         << true << QStringList{"", "255.255.255.0.", ""} << QStringList{"192.168.1.251", "255.255.255.0.", ""}
-        << kMaskMessage << "ip_ip";
+        << kMaskMessage << "staticChoice";
 }
 
 void TestIdentityIpPage::checkIpPage()
@@ -203,47 +205,47 @@ void TestIdentityIpPage::checkIpPage()
     QFETCH(QString, focusedAfter);
     Pages p;
     p.other->setObjectName("other");
-    p.e_ip->setObjectName("e_ip");
-    p.e_mask->setObjectName("e_mask");
-    p.e_gateway->setObjectName("e_gateway");
-    p.ip_ip->setObjectName("ip_ip");
-    (dhcp ? p.ip_dhcp : p.ip_ip)->setChecked(true);
-    p.e_ip->setText(typed[0]);
-    p.e_mask->setText(typed[1]);
-    p.e_gateway->setText(typed[2]);
+    p.addressEdit->setObjectName("addressEdit");
+    p.maskEdit->setObjectName("maskEdit");
+    p.gatewayEdit->setObjectName("gatewayEdit");
+    p.staticChoice->setObjectName("staticChoice");
+    (dhcp ? p.dhcpChoice : p.staticChoice)->setChecked(true);
+    p.addressEdit->setText(typed[0]);
+    p.maskEdit->setText(typed[1]);
+    p.gatewayEdit->setText(typed[2]);
 
     QCOMPARE(p.page.checkAddressingPage(), message.isEmpty());
     Pages::settle();
 
-    QCOMPARE((QStringList{p.e_ip->text(), p.e_mask->text(), p.e_gateway->text()}), after);
+    QCOMPARE((QStringList{p.addressEdit->text(), p.maskEdit->text(), p.gatewayEdit->text()}), after);
     QCOMPARE(p.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focusedAfter);
-    QCOMPARE(p.e_ip->isEnabled(), !dhcp);
+    QCOMPARE(p.addressEdit->isEnabled(), !dhcp);
 }
 
 void TestIdentityIpPage::dhcpChoiceEnablesFields()
 {
     Pages p;
     const auto enabled = [&p] {
-        return QList<bool>{p.e_ip->isEnabled(), p.e_mask->isEnabled(), p.e_gateway->isEnabled()};
+        return QList<bool>{p.addressEdit->isEnabled(), p.maskEdit->isEnabled(), p.gatewayEdit->isEnabled()};
     };
-    p.e_ip->setText("1.2.3.4");
+    p.addressEdit->setText("1.2.3.4");
     // Checking from code is a click.
-    p.ip_dhcp->setChecked(true);
+    p.dhcpChoice->setChecked(true);
     QCOMPARE(enabled(), (QList<bool>{false, false, false}));
-    QTest::mouseClick(p.ip_ip, Qt::LeftButton);
-    QVERIFY(p.ip_ip->isChecked());
+    QTest::mouseClick(p.staticChoice, Qt::LeftButton);
+    QVERIFY(p.staticChoice->isChecked());
     QCOMPARE(enabled(), (QList<bool>{true, true, true}));
-    QTest::mouseClick(p.ip_dhcp, Qt::LeftButton);
+    QTest::mouseClick(p.dhcpChoice, Qt::LeftButton);
     QCOMPARE(enabled(), (QList<bool>{false, false, false}));
-    QCOMPARE(p.e_ip->text(), QStringLiteral("1.2.3.4"));
+    QCOMPARE(p.addressEdit->text(), QStringLiteral("1.2.3.4"));
 
     // The wizard re-applies the rule when it shows the page.
-    p.e_ip->setEnabled(true);
+    p.addressEdit->setEnabled(true);
     p.page.applyDhcpEnabling();
     QCOMPARE(enabled(), (QList<bool>{false, false, false}));
-    p.ip_ip->setChecked(true);
-    p.e_mask->setEnabled(false);
+    p.staticChoice->setChecked(true);
+    p.maskEdit->setEnabled(false);
     p.page.applyDhcpEnabling();
     QCOMPARE(enabled(), (QList<bool>{true, true, true}));
 }
@@ -251,23 +253,23 @@ void TestIdentityIpPage::dhcpChoiceEnablesFields()
 void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
 {
     Pages p;
-    p.ip_dhcp->setChecked(true);
-    p.e_ip->setText("10.0.0.300");
+    p.dhcpChoice->setChecked(true);
+    p.addressEdit->setText("10.0.0.300");
 
     QVERIFY(!p.page.checkAddressingPage());
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
-    QCOMPARE(QApplication::focusWidget(), p.ip_ip);
+    QCOMPARE(QApplication::focusWidget(), p.staticChoice);
 
     // The user switches to manual with the keyboard, corrects, and switches back.
-    QTest::keyClick(p.ip_ip, Qt::Key_Space);
-    QVERIFY(p.ip_ip->isChecked());
-    QVERIFY(p.e_ip->isEnabled());
-    p.e_ip->setFocus();
-    p.e_ip->clear();
-    QTest::keyClicks(p.e_ip, "10.0.0.30");
-    QTest::mouseClick(p.ip_dhcp, Qt::LeftButton);
+    QTest::keyClick(p.staticChoice, Qt::Key_Space);
+    QVERIFY(p.staticChoice->isChecked());
+    QVERIFY(p.addressEdit->isEnabled());
+    p.addressEdit->setFocus();
+    p.addressEdit->clear();
+    QTest::keyClicks(p.addressEdit, "10.0.0.30");
+    QTest::mouseClick(p.dhcpChoice, Qt::LeftButton);
     Pages::settle();
-    QVERIFY(!p.e_ip->isEnabled());
+    QVERIFY(!p.addressEdit->isEnabled());
     QVERIFY(p.page.checkAddressingPage());
     QCOMPARE(p.messages.boxes.size(), 1);
 }
@@ -277,17 +279,17 @@ void TestIdentityIpPage::leavingAFieldChecksIt_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty address") << "e_ip"
+    QTest::newRow("empty address") << "addressEdit"
                                    << "" << kIpMessage;
-    QTest::newRow("empty mask") << "e_mask"
+    QTest::newRow("empty mask") << "maskEdit"
                                 << "" << kMaskMessage;
-    QTest::newRow("empty gateway") << "e_gateway"
+    QTest::newRow("empty gateway") << "gatewayEdit"
                                    << "" << kGatewayMessage;
-    QTest::newRow("bad mask") << "e_mask"
+    QTest::newRow("bad mask") << "maskEdit"
                               << "255.255.255.0 " << kMaskMessage;
-    QTest::newRow("valid address") << "e_ip"
+    QTest::newRow("valid address") << "addressEdit"
                                    << "192.168.1.2" << QString();
-    QTest::newRow("valid gateway") << "e_gateway"
+    QTest::newRow("valid gateway") << "gatewayEdit"
                                    << "0.0.0.0" << QString();
 }
 
@@ -297,7 +299,7 @@ void TestIdentityIpPage::leavingAFieldChecksIt()
     QFETCH(QString, text);
     QFETCH(QString, message);
     Pages p;
-    for (QLineEdit *e : {p.e_ip, p.e_mask, p.e_gateway})
+    for (QLineEdit *e : {p.addressEdit, p.maskEdit, p.gatewayEdit})
         e->setText("1.1.1.1");
     QLineEdit *edit = p.field(field);
     edit->setText(text);
@@ -319,23 +321,23 @@ void TestIdentityIpPage::noLoopOfBoxesBetweenTwoBadFields()
     // Putting the focus back into the address field takes it out of the bad mask field;
     // that must not count as the user leaving the mask, or the two would take turns.
     Pages p;
-    p.e_mask->setText("300.0.0.0");
-    p.e_ip->setFocus();
-    QTest::keyClick(p.e_ip, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+    p.maskEdit->setText("300.0.0.0");
+    p.addressEdit->setFocus();
+    QTest::keyClick(p.addressEdit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.maskEdit);
     Pages::settle();
 
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
-    QCOMPARE(QApplication::focusWidget(), p.e_ip);
+    QCOMPARE(QApplication::focusWidget(), p.addressEdit);
 
     // The user then leaves the address field correctly: the mask is reported once.
-    QTest::keyClicks(p.e_ip, "10.1.1.1");
-    QTest::keyClick(p.e_ip, Qt::Key_Tab);
+    QTest::keyClicks(p.addressEdit, "10.1.1.1");
+    QTest::keyClick(p.addressEdit, Qt::Key_Tab);
     Pages::settle();
-    QTest::keyClick(p.e_mask, Qt::Key_Tab);
+    QTest::keyClick(p.maskEdit, Qt::Key_Tab);
     Pages::settle();
     QCOMPARE(p.messages.texts(), (QStringList{kIpMessage, kMaskMessage}));
-    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+    QCOMPARE(QApplication::focusWidget(), p.maskEdit);
 }
 
 void TestIdentityIpPage::focusMovesDuringABoxAreNotExits_data()
@@ -350,29 +352,29 @@ void TestIdentityIpPage::focusMovesDuringABoxAreNotExits()
 {
     QFETCH(int, reason);
     Pages p;
-    p.e_mask->setText("bad");
-    p.e_gateway->setText("bad");
+    p.maskEdit->setText("bad");
+    p.gatewayEdit->setText("bad");
     // While the address box is open the focus wanders through the other bad fields.
     p.messages.onBox = [&p, reason](const FakeMessageService::Box &) {
-        p.e_mask->setFocus(Qt::FocusReason(reason));
-        p.e_gateway->setFocus(Qt::FocusReason(reason));
+        p.maskEdit->setFocus(Qt::FocusReason(reason));
+        p.gatewayEdit->setFocus(Qt::FocusReason(reason));
         QCoreApplication::processEvents();
     };
-    p.e_ip->setFocus();
-    QTest::keyClick(p.e_ip, Qt::Key_Tab);
+    p.addressEdit->setFocus();
+    QTest::keyClick(p.addressEdit, Qt::Key_Tab);
     Pages::settle();
 
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
-    QCOMPARE(QApplication::focusWidget(), p.e_ip);
+    QCOMPARE(QApplication::focusWidget(), p.addressEdit);
 }
 
 void TestIdentityIpPage::windowDeactivationIsNotAnExit()
 {
     Pages p;
-    p.e_ip->setFocus();
+    p.addressEdit->setFocus();
     for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
-        QCoreApplication::sendEvent(p.e_ip, &out);
+        QCoreApplication::sendEvent(p.addressEdit, &out);
         Pages::settle();
     }
     QVERIFY(p.messages.boxes.isEmpty());
@@ -381,7 +383,7 @@ void TestIdentityIpPage::windowDeactivationIsNotAnExit()
 void TestIdentityIpPage::noExitCheckWhileAModalDialogIsOpen()
 {
     Pages p;
-    p.e_ip->setFocus();
+    p.addressEdit->setFocus();
     p.other->setFocus(Qt::MouseFocusReason);
     QDialog modal(&p.window);
     modal.setModal(true);
@@ -395,28 +397,28 @@ void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
     // Next is an image and takes no focus, so the cursor may still sit in a bad gateway
     // when the page check reports the mask; only the mask may be reported.
     Pages p;
-    p.e_mask->setText("255.255.0");
-    p.e_gateway->setText("bad");
-    p.e_gateway->setFocus();
+    p.maskEdit->setText("255.255.0");
+    p.gatewayEdit->setText("bad");
+    p.gatewayEdit->setFocus();
     QVERIFY(!p.page.checkAddressingPage());
     Pages::settle();
     QCOMPARE(p.messages.texts(), QStringList{kMaskMessage});
-    QCOMPARE(QApplication::focusWidget(), p.e_mask);
+    QCOMPARE(QApplication::focusWidget(), p.maskEdit);
 }
 
 void TestIdentityIpPage::leavingDhcpSummaryChecksAddress()
 {
     Pages p;
-    p.e_ip->setText("1.2.3");
-    p.e_dhcp->setFocus();
-    QTest::keyClick(p.e_dhcp, Qt::Key_Tab);
+    p.addressEdit->setText("1.2.3");
+    p.summaryDhcp->setFocus();
+    QTest::keyClick(p.summaryDhcp, Qt::Key_Tab);
     Pages::settle();
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
 
     p.messages.boxes.clear();
-    p.e_ip->setText("1.2.3.4");
-    p.e_dhcp->setFocus();
-    QTest::keyClick(p.e_dhcp, Qt::Key_Tab);
+    p.addressEdit->setText("1.2.3.4");
+    p.summaryDhcp->setFocus();
+    QTest::keyClick(p.summaryDhcp, Qt::Key_Tab);
     Pages::settle();
     QVERIFY(p.messages.boxes.isEmpty());
 }
@@ -426,8 +428,8 @@ void TestIdentityIpPage::checkIdentityPage_data()
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QString>("essid");
     QTest::addColumn<bool>("passes");
-    QTest::addColumn<QString>("summary"); // e_ess afterwards
-    QTest::addColumn<QString>("hint");    // e_ess's hint afterwards
+    QTest::addColumn<QString>("summary"); // summaryEssid afterwards
+    QTest::addColumn<QString>("hint");    // summaryEssid's hint afterwards
 
     QTest::newRow("empty, Next") << true << "" << false << "ESSID"
                                  << "";
@@ -453,14 +455,14 @@ void TestIdentityIpPage::checkIdentityPage()
     QFETCH(QString, summary);
     QFETCH(QString, hint);
     Pages p;
-    p.e_essid->setText(essid);
+    p.essidEdit->setText(essid);
 
     QCOMPARE(p.page.checkIdentityPage(forward), passes);
 
-    QCOMPARE(p.e_ess->text(), summary);
-    QCOMPARE(hintOf(p.e_ess), hint);
+    QCOMPARE(p.summaryEssid->text(), summary);
+    QCOMPARE(hintOf(p.summaryEssid), hint);
     QCOMPARE(p.messages.texts(), passes ? QStringList() : QStringList{kEssidMessage});
-    QCOMPARE(QApplication::focusWidget(), passes ? p.other : p.e_essid);
+    QCOMPARE(QApplication::focusWidget(), passes ? p.other : p.essidEdit);
     if (!passes)
         QCOMPARE(p.messages.boxes[0].caption, QStringLiteral("Warning"));
 }

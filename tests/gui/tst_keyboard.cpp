@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -102,6 +103,8 @@ private slots:
     void backAndNoByAltB();
     void escapeClosesOnlyWhenCloseIsEnabled();
     void enterRunsThePageChecks();
+    void enterInAnOpenListPicksAndStays_data();
+    void enterInAnOpenListPicksAndStays();
 };
 
 void TestKeyboard::walkFromWelcomeToFinalPage()
@@ -111,13 +114,14 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     if (!activate(f))
         QSKIP("the window did not become active");
 
-    QCOMPARE(tabRound("b_setup"), QStringList({"b_setup", "b_help", "b_web", "b_exit", "b_min", "b_close"}));
+    QCOMPARE(tabRound("forwardButton"),
+             QStringList({"forwardButton", "helpButton", "webButton", "exitButton", "minimizeButton", "closeButton"}));
     // Enter with the focus on Setup presses Setup.
-    while (focusName() != QLatin1String("b_setup"))
+    while (focusName() != QLatin1String("forwardButton"))
         key(Qt::Key_Tab);
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("1"));
-    QCOMPARE(tabRound("b_setup"), QStringList({"b_setup", "b_exit", "b_min", "b_close"}));
+    QCOMPARE(tabRound("forwardButton"), QStringList({"forwardButton", "exitButton", "minimizeButton", "closeButton"}));
 
     // Alt+N searches; the device answers; the wait runs out.
     key(Qt::Key_N, Qt::AltModifier);
@@ -125,17 +129,19 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     w.deliver(w.replyOf(device));
     w.finishWait();
     QCOMPARE(w.step(), QString("2"));
-    QCOMPARE(tabRound("ap_list"), QStringList({"ap_list", "b_setup", "b_exit", "b_min", "b_close"}));
+    QCOMPARE(tabRound("deviceList"),
+             QStringList({"deviceList", "forwardButton", "exitButton", "minimizeButton", "closeButton"}));
 
     // In the device list Enter is Yes.
-    while (focusName() != QLatin1String("ap_list"))
+    while (focusName() != QLatin1String("deviceList"))
         key(Qt::Key_Tab);
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("3"));
-    QCOMPARE(tabRound("e_essid"), QStringList({"e_essid", "s_ch", "e_ap", "b_setup", "b_back", "b_min", "b_close"}));
+    QCOMPARE(tabRound("essidEdit"), QStringList({"essidEdit", "channelList", "hostNameEdit", "forwardButton",
+                                                 "backButton", "minimizeButton", "closeButton"}));
 
     // Typing into the fields reaches the device.
-    while (focusName() != QLatin1String("e_essid"))
+    while (focusName() != QLatin1String("essidEdit"))
         key(Qt::Key_Tab);
     // Tab selected the whole text; End keeps it and types after it.
     key(Qt::Key_End);
@@ -147,12 +153,12 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("7"));
     // The new-settings column top to bottom, then the buttons.
-    QCOMPARE(tabRound("e_ip"),
-             QStringList({"e_ip", "e_ess", "e_ch", "e_wep", "b_setup", "b_back", "b_min", "b_close"}));
+    QCOMPARE(tabRound("addressEdit"), QStringList({"addressEdit", "summaryEssid", "summaryChannel", "summaryWep",
+                                                   "forwardButton", "backButton", "minimizeButton", "closeButton"}));
 
     // The round ended on No; Alt+N is Yes wherever the focus is. Yes applies; the device
     // acknowledges.
-    QCOMPARE(focusName(), QString("b_back"));
+    QCOMPARE(focusName(), QString("backButton"));
     key(Qt::Key_N, Qt::AltModifier);
     QVERIFY(w.lastApply().has_value());
     w.ack();
@@ -162,7 +168,7 @@ void TestKeyboard::walkFromWelcomeToFinalPage()
     QVERIFY(apply.has_value());
     const std::size_t at = fieldSpec(Field::Essid).offset;
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(apply->record.data() + at), 9), QByteArray("office-2\0", 9));
-    QCOMPARE(tabRound("b_exit"), QStringList({"b_exit", "b_min", "b_close"}));
+    QCOMPARE(tabRound("exitButton"), QStringList({"exitButton", "minimizeButton", "closeButton"}));
     // The final page has no forward button: Enter does nothing.
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("8"));
@@ -199,7 +205,7 @@ void TestKeyboard::tabFollowsThePageTopToBottom()
     w.setup();
     w.search({d});
     for (int i = 0; i < nextPresses; ++i)
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString::number(page));
 
     const QList<QWidget *> fields = fieldStops(f);
@@ -249,7 +255,7 @@ void TestKeyboard::tabChainSkipsWhatTheWaitDisables()
     key(Qt::Key_N, Qt::AltModifier);
     key(Qt::Key_N, Qt::AltModifier);
     QCOMPARE(w.step(), QString("1"));
-    QVERIFY(control<SkinImage>(f, "b_setup")->isVisible());
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isVisible());
     // Every button of the connection page is disabled during the search.
     QCOMPARE(tabRound({}), QStringList());
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_N, Qt::Key_B}) {
@@ -277,13 +283,13 @@ void TestKeyboard::errorDisplayDismissedBySpaceOrEnter()
     key(Qt::Key_Return);
     w.search({}); // nobody answers
     QVERIFY(w.errorShown());
-    QCOMPARE(focusName(), QString("errormsg"));
+    QCOMPARE(focusName(), QString("errorDisplay"));
     key(Qt::Key(pressed));
     QVERIFY(!w.errorShown());
     QCOMPARE(w.step(), QString("1"));
     // Back on the connection page with Next usable again, and not searching.
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
-    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled());
+    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled());
 }
 
 void TestKeyboard::focusedButtonTakesEnterAndSpace_data()
@@ -291,9 +297,9 @@ void TestKeyboard::focusedButtonTakesEnterAndSpace_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("pressed");
     QTest::addColumn<QString>("platformCall"); // what the desktop was asked to do
-    QTest::newRow("User Guide by space") << "b_help" << int(Qt::Key_Space) << "";
-    QTest::newRow("Support Web by return") << "b_web" << int(Qt::Key_Return) << "openUrl";
-    QTest::newRow("minimise by space") << "b_min" << int(Qt::Key_Space) << "minimize";
+    QTest::newRow("User Guide by space") << "helpButton" << int(Qt::Key_Space) << "";
+    QTest::newRow("Support Web by return") << "webButton" << int(Qt::Key_Return) << "openUrl";
+    QTest::newRow("minimise by space") << "minimizeButton" << int(Qt::Key_Space) << "minimize";
 }
 
 void TestKeyboard::focusedButtonTakesEnterAndSpace()
@@ -347,10 +353,10 @@ void TestKeyboard::escapeClosesOnlyWhenCloseIsEnabled()
     MainWindow &f = w.f();
     if (!activate(f))
         QSKIP("the window did not become active");
-    control<SkinImage>(f, "b_close")->setEnabled(false);
+    control<SkinImage>(f, "closeButton")->setEnabled(false);
     key(Qt::Key_Escape);
     QVERIFY(f.isVisible());
-    control<SkinImage>(f, "b_close")->setEnabled(true);
+    control<SkinImage>(f, "closeButton")->setEnabled(true);
     key(Qt::Key_Escape);
     QVERIFY(!f.isVisible());
 }
@@ -366,7 +372,7 @@ void TestKeyboard::enterRunsThePageChecks()
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("3"));
     // An empty ESSID stops Enter as it stops a click on Next.
-    auto *essid = control<SkinEdit>(f, "e_essid");
+    auto *essid = control<SkinEdit>(f, "essidEdit");
     essid->setFocus();
     essid->selectAll();
     key(Qt::Key_Delete);
@@ -377,13 +383,70 @@ void TestKeyboard::enterRunsThePageChecks()
     QTest::keyClicks(essid, "lab");
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("4"));
-    auto *address = control<SkinEdit>(f, "e_ip");
+    auto *address = control<SkinEdit>(f, "addressEdit");
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, "300.1.1.1");
     key(Qt::Key_Return);
     QCOMPARE(w.step(), QString("4"));
     QVERIFY(w.messages.boxes.size() >= 2);
+}
+
+void TestKeyboard::enterInAnOpenListPicksAndStays_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("byAltDown"); // opened by Alt+Down, else by a click
+    QTest::newRow("channel, Alt+Down") << "3" << true;
+    QTest::newRow("channel, click") << "3" << false;
+    QTest::newRow("WEP mode, Alt+Down") << "5" << true;
+    QTest::newRow("WEP mode, click") << "5" << false;
+}
+
+// An Enter that picks an entry in an open drop-down list belongs to the list: the entry is
+// taken, and the page does not move on.
+void TestKeyboard::enterInAnOpenListPicksAndStays()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, byAltDown);
+    WizardHarness w;
+    MainWindow &f = w.f();
+    if (!activate(f))
+        QSKIP("the window did not become active");
+    key(Qt::Key_Return);
+    SimDevice device;
+    device.channel = 6;
+    w.search({device});
+    key(Qt::Key_Return);
+    QCOMPARE(w.step(), QString("3"));
+    while (w.step() != page)
+        key(Qt::Key_Return);
+    const WindowControls &c = f.controls();
+    QComboBox *list = page == "3" ? static_cast<QComboBox *>(c.channelList) : c.wepModeList;
+    QVERIFY(list->isVisible());
+    const int before = list->currentIndex();
+    QVERIFY(before >= 0 && before + 1 < list->count());
+    const QString wanted = list->itemText(before + 1);
+
+    if (byAltDown) {
+        list->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Down, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(list, Qt::LeftButton);
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    QCOMPARE(w.step(), page);
+    QCOMPARE(list->currentText(), wanted);
+    QVERIFY(list->isVisible());
+    // The next Enter, which no control takes, is Next again.
+    // Sent to the field with the focus: the offscreen platform keeps the closed popup as
+    // its focus window, where a real desktop gives the window back.
+    QVERIFY(QApplication::focusWidget() == list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(w.step() != page);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -169,50 +169,58 @@ void TestMainWindow::hover_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expect");
 
-    QTest::newRow("help lit") << QStringList{"move b_help"}
-                              << QStringList{"b_help b_help_on b_help_on", "b_setup b_setup_off b_setup_off"};
+    QTest::newRow("help lit") << QStringList{"move helpButton"}
+                              << QStringList{"helpButton helpFaceLit help-lit",
+                                             "forwardButton setupFacePlain setup-plain"};
     QTest::newRow("help back to plain over the page")
-        << QStringList{"move b_help", "move welcome"} << QStringList{"b_help b_help_off b_help_off"};
+        << QStringList{"move helpButton", "move pageImage"} << QStringList{"helpButton helpFacePlain help-plain"};
     QTest::newRow("setup straight to exit")
-        << QStringList{"move b_setup", "move b_exit"}
-        << QStringList{"b_setup b_setup_off b_setup_off", "b_exit b_exit_on b_exit_on"};
+        << QStringList{"move forwardButton", "move exitButton"}
+        << QStringList{"forwardButton setupFacePlain setup-plain", "exitButton exitFaceLit exit-lit"};
     QTest::newRow("moving within a lit button keeps it lit")
-        << QStringList{"move b_web", "move@ b_web"} << QStringList{"b_web b_web_on b_web_on"};
+        << QStringList{"move webButton", "move@ webButton"} << QStringList{"webButton webFaceLit web-lit"};
     QTest::newRow("lit button stays lit over an edit box")
-        << QStringList{"show e_essid", "move b_setup", "move e_essid"} << QStringList{"b_setup b_setup_on b_setup_on"};
+        << QStringList{"show essidEdit", "move forwardButton", "move essidEdit"}
+        << QStringList{"forwardButton setupFaceLit setup-lit"};
     QTest::newRow("lit button stays lit over a label")
-        << QStringList{"show l_mac", "move b_exit", "move l_mac"} << QStringList{"b_exit b_exit_on b_exit_on"};
+        << QStringList{"show deviceMac", "move exitButton", "move deviceMac"}
+        << QStringList{"exitButton exitFaceLit exit-lit"};
     QTest::newRow("lit button stays lit over the wait notice")
-        << QStringList{"show checklink", "move b_help", "move checklink"} << QStringList{"b_help b_help_on b_help_on"};
-    QTest::newRow("disabled button takes no move")
-        << QStringList{"disable b_setup", "move b_setup"} << QStringList{"b_setup b_setup_off b_setup_off"};
+        << QStringList{"show waitNotice", "move helpButton", "move waitNotice"}
+        << QStringList{"helpButton helpFaceLit help-lit"};
+    QTest::newRow("disabled button takes no move") << QStringList{"disable forwardButton", "move forwardButton"}
+                                                   << QStringList{"forwardButton setupFacePlain setup-plain"};
     QTest::newRow("move over a disabled lit button reaches the page and resets it")
-        << QStringList{"move b_setup", "disable b_setup", "move@ b_setup"}
-        << QStringList{"b_setup b_setup_off b_setup_off"};
+        << QStringList{"move forwardButton", "disable forwardButton", "move@ forwardButton"}
+        << QStringList{"forwardButton setupFacePlain setup-plain"};
     QTest::newRow("move over a disabled button resets another lit one")
-        << QStringList{"move b_web", "disable b_exit", "move b_exit"}
-        << QStringList{"b_web b_web_off b_web_off", "b_exit b_exit_off b_exit_off"};
+        << QStringList{"move webButton", "disable exitButton", "move exitButton"}
+        << QStringList{"webButton webFacePlain web-plain", "exitButton exitFacePlain exit-plain"};
     QTest::newRow("hidden button takes no move")
-        << QStringList{"hide b_help", "move b_help"} << QStringList{"b_help b_help_off b_help_off"};
+        << QStringList{"hide helpButton", "move helpButton"} << QStringList{"helpButton helpFacePlain help-plain"};
     QTest::newRow("button hidden while lit keeps its lit face")
-        << QStringList{"move b_help", "hide b_help", "move@ b_help", "move b_setup"}
-        << QStringList{"b_help b_help_on b_help_on", "b_setup b_setup_on b_setup_on"};
-    QTest::newRow("back lies over exit") << QStringList{"show b_back", "move b_back"}
-                                         << QStringList{"b_back b_back_on b_back_on", "b_exit b_exit_off b_exit_off"};
+        << QStringList{"move helpButton", "hide helpButton", "move@ helpButton", "move forwardButton"}
+        << QStringList{"helpButton helpFaceLit help-lit", "forwardButton setupFaceLit setup-lit"};
+    QTest::newRow("back lies over exit") << QStringList{"show backButton", "move backButton"}
+                                         << QStringList{"backButton backFaceLit back-lit",
+                                                        "exitButton exitFacePlain exit-plain"};
     QTest::newRow("header buttons light like the others")
-        << QStringList{"move b_min", "move b_close"}
-        << QStringList{"b_min b_min_off b_min_off", "b_close b_close_on b_close_on"};
+        << QStringList{"move minimizeButton", "move closeButton"}
+        << QStringList{"minimizeButton minimizeFacePlain minimize-plain", "closeButton closeFaceLit close-lit"};
     QTest::newRow("pressed close shows its pressed picture while dragged")
-        << QStringList{"move b_close", "press b_close", "drag b_close", "drag b_close"}
-        << QStringList{"b_close b_close_on b_close_x"};
+        << QStringList{"move closeButton", "press closeButton", "drag closeButton", "drag closeButton"}
+        << QStringList{"closeButton closeFaceLit close-pressed"};
     QTest::newRow("close pressed while plain lights on the next move")
-        << QStringList{"press b_close", "drag b_close"} << QStringList{"b_close b_close_on b_close_on"};
-    QTest::newRow("pressed minimise") << QStringList{"move b_min", "press b_min", "drag b_min"}
-                                      << QStringList{"b_min b_min_on b_min_x"};
+        << QStringList{"press closeButton", "drag closeButton"} << QStringList{"closeButton closeFaceLit close-lit"};
+    QTest::newRow("pressed minimise") << QStringList{"move minimizeButton", "press minimizeButton",
+                                                     "drag minimizeButton"}
+                                      << QStringList{"minimizeButton minimizeFaceLit minimize-pressed"};
     QTest::newRow("setup click gives the plain next face under the pointer")
-        << QStringList{"move b_setup", "click b_setup"} << QStringList{"b_setup b_next_off b_next_off"};
+        << QStringList{"move forwardButton", "click forwardButton"}
+        << QStringList{"forwardButton nextFacePlain next-plain"};
     QTest::newRow("next face lights on the following move")
-        << QStringList{"move b_setup", "click b_setup", "move@ b_setup"} << QStringList{"b_setup b_next_on b_next_on"};
+        << QStringList{"move forwardButton", "click forwardButton", "move@ forwardButton"}
+        << QStringList{"forwardButton nextFaceLit next-lit"};
 }
 
 void TestMainWindow::hover()
@@ -270,21 +278,21 @@ void TestMainWindow::minimiseLeavesFaceLit()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     pointerTo(form, QPoint(30, 420));
 
-    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")));
-    QTest::mousePress(control<SkinImage>(form, "b_min"), Qt::LeftButton);
-    QTest::mouseRelease(control<SkinImage>(form, "b_min"), Qt::LeftButton);
+    pointerTo(form, centreOf(control<SkinImage>(form, "minimizeButton")));
+    QTest::mousePress(control<SkinImage>(form, "minimizeButton"), Qt::LeftButton);
+    QTest::mouseRelease(control<SkinImage>(form, "minimizeButton"), Qt::LeftButton);
     QCOMPARE(h.platform.minimizeCalls, 1);
-    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_off"));
-    QCOMPARE(faceOf(control<SkinImage>(form, "b_min")), QString("b_min_on"));
+    QCOMPARE(control<SkinImage>(form, "minimizeButton")->pictureName(), QString("minimize-plain"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "minimizeButton")), QString("minimizeFaceLit"));
 
     // Back over the button: its face is the lit one already, so it does not light.
-    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")) + QPoint(2, 0));
-    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_off"));
+    pointerTo(form, centreOf(control<SkinImage>(form, "minimizeButton")) + QPoint(2, 0));
+    QCOMPARE(control<SkinImage>(form, "minimizeButton")->pictureName(), QString("minimize-plain"));
     // The page puts the face back to plain; then the button lights again.
     pointerTo(form, QPoint(30, 420));
-    QCOMPARE(faceOf(control<SkinImage>(form, "b_min")), QString("b_min_off"));
-    pointerTo(form, centreOf(control<SkinImage>(form, "b_min")));
-    QCOMPARE(control<SkinImage>(form, "b_min")->pictureName(), QString("b_min_on"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "minimizeButton")), QString("minimizeFacePlain"));
+    pointerTo(form, centreOf(control<SkinImage>(form, "minimizeButton")));
+    QCOMPARE(control<SkinImage>(form, "minimizeButton")->pictureName(), QString("minimize-lit"));
 }
 
 void TestMainWindow::closeOnReleaseOfAnyButton()
@@ -294,10 +302,10 @@ void TestMainWindow::closeOnReleaseOfAnyButton()
         MainWindow &form = *h.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mousePress(control<SkinImage>(form, "b_close"), button);
+        QTest::mousePress(control<SkinImage>(form, "closeButton"), button);
         QVERIFY(form.isVisible());
         // Released away from the button: still a close.
-        QTest::mouseRelease(control<SkinImage>(form, "b_close"), button, {}, QPoint(-40, 60));
+        QTest::mouseRelease(control<SkinImage>(form, "closeButton"), button, {}, QPoint(-40, 60));
         QVERIFY2(!form.isVisible(), qPrintable(QString::number(button)));
     }
 }
@@ -308,8 +316,8 @@ void TestMainWindow::exitClickCloses()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     // Whatever face Exit wears.
-    control<SkinImage>(*h.form, "b_exit")->setFace(control<SkinImage>(*h.form, "b_no_off"));
-    QTest::mouseClick(control<SkinImage>(*h.form, "b_exit"), Qt::LeftButton);
+    control<SkinImage>(*h.form, "exitButton")->setFace(control<SkinImage>(*h.form, "noFacePlain"));
+    QTest::mouseClick(control<SkinImage>(*h.form, "exitButton"), Qt::LeftButton);
     QVERIFY(!h.form->isVisible());
 }
 
@@ -335,19 +343,19 @@ void TestMainWindow::adjustment()
 
     Harness h(ppi);
     MainWindow &form = *h.form;
-    QCOMPARE(control<SkinImage>(form, "b_setup")->geometry(), setupAtStart);
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->geometry(), setupAtStart);
     // Nothing else is corrected at load.
-    QCOMPARE(control<SkinImage>(form, "b_help")->y(), scaleToPpi(263, ppi));
+    QCOMPARE(control<SkinImage>(form, "helpButton")->y(), scaleToPpi(263, ppi));
 
-    QTest::mouseClick(control<SkinImage>(form, "b_setup"), Qt::LeftButton);
-    QCOMPARE(control<SkinImage>(form, "b_setup")->pos(), setupAfterSetup);
+    QTest::mouseClick(control<SkinImage>(form, "forwardButton"), Qt::LeftButton);
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->pos(), setupAfterSetup);
     QCOMPARE(form.step(), WizardStep::Connection);
-    QCOMPARE(control<SkinImage>(form, "welcome")->pictureName(), QString("step"));
-    QVERIFY(control<SkinImage>(form, "b_help")->isHidden());
-    QVERIFY(control<SkinImage>(form, "b_web")->isHidden());
-    QVERIFY(!control<SkinImage>(form, "b_exit")->isHidden());
+    QCOMPARE(control<SkinImage>(form, "pageImage")->pictureName(), QString("page-connection"));
+    QVERIFY(control<SkinImage>(form, "helpButton")->isHidden());
+    QVERIFY(control<SkinImage>(form, "webButton")->isHidden());
+    QVERIFY(!control<SkinImage>(form, "exitButton")->isHidden());
     // Only the control just placed moves.
-    QCOMPARE(control<SkinImage>(form, "b_exit")->pos(), QPoint(scaleToPpi(453, ppi), scaleToPpi(335, ppi)));
+    QCOMPARE(control<SkinImage>(form, "exitButton")->pos(), QPoint(scaleToPpi(453, ppi), scaleToPpi(335, ppi)));
 }
 
 void TestMainWindow::adjustToScreenFormula_data()
@@ -372,8 +380,8 @@ void TestMainWindow::adjustToScreenFormula()
     QFETCH(QPoint, expected);
 
     Harness h(ppi);
-    placeOnScreen(control<SkinLabel>(*h.form, "l_ip"), (*h.form).pixelsPerInch(), 128, 257, c);
-    QCOMPARE(control<SkinLabel>(*h.form, "l_ip")->pos(), expected);
+    placeOnScreen(control<SkinLabel>(*h.form, "deviceAddress"), (*h.form).pixelsPerInch(), 128, 257, c);
+    QCOMPARE(control<SkinLabel>(*h.form, "deviceAddress")->pos(), expected);
 }
 
 void TestMainWindow::region_data()
@@ -419,16 +427,13 @@ void TestMainWindow::layoutFollowsTable()
     for (const ControlSpec &entry : kControls) {
         const QString name = QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size()));
         QObject *object = h.form->findControl(name);
-        if (entry.kind == ControlKind::Socket) {
-            QVERIFY(!object);
-            continue;
-        }
         QVERIFY2(object, qPrintable(name));
+        QCOMPARE(findControl(h.form.get(), entry.id), object);
         auto *w = qobject_cast<QWidget *>(object);
         if (!w)
             continue;
         QCOMPARE(w->objectName(), name);
-        const int extraTop = (name == "b_setup" && ppi % 96) ? 1 : 0;
+        const int extraTop = (entry.id == ControlId::ForwardButton && ppi % 96) ? 1 : 0;
         QCOMPARE(w->pos(), QPoint(scaleToPpi(entry.left, ppi), scaleToPpi(entry.top, ppi) + extraTop));
         if (entry.kind != ControlKind::Label)
             QCOMPARE(w->size(), QSize(scaleToPpi(entry.width, ppi), scaleToPpi(entry.height, ppi)));
@@ -445,20 +450,20 @@ void TestMainWindow::layering()
     auto topAt = [&form](QWidget *w) { return form.childAt(w->geometry().center()); };
 
     // Fields over every picture, even the error display and the wait notice.
-    control<SkinImage>(form, "errormsg")->show();
-    control<SkinEdit>(form, "e_ip")->show();
-    QCOMPARE(topAt(control<SkinEdit>(form, "e_ip")), control<SkinEdit>(form, "e_ip"));
-    control<SkinImage>(form, "checklink")->show();
-    control<SkinProgressBar>(form, "bar")->show();
-    QCOMPARE(topAt(control<SkinProgressBar>(form, "bar")), control<SkinProgressBar>(form, "bar"));
+    control<SkinImage>(form, "errorDisplay")->show();
+    control<SkinEdit>(form, "addressEdit")->show();
+    QCOMPARE(topAt(control<SkinEdit>(form, "addressEdit")), control<SkinEdit>(form, "addressEdit"));
+    control<SkinImage>(form, "waitNotice")->show();
+    control<SkinProgressBar>(form, "progressBar")->show();
+    QCOMPARE(topAt(control<SkinProgressBar>(form, "progressBar")), control<SkinProgressBar>(form, "progressBar"));
     // Later pictures over earlier ones and over earlier labels.
-    control<SkinImage>(form, "check01")->show();
-    QCOMPARE(topAt(control<SkinImage>(form, "check01")), control<SkinImage>(form, "check01"));
-    control<SkinLabel>(form, "l_ip")->show();
-    QCOMPARE(topAt(control<SkinLabel>(form, "l_ip")), control<SkinImage>(form, "errormsg"));
+    control<SkinImage>(form, "hourglassFrame1")->show();
+    QCOMPARE(topAt(control<SkinImage>(form, "hourglassFrame1")), control<SkinImage>(form, "hourglassFrame1"));
+    control<SkinLabel>(form, "deviceAddress")->show();
+    QCOMPARE(topAt(control<SkinLabel>(form, "deviceAddress")), control<SkinImage>(form, "errorDisplay"));
     // Back covers Exit.
-    control<SkinImage>(form, "b_back")->show();
-    QCOMPARE(topAt(control<SkinImage>(form, "b_exit")), control<SkinImage>(form, "b_back"));
+    control<SkinImage>(form, "backButton")->show();
+    QCOMPARE(topAt(control<SkinImage>(form, "exitButton")), control<SkinImage>(form, "backButton"));
 }
 
 void TestMainWindow::initialState()
@@ -468,22 +473,21 @@ void TestMainWindow::initialState()
     QCOMPARE(form.step(), WizardStep::Welcome);
     QCOMPARE(form.wizard().session().enciphersApply(), true);
     QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
-    QCOMPARE(control<SkinTimer>(form, "Timer")->interval(), 500);
-    QVERIFY(!control<SkinTimer>(form, "Timer")->Enabled());
+    QCOMPARE(form.controls().tickTimer->interval(), 500);
+    QVERIFY(!form.controls().tickTimer->isActive());
     QCOMPARE(form.wizard().ticksLeft(), 6);
-    QCOMPARE(control<SkinProgressBar>(form, "bar")->minimum(), 0);
-    QCOMPARE(control<SkinProgressBar>(form, "bar")->maximum(), 100);
-    QVERIFY(control<QRadioButton>(form, "wep_hex")->isChecked());
-    QVERIFY(!control<QRadioButton>(form, "ip_dhcp")->isChecked());
-    QVERIFY(!control<QRadioButton>(form, "ip_ip")->isChecked());
-    QCOMPARE(control<SkinComboBox>(form, "s_wep")->count(), 4);
-    QCOMPARE(control<SkinComboBox>(form, "s_wep")->itemText(3), QString("256Bits"));
-    QCOMPARE(control<SkinEdit>(form, "e_64key1")->maxLength(), 10);
-    QVERIFY(control<SkinEdit>(form, "e_64key1")->passwordChar());
-    QVERIFY(control<SkinEdit>(form, "e_64key1")->upperCase());
-    QVERIFY(control<SkinEdit>(form, "e_ess")->isReadOnly());
-    QCOMPARE(control<SkinEdit>(form, "e_dhcp")->text(), QString("DHCP"));
-    QVERIFY(!control<SkinLabel>(form, "l_dhcp")->isEnabled());
+    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->minimum(), 0);
+    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->maximum(), 100);
+    QVERIFY(!control<QRadioButton>(form, "dhcpChoice")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "staticChoice")->isChecked());
+    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->count(), 4);
+    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->itemText(3), QString("256Bits"));
+    QCOMPARE(control<SkinEdit>(form, "keyEdit1")->maxLength(), 10);
+    QVERIFY(control<SkinEdit>(form, "keyEdit1")->passwordChar());
+    QVERIFY(control<SkinEdit>(form, "keyEdit1")->upperCase());
+    QVERIFY(control<SkinEdit>(form, "summaryEssid")->isReadOnly());
+    QCOMPARE(control<SkinEdit>(form, "summaryDhcp")->text(), QString("DHCP"));
+    QVERIFY(!control<SkinLabel>(form, "deviceDhcp")->isEnabled());
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     // The password dialog is made when first needed and kept for the run.
     QVERIFY(!form.wizard().passwordDialogIfMade());
@@ -494,32 +498,29 @@ void TestMainWindow::initialState()
     QVERIFY(form.mask().contains(QPoint(290, 218)));
 
     // The controls that show their hint keep it up for 40 seconds; the others show none.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{control<SkinLabel>(form, "l_essid"), control<SkinEdit>(form, "e_ess"),
-                                          control<SkinEdit>(form, "e_64key1"), control<SkinEdit>(form, "e_64key2"),
-                                          control<SkinEdit>(form, "e_64key3"), control<SkinEdit>(form, "e_64key4")}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             control<SkinLabel>(form, "deviceEssid"), control<SkinEdit>(form, "summaryEssid"),
+             control<SkinEdit>(form, "keyEdit1"), control<SkinEdit>(form, "keyEdit2"),
+             control<SkinEdit>(form, "keyEdit3"), control<SkinEdit>(form, "keyEdit4")}) {
         QCOMPARE(w->toolTipDuration(), 40000);
         setHint(w, "FULL TEXT");
         QCOMPARE(w->toolTip(), QString("FULL TEXT"));
     }
-    setHint(control<SkinImage>(form, "b_setup"), "b_setup_on");
-    QVERIFY(control<SkinImage>(form, "b_setup")->toolTip().isEmpty());
+    setHint(control<SkinImage>(form, "forwardButton"), "FULL TEXT");
+    QVERIFY(control<SkinImage>(form, "forwardButton")->toolTip().isEmpty());
     // Each button starts with the face it was loaded with.
-    QCOMPARE(faceOf(control<SkinImage>(form, "b_help")), QString("b_help_off"));
-    QCOMPARE(faceOf(control<SkinImage>(form, "b_back")), QString("b_back_off"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "helpButton")), QString("helpFacePlain"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "backButton")), QString("backFacePlain"));
 }
 
 void TestMainWindow::findControlIgnoresCase()
 {
     Harness h;
     MainWindow &form = *h.form;
-    QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
-    QCOMPARE(form.findControl("b_help_on"), control<SkinImage>(form, "b_help_on"));
-    QCOMPARE(form.findControl("B_HELP_OFF"), control<SkinImage>(form, "b_help_off"));
-    QCOMPARE(form.findControl("timer"), control<SkinTimer>(form, "Timer"));
-    QCOMPARE(form.findControl("WEPKEY3"), control<QRadioButton>(form, "wepkey3")); // inside a panel
-    QCOMPARE(form.findControl("b_help_o"), nullptr);
-    QCOMPARE(form.findControl("_on"), nullptr);
+    QCOMPARE(form.findControl("helpFaceLit"), control<SkinImage>(form, "helpFaceLit"));
+    QCOMPARE(form.findControl("HELPFACEPLAIN"), control<SkinImage>(form, "helpFacePlain"));
+    QCOMPARE(form.findControl("helpFaceLi"), nullptr);
+    QCOMPARE(form.findControl("FaceLit"), nullptr);
     QCOMPARE(form.findControl(""), nullptr);
 }
 
@@ -539,12 +540,11 @@ void TestMainWindow::tabOrder()
         return seen;
     };
 
-    const QStringList windowChain{"e_ip",      "e_essid", "e_ch",     "e_pas",    "s_ch",     "e_ap",     "e_mask",
-                                  "e_gateway", "s_wep",   "e_64key1", "e_64key2", "e_64key3", "e_64key4", "ap_list",
-                                  "e_wep",     "e_ess",   "ip_dhcp",  "ip_ip",    "e_dhcp"};
-    QCOMPARE(chainFrom(control<SkinEdit>(form, "e_ip"), windowChain), windowChain);
-    const QStringList panelChain{"wepkey1", "wepkey2", "wepkey4", "wepkey3"};
-    QCOMPARE(chainFrom(control<QRadioButton>(form, "wepkey1"), panelChain), panelChain);
+    const QStringList windowChain{"addressEdit",  "essidEdit",  "summaryChannel", "passphraseEdit", "channelList",
+                                  "hostNameEdit", "maskEdit",   "gatewayEdit",    "wepModeList",    "keyEdit1",
+                                  "keyEdit2",     "keyEdit3",   "keyEdit4",       "deviceList",     "summaryWep",
+                                  "summaryEssid", "dhcpChoice", "staticChoice",   "summaryDhcp"};
+    QCOMPARE(chainFrom(control<SkinEdit>(form, "addressEdit"), windowChain), windowChain);
 }
 
 void TestMainWindow::fonts_data()
@@ -554,17 +554,13 @@ void TestMainWindow::fonts_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixels");
 
-    QTest::newRow("F1 edit 96") << 96 << "e_essid"
+    QTest::newRow("F1 edit 96") << 96 << "essidEdit"
                                 << "Liberation Sans Narrow" << 12;
-    QTest::newRow("F1 label 120") << 120 << "l_mac"
+    QTest::newRow("F1 label 120") << 120 << "deviceMac"
                                   << "Liberation Sans Narrow" << 15;
-    QTest::newRow("F2 radio") << 96 << "wep_ascii"
-                              << "Liberation Sans Narrow" << 9;
-    QTest::newRow("F3 radio 144") << 144 << "wepkey1"
-                                  << "Liberation Sans" << 18;
-    QTest::newRow("default label") << 96 << "l_pw"
+    QTest::newRow("default label") << 96 << "devicePasswordHolder"
                                    << "Liberation Sans" << 11;
-    QTest::newRow("default list 192") << 192 << "ap_list"
+    QTest::newRow("default list 192") << 192 << "deviceList"
                                       << "Liberation Sans" << 22;
 }
 
@@ -580,8 +576,6 @@ void TestMainWindow::fonts()
     QFontInfo info(w->font());
     QCOMPARE(info.family(), family);
     QCOMPARE(info.pixelSize(), pixels);
-    if (control == "wep_ascii")
-        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 void TestMainWindow::activationOpensPort()
@@ -639,8 +633,8 @@ void TestMainWindow::passwordDialogHost()
 {
     Harness h;
     MainWindow &form = *h.form;
-    control<SkinLabel>(form, "l_pw")->setText("secret");
-    control<SkinLabel>(form, "l_ip")->setText("192.168.100.200");
+    control<SkinLabel>(form, "devicePasswordHolder")->setText("secret");
+    control<SkinLabel>(form, "deviceAddress")->setText("192.168.100.200");
     PasswordDialogHost &host = form.wizard();
     QCOMPARE(host.devicePassword(), QString("secret"));
     QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
@@ -659,16 +653,16 @@ void TestMainWindow::pagesOnDemand()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.pagesBuilt());
-    for (const char *name : {"e_ip", "l_mac", "ap_list", "wepsel", "ip_ip"})
+    for (const char *name : {"addressEdit", "deviceMac", "deviceList", "staticChoice"})
         QVERIFY2(!form.findControl(name), name);
 
     // What the welcome page offers works: faces under the pointer, help, a datagram that
     // arrives before any search (ignored), activation opening the port.
-    pointerTo(form, centreOf(control<SkinImage>(form, "b_setup")));
-    QCOMPARE(control<SkinImage>(form, "b_setup")->pictureName(), QString("b_setup_on"));
+    pointerTo(form, centreOf(control<SkinImage>(form, "forwardButton")));
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-lit"));
     pointerTo(form, QPoint(200, 100));
-    QCOMPARE(control<SkinImage>(form, "b_setup")->pictureName(), QString("b_setup_off"));
-    QTest::mouseClick(control<SkinImage>(form, "b_web"), Qt::LeftButton);
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-plain"));
+    QTest::mouseClick(control<SkinImage>(form, "webButton"), Qt::LeftButton);
     QCOMPARE(lazy.platform.calls.size(), 1);
     lazy.socket.deliver(QByteArray("\x00\x01garbage", 9));
     form.activate();
@@ -687,9 +681,9 @@ void TestMainWindow::pagesOnDemand()
     QCOMPARE(describeControls(form), describeControls(*whole.form));
 
     // Made once: a second press goes on with the same controls.
-    SkinEdit *const ip = control<SkinEdit>(form, "e_ip");
+    SkinEdit *const ip = control<SkinEdit>(form, "addressEdit");
     form.buildPages();
-    QCOMPARE(control<SkinEdit>(form, "e_ip"), ip);
+    QCOMPARE(control<SkinEdit>(form, "addressEdit"), ip);
     QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
 }
 
@@ -713,14 +707,14 @@ void TestMainWindow::firstFramePicturesReady()
         painter.end();
         QCOMPARE(ready.toImage().convertToFormat(QImage::Format_RGB32), expected);
     }
-    QVERIFY(shown.contains("welcome"));
-    QVERIFY(shown.contains("b_setup_off"));
+    QVERIFY(shown.contains("page-welcome"));
+    QVERIFY(shown.contains("setup-plain"));
 
-    const QPixmap icon = readyPicture("icon");
+    const QPixmap icon = readyPicture("icon-32");
     QVERIFY(icon.hasAlphaChannel());
     QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(":/skin/icon.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+             QImage(":/skin/icon-32.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
     // A picture without a ready form is decoded as before.
-    QVERIFY(readyPicture("no1").isNull());
-    QCOMPARE(skinPicture("no1").size(), QSize(580, 435));
+    QVERIFY(readyPicture("page-list").isNull());
+    QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));
 }

@@ -48,9 +48,9 @@ struct Dialog
 
     FakeHost host;
     PasswordDialog form;
-    QLineEdit *passwordEdit = control<QLineEdit>(form, "Edit2");
-    QPushButton *okButton = control<QPushButton>(form, "Button1");
-    QPushButton *cancelButton = control<QPushButton>(form, "Button2");
+    QLineEdit *passwordEdit = control<QLineEdit>(form, "passwordEdit");
+    QPushButton *okButton = control<QPushButton>(form, "okButton");
+    QPushButton *cancelButton = control<QPushButton>(form, "cancelButton");
 
     QLabel *label(const char *name) const { return control<QLabel>(form, name); }
     // Yes on the list page: the dialog shows and becomes the active window.
@@ -146,21 +146,21 @@ void TestPasswordDialog::layout()
         QPoint at;
         QString text;
     } labels[] = {
-        {"Label2", {27, 87}, "Password"},
-        {"Label1", {20, 120}, "The default password is                 ."},
-        {"Label7", {169, 120}, "vortu"},
-        {"Label6", {223, 120}, "You will use "},
-        {"Label3", {20, 141}, "this password later to access the Web-Based"},
-        {"Label4", {20, 162}, "Configuration Utility or the next time you use this"},
-        {"Label5", {20, 183}, "Setup Wizard.  For enhanced security, change"},
-        {"Label8", {20, 204}, "this password through the Web-Based"},
-        {"Label9", {20, 225}, "Configuration Utility's Management page."},
+        {"passwordCaption", {27, 87}, "Password"},
+        {"defaultPasswordIntro", {20, 120}, "The default password is                 ."},
+        {"defaultPasswordValue", {169, 120}, "vortu"},
+        {"adviceLine1", {223, 120}, "You will use "},
+        {"adviceLine2", {20, 141}, "this password later to access the Web-Based"},
+        {"adviceLine3", {20, 162}, "Configuration Utility or the next time you use this"},
+        {"adviceLine4", {20, 183}, "Setup Wizard.  For enhanced security, change"},
+        {"adviceLine5", {20, 204}, "this password through the Web-Based"},
+        {"adviceLine6", {20, 225}, "Configuration Utility's Management page."},
     };
     for (const auto &l : labels) {
         QCOMPARE(d.label(l.name)->pos(), l.at);
         QCOMPARE(d.label(l.name)->text(), l.text);
     }
-    QCOMPARE(d.label("Image1")->geometry(), QRect(0, 0, 320, 60));
+    QCOMPARE(d.label("bannerImage")->geometry(), QRect(0, 0, 320, 60));
     QCOMPARE(d.passwordEdit->geometry(), QRect(107, 85, 177, 21));
     QCOMPARE(d.okButton->geometry(), QRect(144, 256, 75, 25));
     QCOMPARE(d.cancelButton->geometry(), QRect(232, 256, 75, 25));
@@ -184,10 +184,10 @@ void TestPasswordDialog::layout()
 
     // The bold default password sits in the gap of the sentence, clear of its full stop
     // and of the next words.
-    const QLabel *sentence = d.label("Label1");
+    const QLabel *sentence = d.label("defaultPasswordIntro");
     const int stop = sentence->x() + sentence->width();
-    QVERIFY(d.label("Label7")->geometry().right() < stop);
-    QVERIFY(stop <= d.label("Label6")->x() + 2);
+    QVERIFY(d.label("defaultPasswordValue")->geometry().right() < stop);
+    QVERIFY(stop <= d.label("adviceLine1")->x() + 2);
 }
 
 void TestPasswordDialog::fontsStandInForDesignFamilies()
@@ -196,12 +196,12 @@ void TestPasswordDialog::fontsStandInForDesignFamilies()
     Dialog &d = s.d;
     QCOMPARE(d.form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(d.form.font().pixelSize(), 11);
-    QCOMPARE(d.label("Label2")->font().pixelSize(), 15);
-    QVERIFY(d.label("Label2")->font().bold());
-    QCOMPARE(d.label("Label1")->font().pixelSize(), 13);
-    QVERIFY(d.label("Label7")->font().bold());
-    QVERIFY(!d.label("Label1")->font().bold());
-    QCOMPARE(QFontInfo(d.label("Label1")->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(d.label("passwordCaption")->font().pixelSize(), 15);
+    QVERIFY(d.label("passwordCaption")->font().bold());
+    QCOMPARE(d.label("defaultPasswordIntro")->font().pixelSize(), 13);
+    QVERIFY(d.label("defaultPasswordValue")->font().bold());
+    QVERIFY(!d.label("defaultPasswordIntro")->font().bold());
+    QCOMPARE(QFontInfo(d.label("defaultPasswordIntro")->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 void TestPasswordDialog::defaultPasswordComesFromSettings()
@@ -211,8 +211,8 @@ void TestPasswordDialog::defaultPasswordComesFromSettings()
     FakeMessageService messages;
     Dialog d(messages, setting);
     d.open();
-    QCOMPARE(d.label("Label7")->text(), setting);
-    QCOMPARE(d.label("Label7")->textFormat(), Qt::PlainText);
+    QCOMPARE(d.label("defaultPasswordValue")->text(), setting);
+    QCOMPARE(d.label("defaultPasswordValue")->textFormat(), Qt::PlainText);
     QCOMPARE(d.passwordEdit->text(), setting);
 }
 

@@ -20,19 +20,19 @@ struct Picture
 };
 
 const Picture kPictures[] = {
-    {"welcome.jpg", {580, 435}},   {"step.jpg", {580, 435}},       {"no1.jpg", {580, 435}},
-    {"no2.jpg", {580, 435}},       {"no3.jpg", {580, 435}},        {"no4.jpg", {580, 435}},
-    {"no5.jpg", {580, 435}},       {"no6.jpg", {580, 435}},        {"exit1.jpg", {580, 435}},
-    {"b_setup_on.jpg", {122, 35}}, {"b_setup_off.jpg", {122, 35}}, {"b_help_on.jpg", {122, 35}},
-    {"b_help_off.jpg", {122, 35}}, {"b_web_on.jpg", {122, 35}},    {"b_web_off.jpg", {122, 35}},
-    {"b_exit_on.jpg", {122, 35}},  {"b_exit_off.jpg", {122, 35}},  {"b_next_on.jpg", {122, 35}},
-    {"b_next_off.jpg", {122, 35}}, {"b_yes_on.jpg", {122, 35}},    {"b_yes_off.jpg", {122, 35}},
-    {"b_no_on.jpg", {122, 35}},    {"b_no_off.jpg", {122, 35}},    {"b_back_on.jpg", {122, 35}},
-    {"b_back_off.jpg", {122, 35}}, {"b_close_on.jpg", {22, 19}},   {"b_close_off.jpg", {22, 19}},
-    {"b_close_x.jpg", {22, 19}},   {"b_min_on.jpg", {22, 19}},     {"b_min_off.jpg", {22, 19}},
-    {"b_min_x.jpg", {22, 19}},     {"checklink.jpg", {421, 122}},  {"check01.jpg", {88, 88}},
-    {"check02.jpg", {88, 88}},     {"check03.jpg", {88, 88}},      {"errormsg.jpg", {421, 427}},
-    {"banner.jpg", {320, 60}},     {"icon.png", {32, 32}},         {"icon256.png", {256, 256}},
+    {"page-welcome.jpg", {580, 435}},   {"page-connection.jpg", {580, 435}}, {"page-list.jpg", {580, 435}},
+    {"page-identity.jpg", {580, 435}},  {"page-addressing.jpg", {580, 435}}, {"page-wep.jpg", {580, 435}},
+    {"page-key.jpg", {580, 435}},       {"page-summary.jpg", {580, 435}},    {"page-final.jpg", {580, 435}},
+    {"setup-lit.jpg", {122, 35}},       {"setup-plain.jpg", {122, 35}},      {"help-lit.jpg", {122, 35}},
+    {"help-plain.jpg", {122, 35}},      {"web-lit.jpg", {122, 35}},          {"web-plain.jpg", {122, 35}},
+    {"exit-lit.jpg", {122, 35}},        {"exit-plain.jpg", {122, 35}},       {"next-lit.jpg", {122, 35}},
+    {"next-plain.jpg", {122, 35}},      {"yes-lit.jpg", {122, 35}},          {"yes-plain.jpg", {122, 35}},
+    {"no-lit.jpg", {122, 35}},          {"no-plain.jpg", {122, 35}},         {"back-lit.jpg", {122, 35}},
+    {"back-plain.jpg", {122, 35}},      {"close-lit.jpg", {22, 19}},         {"close-plain.jpg", {22, 19}},
+    {"close-pressed.jpg", {22, 19}},    {"minimize-lit.jpg", {22, 19}},      {"minimize-plain.jpg", {22, 19}},
+    {"minimize-pressed.jpg", {22, 19}}, {"wait-notice.jpg", {421, 122}},     {"hourglass-1.jpg", {88, 88}},
+    {"hourglass-2.jpg", {88, 88}},      {"hourglass-3.jpg", {88, 88}},       {"error-display.jpg", {421, 427}},
+    {"dialog-banner.jpg", {320, 60}},   {"icon-32.png", {32, 32}},           {"icon-256.png", {256, 256}},
 };
 
 QImage resource(const char *file)
@@ -112,7 +112,7 @@ private slots:
     }
 
     // Controls lie over the pages at these window positions; under each, the page must be
-    // plain white, or the radio buttons' own C3 under ip_ip and ip_dhcp.
+    // plain white, or the radio buttons' own C3 under staticChoice and dhcpChoice.
     void cleanGroundUnderControls_data()
     {
         QTest::addColumn<QString>("page");
@@ -127,48 +127,48 @@ private slots:
             QRect rect;
             QColor ground;
         } rows[] = {
-            {"welcome", "b_setup", {453, 226, 122, 38}, white},
-            {"welcome", "b_help", {453, 263, 122, 38}, white},
-            {"welcome", "b_web", {453, 299, 122, 38}, white},
-            {"welcome", "b_exit", exitOrBack, white},
-            {"step", "b_setup", setupLow, white},
-            {"step", "b_exit", exitOrBack, white},
-            {"no1", "b_setup", setupLow, white},
-            {"no1", "b_exit", exitOrBack, white},
-            {"no1", "ap_list", {63, 239, 121, 136}, white},
-            {"no1", "l_domain", {314, 237, 120, 15}, white},
-            {"no1", "l_fw", {314, 254, 120, 15}, white},
-            {"no1", "l_mac", {314, 271, 120, 15}, white},
-            {"no1", "l_ip", {314, 302, 120, 15}, white},
-            {"no1", "l_essid after a summary", {314, 316, 120, 15}, white},
-            {"no1", "l_essid", {314, 318, 120, 15}, white},
-            {"no1", "l_ch", {314, 335, 120, 15}, white},
-            {"no1", "l_wep", {314, 352, 120, 15}, white},
-            {"no2", "e_essid", {89, 237, 96, 16}, white},
-            {"no2", "s_ch", {88, 290, 101, 24}, white},
-            {"no2", "e_ap", {89, 347, 96, 16}, white},
-            {"no2", "b_back", exitOrBack, white},
-            {"no3", "ip_ip", {42, 243, 15, 12}, c3},
-            {"no3", "ip_dhcp", {228, 244, 15, 12}, c3},
-            {"no3", "e_ip", {89, 269, 97, 15}, white},
-            {"no3", "e_mask", {89, 307, 97, 15}, white},
-            {"no3", "e_gateway", {89, 345, 97, 15}, white},
-            {"no4", "s_wep", {89, 237, 101, 24}, white},
-            {"no4", "e_pas", {91, 300, 96, 15}, white},
-            {"no5", "e_64key1", {90, 255, 70, 14}, white},
-            {"no5", "b_setup", setupLow, white},
-            {"no6", "l_ip", {128, 257, 110, 15}, white},
-            {"no6", "l_dhcp", {127, 257, 110, 15}, white},
-            {"no6", "l_essid", {128, 273, 110, 15}, white},
-            {"no6", "l_ch", {128, 290, 110, 15}, white},
-            {"no6", "l_wep", {128, 307, 110, 15}, white},
-            {"no6", "e_ip", {336, 257, 97, 15}, white},
-            {"no6", "e_ip from the WEP page", {336, 258, 97, 15}, white},
-            {"no6", "e_ess", {336, 273, 96, 16}, white},
-            {"no6", "e_ch", {336, 290, 96, 16}, white},
-            {"no6", "e_wep", {336, 307, 96, 16}, white},
-            {"no6", "b_back", exitOrBack, white},
-            {"exit1", "b_exit", exitOrBack, white},
+            {"page-welcome", "forwardButton", {453, 226, 122, 38}, white},
+            {"page-welcome", "helpButton", {453, 263, 122, 38}, white},
+            {"page-welcome", "webButton", {453, 299, 122, 38}, white},
+            {"page-welcome", "exitButton", exitOrBack, white},
+            {"page-connection", "forwardButton", setupLow, white},
+            {"page-connection", "exitButton", exitOrBack, white},
+            {"page-list", "forwardButton", setupLow, white},
+            {"page-list", "exitButton", exitOrBack, white},
+            {"page-list", "deviceList", {63, 239, 121, 136}, white},
+            {"page-list", "deviceDomain", {314, 237, 120, 15}, white},
+            {"page-list", "deviceFirmware", {314, 254, 120, 15}, white},
+            {"page-list", "deviceMac", {314, 271, 120, 15}, white},
+            {"page-list", "deviceAddress", {314, 302, 120, 15}, white},
+            {"page-list", "deviceEssid after a summary", {314, 316, 120, 15}, white},
+            {"page-list", "deviceEssid", {314, 318, 120, 15}, white},
+            {"page-list", "deviceChannel", {314, 335, 120, 15}, white},
+            {"page-list", "deviceWep", {314, 352, 120, 15}, white},
+            {"page-identity", "essidEdit", {89, 237, 96, 16}, white},
+            {"page-identity", "channelList", {88, 290, 101, 24}, white},
+            {"page-identity", "hostNameEdit", {89, 347, 96, 16}, white},
+            {"page-identity", "backButton", exitOrBack, white},
+            {"page-addressing", "staticChoice", {42, 243, 15, 12}, c3},
+            {"page-addressing", "dhcpChoice", {228, 244, 15, 12}, c3},
+            {"page-addressing", "addressEdit", {89, 269, 97, 15}, white},
+            {"page-addressing", "maskEdit", {89, 307, 97, 15}, white},
+            {"page-addressing", "gatewayEdit", {89, 345, 97, 15}, white},
+            {"page-wep", "wepModeList", {89, 237, 101, 24}, white},
+            {"page-wep", "passphraseEdit", {91, 300, 96, 15}, white},
+            {"page-key", "keyEdit1", {90, 255, 70, 14}, white},
+            {"page-key", "forwardButton", setupLow, white},
+            {"page-summary", "deviceAddress", {128, 257, 110, 15}, white},
+            {"page-summary", "deviceDhcp", {127, 257, 110, 15}, white},
+            {"page-summary", "deviceEssid", {128, 273, 110, 15}, white},
+            {"page-summary", "deviceChannel", {128, 290, 110, 15}, white},
+            {"page-summary", "deviceWep", {128, 307, 110, 15}, white},
+            {"page-summary", "addressEdit", {336, 257, 97, 15}, white},
+            {"page-summary", "addressEdit from the WEP page", {336, 258, 97, 15}, white},
+            {"page-summary", "summaryEssid", {336, 273, 96, 16}, white},
+            {"page-summary", "summaryChannel", {336, 290, 96, 16}, white},
+            {"page-summary", "summaryWep", {336, 307, 96, 16}, white},
+            {"page-summary", "backButton", exitOrBack, white},
+            {"page-final", "exitButton", exitOrBack, white},
         };
         for (const auto &r : rows)
             QTest::addRow("%s %s", r.page, r.control) << QString::fromLatin1(r.page) << r.rect << r.ground;
@@ -190,16 +190,16 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("under");
         QTest::addColumn<QPoint>("at");
-        QTest::newRow("b_min_off") << "b_min_off.jpg"
-                                   << "welcome.jpg" << QPoint(491, 14);
-        QTest::newRow("b_close_off") << "b_close_off.jpg"
-                                     << "no3.jpg" << QPoint(530, 14);
-        QTest::newRow("check01") << "check01.jpg"
-                                 << "checklink.jpg" << QPoint(25, 17);
-        QTest::newRow("check02") << "check02.jpg"
-                                 << "checklink.jpg" << QPoint(25, 17);
-        QTest::newRow("check03") << "check03.jpg"
-                                 << "checklink.jpg" << QPoint(25, 17);
+        QTest::newRow("minimize-plain") << "minimize-plain.jpg"
+                                        << "page-welcome.jpg" << QPoint(491, 14);
+        QTest::newRow("close-plain") << "close-plain.jpg"
+                                     << "page-addressing.jpg" << QPoint(530, 14);
+        QTest::newRow("hourglass-1") << "hourglass-1.jpg"
+                                     << "wait-notice.jpg" << QPoint(25, 17);
+        QTest::newRow("hourglass-2") << "hourglass-2.jpg"
+                                     << "wait-notice.jpg" << QPoint(25, 17);
+        QTest::newRow("hourglass-3") << "hourglass-3.jpg"
+                                     << "wait-notice.jpg" << QPoint(25, 17);
     }
     void facesBlendWithWhatIsBehind()
     {
@@ -220,10 +220,9 @@ private slots:
 
     void litFacesDifferFromPlain()
     {
-        for (const char *face :
-             {"b_setup", "b_help", "b_web", "b_exit", "b_next", "b_yes", "b_no", "b_back", "b_close", "b_min"}) {
-            const QImage off = resource(qPrintable(QStringLiteral("%1_off.jpg").arg(QLatin1String(face))));
-            const QImage on = resource(qPrintable(QStringLiteral("%1_on.jpg").arg(QLatin1String(face))));
+        for (const char *face : {"setup", "help", "web", "exit", "next", "yes", "no", "back", "close", "minimize"}) {
+            const QImage off = resource(qPrintable(QStringLiteral("%1-plain.jpg").arg(QLatin1String(face))));
+            const QImage on = resource(qPrintable(QStringLiteral("%1-lit.jpg").arg(QLatin1String(face))));
             const QRect middle(off.width() / 4, off.height() / 4, off.width() / 2, off.height() / 2);
             QVERIFY2(!nearly(meanOf(off, middle), meanOf(on, middle), 40), face);
         }
@@ -232,7 +231,7 @@ private slots:
     // The wait notice leaves a clean track where the progress bar lies (window 230,200).
     void noticeLeavesTheBarTrack()
     {
-        const QImage notice = resource("checklink.jpg");
+        const QImage notice = resource("wait-notice.jpg");
         QCOMPARE(offPixels(notice, QRect(149, 77, 211, 18), qRgb(255, 255, 255), 12), 0);
     }
 

@@ -32,7 +32,7 @@ QString artifactsDir()
 
 bool skinPresent()
 {
-    return QFile::exists(":/skin/welcome.jpg");
+    return QFile::exists(":/skin/page-welcome.jpg");
 }
 
 void face(SkinImage *button, SkinImage *plain)
@@ -45,27 +45,28 @@ void face(SkinImage *button, SkinImage *plain)
 // the action button (hidden when `actionFace` is null) and either Exit or Back below it.
 void column(MainWindow &f, SkinImage *actionFace, SkinImage *second, SkinImage *secondFace)
 {
-    control<SkinImage>(f, "b_help")->hide();
-    control<SkinImage>(f, "b_web")->hide();
-    placeTopOnScreen(control<SkinImage>(f, "b_setup"), f.pixelsPerInch(), 299);
+    control<SkinImage>(f, "helpButton")->hide();
+    control<SkinImage>(f, "webButton")->hide();
+    placeTopOnScreen(control<SkinImage>(f, "forwardButton"), f.pixelsPerInch(), 299);
     if (actionFace)
-        face(control<SkinImage>(f, "b_setup"), actionFace);
+        face(control<SkinImage>(f, "forwardButton"), actionFace);
     else
-        control<SkinImage>(f, "b_setup")->hide();
-    (second == control<SkinImage>(f, "b_back") ? control<SkinImage>(f, "b_exit") : control<SkinImage>(f, "b_back"))
+        control<SkinImage>(f, "forwardButton")->hide();
+    (second == control<SkinImage>(f, "backButton") ? control<SkinImage>(f, "exitButton")
+                                                   : control<SkinImage>(f, "backButton"))
         ->hide();
     face(second, secondFace);
 }
 
 void listLabels(MainWindow &f)
 {
-    const std::pair<SkinLabel *, const char *> values[] = {{control<SkinLabel>(f, "l_domain"), "Japan(All)"},
-                                                           {control<SkinLabel>(f, "l_fw"), "1.1"},
-                                                           {control<SkinLabel>(f, "l_mac"), "00-0A-1B-2C-3D-4E"},
-                                                           {control<SkinLabel>(f, "l_ip"), "192.168.100.200"},
-                                                           {control<SkinLabel>(f, "l_essid"), "KTR90-Office"},
-                                                           {control<SkinLabel>(f, "l_ch"), "11"},
-                                                           {control<SkinLabel>(f, "l_wep"), "128Bits"}};
+    const std::pair<SkinLabel *, const char *> values[] = {{control<SkinLabel>(f, "deviceDomain"), "Japan(All)"},
+                                                           {control<SkinLabel>(f, "deviceFirmware"), "1.1"},
+                                                           {control<SkinLabel>(f, "deviceMac"), "00-0A-1B-2C-3D-4E"},
+                                                           {control<SkinLabel>(f, "deviceAddress"), "192.168.100.200"},
+                                                           {control<SkinLabel>(f, "deviceEssid"), "KTR90-Office"},
+                                                           {control<SkinLabel>(f, "deviceChannel"), "11"},
+                                                           {control<SkinLabel>(f, "deviceWep"), "128Bits"}};
     for (auto [label, text] : values) {
         label->setText(text);
         label->show();
@@ -75,42 +76,44 @@ void listLabels(MainWindow &f)
 void channels(MainWindow &f)
 {
     for (int ch = 1; ch <= 14; ++ch)
-        control<SkinComboBox>(f, "s_ch")->addItem(QString::number(ch));
-    control<SkinComboBox>(f, "s_ch")->setCurrentIndex(10);
+        control<SkinComboBox>(f, "channelList")->addItem(QString::number(ch));
+    control<SkinComboBox>(f, "channelList")->setCurrentIndex(10);
 }
 
 void summary(MainWindow &f, bool dhcp)
 {
-    control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no6"));
+    control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "summaryPage"));
     listLabels(f);
-    control<SkinLabel>(f, "l_domain")->hide();
-    control<SkinLabel>(f, "l_fw")->hide();
-    control<SkinLabel>(f, "l_mac")->hide();
+    control<SkinLabel>(f, "deviceDomain")->hide();
+    control<SkinLabel>(f, "deviceFirmware")->hide();
+    control<SkinLabel>(f, "deviceMac")->hide();
     if (dhcp) {
-        control<SkinLabel>(f, "l_ip")->hide();
-        control<SkinLabel>(f, "l_dhcp")->show();
-        control<SkinEdit>(f, "e_dhcp")->show();
+        control<SkinLabel>(f, "deviceAddress")->hide();
+        control<SkinLabel>(f, "deviceDhcp")->show();
+        control<SkinEdit>(f, "summaryDhcp")->show();
     } else {
-        placeOnScreen(control<SkinLabel>(f, "l_ip"), f.pixelsPerInch(), 128, 257, 0);
-        control<SkinEdit>(f, "e_ip")->setText("192.168.100.201");
-        control<SkinEdit>(f, "e_ip")->setReadOnly(true);
-        placeOnScreen(control<SkinEdit>(f, "e_ip"), f.pixelsPerInch(), 336, 257, 6);
-        control<SkinEdit>(f, "e_ip")->show();
+        placeOnScreen(control<SkinLabel>(f, "deviceAddress"), f.pixelsPerInch(), 128, 257, 0);
+        control<SkinEdit>(f, "addressEdit")->setText("192.168.100.201");
+        control<SkinEdit>(f, "addressEdit")->setReadOnly(true);
+        placeOnScreen(control<SkinEdit>(f, "addressEdit"), f.pixelsPerInch(), 336, 257, 6);
+        control<SkinEdit>(f, "addressEdit")->show();
     }
-    placeOnScreen(control<SkinLabel>(f, "l_essid"), f.pixelsPerInch(), 128, 273, 0);
-    placeOnScreen(control<SkinLabel>(f, "l_ch"), f.pixelsPerInch(), 128, 290, 0);
-    placeOnScreen(control<SkinLabel>(f, "l_wep"), f.pixelsPerInch(), 128, 307, 0);
-    for (QWidget *w : {static_cast<QWidget *>(control<SkinLabel>(f, "l_ip")),
-                       static_cast<QWidget *>(control<SkinLabel>(f, "l_essid")),
-                       static_cast<QWidget *>(control<SkinLabel>(f, "l_ch")),
-                       static_cast<QWidget *>(control<SkinLabel>(f, "l_wep"))})
+    placeOnScreen(control<SkinLabel>(f, "deviceEssid"), f.pixelsPerInch(), 128, 273, 0);
+    placeOnScreen(control<SkinLabel>(f, "deviceChannel"), f.pixelsPerInch(), 128, 290, 0);
+    placeOnScreen(control<SkinLabel>(f, "deviceWep"), f.pixelsPerInch(), 128, 307, 0);
+    for (QWidget *w : {static_cast<QWidget *>(control<SkinLabel>(f, "deviceAddress")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "deviceEssid")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "deviceChannel")),
+                       static_cast<QWidget *>(control<SkinLabel>(f, "deviceWep"))})
         w->setEnabled(false);
-    control<SkinEdit>(f, "e_ess")->setText("KTR90-Lobby");
-    control<SkinEdit>(f, "e_ch")->setText("6");
-    control<SkinEdit>(f, "e_wep")->setText("64Bits");
-    for (QWidget *w : {control<SkinEdit>(f, "e_ess"), control<SkinEdit>(f, "e_ch"), control<SkinEdit>(f, "e_wep")})
+    control<SkinEdit>(f, "summaryEssid")->setText("KTR90-Lobby");
+    control<SkinEdit>(f, "summaryChannel")->setText("6");
+    control<SkinEdit>(f, "summaryWep")->setText("64Bits");
+    for (QWidget *w : {control<SkinEdit>(f, "summaryEssid"), control<SkinEdit>(f, "summaryChannel"),
+                       control<SkinEdit>(f, "summaryWep")})
         w->show();
-    column(f, control<SkinImage>(f, "b_yes_off"), control<SkinImage>(f, "b_back"), control<SkinImage>(f, "b_no_off"));
+    column(f, control<SkinImage>(f, "yesFacePlain"), control<SkinImage>(f, "backButton"),
+           control<SkinImage>(f, "noFacePlain"));
 }
 
 struct Page
@@ -125,97 +128,97 @@ const std::vector<Page> &pages()
         {"0-welcome", [](MainWindow &) {}},
         {"1-connection",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
-                    control<SkinImage>(f, "b_exit_off"));
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "connectionPage"));
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "exitButton"),
+                    control<SkinImage>(f, "exitFacePlain"));
          }},
         {"2-list",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no1"));
-             control<QListWidget>(f, "ap_list")->addItems({"00-0A-1B-2C-3D-4E", "00-0A-1B-2C-3D-4F"});
-             control<QListWidget>(f, "ap_list")->setCurrentRow(1);
-             control<QListWidget>(f, "ap_list")->show();
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "listPage"));
+             control<QListWidget>(f, "deviceList")->addItems({"00-0A-1B-2C-3D-4E", "00-0A-1B-2C-3D-4F"});
+             control<QListWidget>(f, "deviceList")->setCurrentRow(1);
+             control<QListWidget>(f, "deviceList")->show();
              listLabels(f);
-             column(f, control<SkinImage>(f, "b_yes_off"), control<SkinImage>(f, "b_exit"),
-                    control<SkinImage>(f, "b_no_off"));
+             column(f, control<SkinImage>(f, "yesFacePlain"), control<SkinImage>(f, "exitButton"),
+                    control<SkinImage>(f, "noFacePlain"));
          }},
         {"3-identity",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no2"));
-             control<SkinEdit>(f, "e_essid")->setText("KTR90-Office");
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "identityPage"));
+             control<SkinEdit>(f, "essidEdit")->setText("KTR90-Office");
              channels(f);
-             control<SkinEdit>(f, "e_ap")->setText("AP-FRONTDESK");
-             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "e_essid")),
-                                static_cast<QWidget *>(control<SkinComboBox>(f, "s_ch")),
-                                static_cast<QWidget *>(control<SkinEdit>(f, "e_ap"))})
+             control<SkinEdit>(f, "hostNameEdit")->setText("AP-FRONTDESK");
+             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "essidEdit")),
+                                static_cast<QWidget *>(control<SkinComboBox>(f, "channelList")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "hostNameEdit"))})
                  w->show();
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
-                    control<SkinImage>(f, "b_back_off"));
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "backButton"),
+                    control<SkinImage>(f, "backFacePlain"));
          }},
         {"4-ip",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no3"));
-             control<SkinEdit>(f, "e_ip")->setText("192.168.100.200");
-             control<SkinEdit>(f, "e_mask")->setText("255.255.255.0");
-             control<SkinEdit>(f, "e_gateway")->setText("192.168.100.1");
-             control<QRadioButton>(f, "ip_ip")->setChecked(true);
-             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "e_ip")),
-                                static_cast<QWidget *>(control<SkinEdit>(f, "e_mask")),
-                                static_cast<QWidget *>(control<SkinEdit>(f, "e_gateway")),
-                                static_cast<QWidget *>(control<QRadioButton>(f, "ip_dhcp")),
-                                static_cast<QWidget *>(control<QRadioButton>(f, "ip_ip"))})
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "addressingPage"));
+             control<SkinEdit>(f, "addressEdit")->setText("192.168.100.200");
+             control<SkinEdit>(f, "maskEdit")->setText("255.255.255.0");
+             control<SkinEdit>(f, "gatewayEdit")->setText("192.168.100.1");
+             control<QRadioButton>(f, "staticChoice")->setChecked(true);
+             for (QWidget *w : {static_cast<QWidget *>(control<SkinEdit>(f, "addressEdit")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "maskEdit")),
+                                static_cast<QWidget *>(control<SkinEdit>(f, "gatewayEdit")),
+                                static_cast<QWidget *>(control<QRadioButton>(f, "dhcpChoice")),
+                                static_cast<QWidget *>(control<QRadioButton>(f, "staticChoice"))})
                  w->show();
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
-                    control<SkinImage>(f, "b_back_off"));
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "backButton"),
+                    control<SkinImage>(f, "backFacePlain"));
          }},
         {"5-wep",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no4"));
-             control<SkinComboBox>(f, "s_wep")->setCurrentIndex(2);
-             control<SkinEdit>(f, "e_pas")->setText("front desk phrase");
-             control<SkinComboBox>(f, "s_wep")->show();
-             control<SkinEdit>(f, "e_pas")->show();
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
-                    control<SkinImage>(f, "b_back_off"));
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "wepPage"));
+             control<SkinComboBox>(f, "wepModeList")->setCurrentIndex(2);
+             control<SkinEdit>(f, "passphraseEdit")->setText("front desk phrase");
+             control<SkinComboBox>(f, "wepModeList")->show();
+             control<SkinEdit>(f, "passphraseEdit")->show();
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "backButton"),
+                    control<SkinImage>(f, "backFacePlain"));
          }},
         {"6-key",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "no5"));
-             control<SkinEdit>(f, "e_64key1")->setMaxLength(26);
-             control<SkinEdit>(f, "e_64key1")->setText("0A1B2C3D4E5F60718293A4B5C6");
-             control<SkinEdit>(f, "e_64key1")->show();
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_back"),
-                    control<SkinImage>(f, "b_back_off"));
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "keyPage"));
+             control<SkinEdit>(f, "keyEdit1")->setMaxLength(26);
+             control<SkinEdit>(f, "keyEdit1")->setText("0A1B2C3D4E5F60718293A4B5C6");
+             control<SkinEdit>(f, "keyEdit1")->show();
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "backButton"),
+                    control<SkinImage>(f, "backFacePlain"));
          }},
         {"7-summary", [](MainWindow &f) { summary(f, false); }},
         {"7-summary-dhcp", [](MainWindow &f) { summary(f, true); }},
         {"8-final",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "exit1"));
-             column(f, nullptr, control<SkinImage>(f, "b_exit"), control<SkinImage>(f, "b_exit_off"));
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "finalPage"));
+             column(f, nullptr, control<SkinImage>(f, "exitButton"), control<SkinImage>(f, "exitFacePlain"));
          }},
         {"wait-notice",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
-                    control<SkinImage>(f, "b_exit_off"));
-             control<SkinImage>(f, "checklink")->show();
-             control<SkinImage>(f, "check02")->show();
-             control<SkinProgressBar>(f, "bar")->setValue(40);
-             control<SkinProgressBar>(f, "bar")->show();
-             for (QWidget *w : {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"),
-                                control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "connectionPage"));
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "exitButton"),
+                    control<SkinImage>(f, "exitFacePlain"));
+             control<SkinImage>(f, "waitNotice")->show();
+             control<SkinImage>(f, "hourglassFrame2")->show();
+             control<SkinProgressBar>(f, "progressBar")->setValue(40);
+             control<SkinProgressBar>(f, "progressBar")->show();
+             for (QWidget *w : {control<SkinImage>(f, "forwardButton"), control<SkinImage>(f, "exitButton"),
+                                control<SkinImage>(f, "minimizeButton"), control<SkinImage>(f, "closeButton")})
                  w->setEnabled(false);
          }},
         {"error-display",
          [](MainWindow &f) {
-             control<SkinImage>(f, "welcome")->setPictureFrom(control<SkinImage>(f, "step"));
-             column(f, control<SkinImage>(f, "b_next_off"), control<SkinImage>(f, "b_exit"),
-                    control<SkinImage>(f, "b_exit_off"));
-             control<SkinImage>(f, "errormsg")->show();
-             control<SkinImage>(f, "b_min")->hide();
-             control<SkinImage>(f, "b_setup")->setEnabled(false);
-             control<SkinImage>(f, "b_exit")->setEnabled(false);
+             control<SkinImage>(f, "pageImage")->setPictureFrom(control<SkinImage>(f, "connectionPage"));
+             column(f, control<SkinImage>(f, "nextFacePlain"), control<SkinImage>(f, "exitButton"),
+                    control<SkinImage>(f, "exitFacePlain"));
+             control<SkinImage>(f, "errorDisplay")->show();
+             control<SkinImage>(f, "minimizeButton")->hide();
+             control<SkinImage>(f, "forwardButton")->setEnabled(false);
+             control<SkinImage>(f, "exitButton")->setEnabled(false);
          }},
     };
     return all;
@@ -258,7 +261,8 @@ constexpr double kOnWhite = 0.97;
 QList<SkinImage *> focusableButtons(MainWindow &f)
 {
     QList<SkinImage *> found;
-    for (const char *name : {"errormsg", "b_setup", "b_help", "b_web", "b_exit", "b_back", "b_min", "b_close"}) {
+    for (const char *name : {"errorDisplay", "forwardButton", "helpButton", "webButton", "exitButton", "backButton",
+                             "minimizeButton", "closeButton"}) {
         auto *button = control<SkinImage>(f, name);
         if (button->isVisible() && button->isEnabled())
             found << button;
@@ -393,16 +397,16 @@ void TestSkinRender::pages()
     QVERIFY(form.grab().save(png));
 
     const QImage picture =
-        control<SkinImage>(form, "welcome")
+        control<SkinImage>(form, "pageImage")
             ->picture()
             .toImage()
-            .scaled(control<SkinImage>(form, "welcome")->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            .scaled(control<SkinImage>(form, "pageImage")->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QStringList off;
     const auto children = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : children) {
         const bool field =
             qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QListWidget *>(w);
-        const bool valueLabel = qobject_cast<SkinLabel *>(w) && w->objectName().startsWith("l_");
+        const bool valueLabel = qobject_cast<SkinLabel *>(w) && w->objectName().startsWith("device");
         if (w->isHidden() || !(field || valueLabel))
             continue;
         const QRect r = footprint(w);
@@ -469,11 +473,12 @@ void TestSkinRender::focusMark()
     QPainter painter(&sheet);
     int row = 0;
     for (SkinImage *button : buttons) {
-        const auto *litFace =
-            qobject_cast<SkinImage *>(form.findControl(QString(button->pictureName()).replace("_off", "_on")));
         const SkinImage *restFace = button->face();
+        const auto *litFace = restFace ? qobject_cast<SkinImage *>(form.findControl(
+                                             QString(restFace->objectName()).replace("FacePlain", "FaceLit")))
+                                       : nullptr;
         // The error display is a page-sized picture: it is saved with the page only.
-        const bool onSheet = button->objectName() != QLatin1String("errormsg");
+        const bool onSheet = button->objectName() != QLatin1String("errorDisplay");
         // The plain face, then the lit one (the pointer over the button as it takes the focus).
         for (int lit = 0; lit < (litFace ? 2 : 1); ++lit) {
             if (lit)
@@ -517,18 +522,20 @@ void TestSkinRender::pictureSizes_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("pages") << QStringList{"welcome", "step", "no1", "no2", "no3", "no4", "no5", "no6", "exit1"}
+    QTest::newRow("pages") << QStringList{"page-welcome",  "page-connection", "page-list",
+                                          "page-identity", "page-addressing", "page-wep",
+                                          "page-key",      "page-summary",    "page-final"}
                            << QSize(580, 435);
-    QTest::newRow("wait notice") << QStringList{"checklink"} << QSize(421, 122);
-    QTest::newRow("error display") << QStringList{"errormsg"} << QSize(421, 427);
-    QTest::newRow("hourglass") << QStringList{"check01", "check02", "check03"} << QSize(88, 88);
-    QTest::newRow("button faces") << QStringList{"b_setup_on", "b_setup_off", "b_help_off", "b_help_on",
-                                                 "b_web_off",  "b_web_on",    "b_exit_off", "b_exit_on",
-                                                 "b_next_off", "b_next_on",   "b_yes_off",  "b_yes_on",
-                                                 "b_no_off",   "b_no_on",     "b_back_off", "b_back_on"}
+    QTest::newRow("wait notice") << QStringList{"wait-notice"} << QSize(421, 122);
+    QTest::newRow("error display") << QStringList{"error-display"} << QSize(421, 427);
+    QTest::newRow("hourglass") << QStringList{"hourglass-1", "hourglass-2", "hourglass-3"} << QSize(88, 88);
+    QTest::newRow("button faces") << QStringList{"setup-lit",  "setup-plain", "help-plain", "help-lit",
+                                                 "web-plain",  "web-lit",     "exit-plain", "exit-lit",
+                                                 "next-plain", "next-lit",    "yes-plain",  "yes-lit",
+                                                 "no-plain",   "no-lit",      "back-plain", "back-lit"}
                                   << QSize(122, 35);
-    QTest::newRow("header faces") << QStringList{"b_close_on",  "b_min_on", "b_min_off",
-                                                 "b_close_off", "b_min_x",  "b_close_x"}
+    QTest::newRow("header faces") << QStringList{"close-lit",   "minimize-lit",     "minimize-plain",
+                                                 "close-plain", "minimize-pressed", "close-pressed"}
                                   << QSize(22, 19);
 }
 
@@ -543,7 +550,7 @@ void TestSkinRender::pictureSizes()
         QVERIFY2(!p.isNull(), qPrintable(name));
         QCOMPARE(p.size(), size);
     }
-    QVERIFY(!QPixmap(":/skin/icon.png").isNull());
+    QVERIFY(!QPixmap(":/skin/icon-32.png").isNull());
 }
 
 // One sheet with every face, plain beside lit (and pressed), to look at.
@@ -551,8 +558,8 @@ void TestSkinRender::faces()
 {
     if (!skinPresent())
         QSKIP("the skin's pictures are not built in");
-    const QStringList wide{"b_setup", "b_help", "b_web", "b_exit", "b_next", "b_yes", "b_no", "b_back"};
-    const QStringList small{"b_min", "b_close"};
+    const QStringList wide{"setup", "help", "web", "exit", "next", "yes", "no", "back"};
+    const QStringList small{"minimize", "close"};
     const int rowHeight = 45;
     QImage sheet(3 * 140 + 100, int(wide.size() + small.size()) * rowHeight + 10, QImage::Format_RGB32);
     sheet.fill(QColor(60, 60, 60));
@@ -571,9 +578,9 @@ void TestSkinRender::faces()
         y += rowHeight;
     };
     for (const QString &f : wide)
-        row(f, {"_off", "_on"});
+        row(f, {"-plain", "-lit"});
     for (const QString &f : small)
-        row(f, {"_off", "_on", "_x"});
+        row(f, {"-plain", "-lit", "-pressed"});
     painter.end();
     QVERIFY(sheet.save(artifactsDir() + "/faces.png"));
 }

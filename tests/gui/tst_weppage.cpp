@@ -22,21 +22,22 @@ struct Pages
 {
     QWidget window;
     QLineEdit *other = new QLineEdit(&window);
-    QComboBox *s_wep = new QComboBox(&window);
-    QLineEdit *e_pas = new QLineEdit(&window);
-    QLabel *wep_tmp = new QLabel(&window);
+    QComboBox *wepModeList = new QComboBox(&window);
+    QLineEdit *passphraseEdit = new QLineEdit(&window);
+    QLabel *devicePassphraseHolder = new QLabel(&window);
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
     FakeMessageService messages;
-    WepPage page{s_wep, e_pas, wep_tmp, keys, messages, &window};
+    WepPage page{wepModeList, passphraseEdit, devicePassphraseHolder, keys, messages, &window};
 
     Pages()
     {
-        s_wep->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
-        e_pas->setMaxLength(32);
-        wep_tmp->hide();
+        wepModeList->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
+        passphraseEdit->setMaxLength(32);
+        devicePassphraseHolder->hide();
         int y = 10;
-        for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(s_wep), static_cast<QWidget *>(e_pas)})
+        for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(wepModeList),
+                           static_cast<QWidget *>(passphraseEdit)})
             w->setGeometry(10, y += 26, 200, 22);
         for (QLineEdit *key : keys) {
             key->setGeometry(10, y += 26, 400, 22);
@@ -55,8 +56,8 @@ struct Pages
 
     void pick(int index)
     {
-        s_wep->setCurrentIndex(index);
-        emit s_wep->activated(index);
+        wepModeList->setCurrentIndex(index);
+        emit wepModeList->activated(index);
     }
     void setKeys(const QString &text, int maxLength)
     {
@@ -134,17 +135,17 @@ void TestWepPage::pickingAMode()
     QFETCH(int, maxLength);
     QFETCH(QString, keyText);
     Pages p;
-    p.e_pas->setText("secret");
-    p.e_pas->setEchoMode(QLineEdit::Password);
-    p.e_pas->setEnabled(false);
+    p.passphraseEdit->setText("secret");
+    p.passphraseEdit->setEchoMode(QLineEdit::Password);
+    p.passphraseEdit->setEnabled(false);
     p.setKeys("ABC", 26);
 
     p.pick(mode);
 
-    QCOMPARE(p.e_pas->isEnabled(), passphraseEnabled);
-    QCOMPARE(p.e_pas->text(), passphrase);
+    QCOMPARE(p.passphraseEdit->isEnabled(), passphraseEnabled);
+    QCOMPARE(p.passphraseEdit->text(), passphrase);
     if (mode != 0)
-        QCOMPARE(p.e_pas->echoMode(), QLineEdit::Normal);
+        QCOMPARE(p.passphraseEdit->echoMode(), QLineEdit::Normal);
     for (QLineEdit *key : p.keys) {
         QCOMPARE(key->maxLength(), maxLength);
         QCOMPARE(key->text(), keyText);
@@ -155,21 +156,21 @@ void TestWepPage::pickingTheSameModeAgainEmptiesPassphraseAgain()
 {
     Pages p;
     p.pick(2);
-    QTest::keyClicks(p.e_pas, "new phrase");
+    QTest::keyClicks(p.passphraseEdit, "new phrase");
     p.pick(2);
-    QCOMPARE(p.e_pas->text(), QString());
+    QCOMPARE(p.passphraseEdit->text(), QString());
 }
 
 void TestWepPage::noModeSelectedChangesNothing()
 {
     Pages p;
-    p.e_pas->setText("secret");
-    p.e_pas->setEnabled(false);
+    p.passphraseEdit->setText("secret");
+    p.passphraseEdit->setEnabled(false);
     p.setKeys("ABC", 26);
-    p.s_wep->setCurrentIndex(-1);
+    p.wepModeList->setCurrentIndex(-1);
     p.page.wepModePicked();
-    QCOMPARE(p.e_pas->text(), QStringLiteral("secret"));
-    QVERIFY(!p.e_pas->isEnabled());
+    QCOMPARE(p.passphraseEdit->text(), QStringLiteral("secret"));
+    QVERIFY(!p.passphraseEdit->isEnabled());
     QCOMPARE(p.keys[0]->maxLength(), 26);
     QCOMPARE(p.keyTexts(), QStringList(4, "ABC"));
 }
@@ -218,9 +219,9 @@ void TestWepPage::leaveWepPage()
     Pages p;
     // Keys as a device reported them for 128 bits.
     p.setKeys("0123456789ABCDEF0123456789", 26);
-    p.s_wep->setCurrentIndex(mode);
-    p.e_pas->setText(passphrase);
-    p.wep_tmp->setText(devicePassphrase);
+    p.wepModeList->setCurrentIndex(mode);
+    p.passphraseEdit->setText(passphrase);
+    p.devicePassphraseHolder->setText(devicePassphrase);
 
     QCOMPARE(p.page.leaveWepPage(), keyPageFollows);
 
@@ -243,8 +244,8 @@ void TestWepPage::passphraseIsTakenAsLatin1()
 {
     // One octet per character: e-acute is 0xE9, not its two UTF-8 octets.
     Pages p;
-    p.s_wep->setCurrentIndex(2);
-    p.e_pas->setText(QStringLiteral("caf\u00e9"));
+    p.wepModeList->setCurrentIndex(2);
+    p.passphraseEdit->setText(QStringLiteral("caf\u00e9"));
     p.page.leaveWepPage();
     QCOMPARE(p.keyTexts(), generated(2, QByteArray("caf\xe9")));
     QVERIFY(p.keyTexts() != generated(2, QByteArray("caf\xc3\xa9")));
@@ -271,13 +272,13 @@ void TestWepPage::maskingOnEntry()
     QFETCH(QString, devicePassphrase);
     QFETCH(bool, masked);
     Pages p;
-    p.e_pas->setText(passphrase);
-    p.wep_tmp->setText(devicePassphrase);
+    p.passphraseEdit->setText(passphrase);
+    p.devicePassphraseHolder->setText(devicePassphrase);
     // Start from the opposite state, so a no-op fails.
-    p.e_pas->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
+    p.passphraseEdit->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
     p.page.maskPassphraseOnEntry();
-    QCOMPARE(p.e_pas->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
-    QCOMPARE(p.e_pas->text(), passphrase);
+    QCOMPARE(p.passphraseEdit->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
+    QCOMPARE(p.passphraseEdit->text(), passphrase);
 }
 
 void TestWepPage::checkKeyPage_data()
@@ -331,7 +332,7 @@ void TestWepPage::generatedLowerCaseKeyShowsUpperCaseAndPasses()
     QVERIFY(std::any_of(raw[0].begin(), raw[0].end(), [](char c) { return c >= 'a' && c <= 'f'; }));
     Pages p;
     p.pick(2);
-    p.e_pas->setText("lower case digits");
+    p.passphraseEdit->setText("lower case digits");
     QVERIFY(p.page.leaveWepPage());
     QCOMPARE(p.keys[0]->text(), QString::fromStdString(raw[0]).toUpper());
     QVERIFY(p.page.checkKeyPage());
@@ -354,7 +355,7 @@ void TestWepPage::summaryText()
     QFETCH(int, mode);
     QFETCH(QString, text);
     Pages p;
-    p.s_wep->setCurrentIndex(mode);
+    p.wepModeList->setCurrentIndex(mode);
     QCOMPARE(p.page.summaryText("previous"), text);
 }
 

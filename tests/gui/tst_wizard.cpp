@@ -79,11 +79,11 @@ void run(WizardHarness &w, const QString &command)
     const QString arg = command.section(':', 1).replace("%20", " ");
     MainWindow &f = w.f();
     if (verb == "setup" || verb == "next" || verb == "yes") {
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
     } else if (verb == "back") {
-        w.click(control<SkinImage>(f, "b_back"));
+        w.click(control<SkinImage>(f, "backButton"));
     } else if (verb == "exit") {
-        w.click(control<SkinImage>(f, "b_exit"));
+        w.click(control<SkinImage>(f, "exitButton"));
     } else if (verb == "search") {
         QList<SimDevice> devices;
         for (const QString &name : arg.split(',', Qt::SkipEmptyParts))
@@ -96,13 +96,13 @@ void run(WizardHarness &w, const QString &command)
         QVERIFY(edit);
         edit->setText(arg.section('=', 1));
     } else if (verb == "wep") {
-        pick(control<SkinComboBox>(f, "s_wep"), arg.toInt());
+        pick(control<SkinComboBox>(f, "wepModeList"), arg.toInt());
     } else if (verb == "ack") {
         w.ack();
     } else if (verb == "wait") {
         w.finishWait();
-    } else if (verb == "errormsg") {
-        w.click(control<SkinImage>(f, "errormsg"));
+    } else if (verb == "errorDisplay") {
+        w.click(control<SkinImage>(f, "errorDisplay"));
     } else {
         qFatal("unknown command %s", qPrintable(command));
     }
@@ -115,8 +115,8 @@ QStringList script(const char *text)
 
 const SkinEdit *keyField(MainWindow &f, int i)
 {
-    const SkinEdit *keys[] = {control<SkinEdit>(f, "e_64key1"), control<SkinEdit>(f, "e_64key2"),
-                              control<SkinEdit>(f, "e_64key3"), control<SkinEdit>(f, "e_64key4")};
+    const SkinEdit *keys[] = {control<SkinEdit>(f, "keyEdit1"), control<SkinEdit>(f, "keyEdit2"),
+                              control<SkinEdit>(f, "keyEdit3"), control<SkinEdit>(f, "keyEdit4")};
     return keys[i];
 }
 
@@ -187,8 +187,8 @@ private slots:
 };
 
 // Each row: a script of user actions and what the window shows at its end. Commands:
-// setup/next/yes (b_setup), back, exit, search:DEVICES (Next, replies, whole wait), pw:TEXT
-// (typed into the next password dialog), set:FIELD=TEXT, wep:MODE, ack, wait, errormsg.
+// setup/next/yes (the forward button), back, exit, search:DEVICES (Next, replies, whole wait), pw:TEXT
+// (typed into the next password dialog), set:FIELD=TEXT, wep:MODE, ack, wait, errorDisplay.
 void TestWizard::stateTable_data()
 {
     QTest::addColumn<QStringList>("actions");
@@ -205,26 +205,26 @@ void TestWizard::stateTable_data()
     QTest::newRow("0 Exit") << script("exit") << "0" << false << "" << true;
     QTest::newRow("1 Exit") << script("setup exit") << "1" << false << "" << true;
     QTest::newRow("1 no device") << script("setup search:") << "1" << true << "" << false;
-    QTest::newRow("1 no device, dismissed") << script("setup search: errormsg") << "1" << false << "" << false;
+    QTest::newRow("1 no device, dismissed") << script("setup search: errorDisplay") << "1" << false << "" << false;
     QTest::newRow("1 no device, then found")
-        << script("setup search: errormsg search:plain") << "2" << false << "" << false;
+        << script("setup search: errorDisplay search:plain") << "2" << false << "" << false;
     QTest::newRow("1 found") << script("setup search:plain") << "2" << false << "" << false;
     QTest::newRow("2 No ends the program") << script("setup search:plain exit") << "2" << false << "" << true;
     QTest::newRow("2 no password") << script(toIdentity) << "3" << false << "" << false;
     QTest::newRow("2 right password") << script("setup search:secret pw:s3cret yes") << "3" << false << "" << false;
     QTest::newRow("2 password differs in case")
         << script("setup search:secret pw:S3CRET yes") << "2" << false << "Wrong password!!" << false;
-    QTest::newRow("3 empty ESSID, Next") << script("setup search:plain yes set:e_essid= next") << "3" << false
+    QTest::newRow("3 empty ESSID, Next") << script("setup search:plain yes set:essidEdit= next") << "3" << false
                                          << "Wrong ESSID value!" << false;
-    QTest::newRow("3 empty ESSID, Back") << script("setup search:plain yes set:e_essid= back") << "3" << false
+    QTest::newRow("3 empty ESSID, Back") << script("setup search:plain yes set:essidEdit= back") << "3" << false
                                          << "Wrong ESSID value!" << false;
     QTest::newRow("3 blank ESSID passes")
-        << script("setup search:plain yes set:e_essid=%20 next") << "4" << false << "" << false;
+        << script("setup search:plain yes set:essidEdit=%20 next") << "4" << false << "" << false;
     QTest::newRow("3 Next") << script(toIp) << "4" << false << "" << false;
     QTest::newRow("3 Back") << script("setup search:plain yes back") << "2" << false << "" << false;
-    QTest::newRow("4 bad address, Next") << script("setup search:plain yes next set:e_ip=256.0.0.0 next") << "4"
+    QTest::newRow("4 bad address, Next") << script("setup search:plain yes next set:addressEdit=256.0.0.0 next") << "4"
                                          << false << "Wrong IP address value!" << false;
-    QTest::newRow("4 bad address, Back") << script("setup search:plain yes next set:e_ip=1.2.3.999 back") << "4"
+    QTest::newRow("4 bad address, Back") << script("setup search:plain yes next set:addressEdit=1.2.3.999 back") << "4"
                                          << false << "Wrong IP address value!" << false;
     QTest::newRow("4 Next") << script(toWep) << "5" << false << "" << false;
     QTest::newRow("4 Back") << script("setup search:plain yes next back") << "3" << false << "" << false;
@@ -232,9 +232,9 @@ void TestWizard::stateTable_data()
         << script("setup search:plain yes next next wep:0 next") << "7" << false << "" << false;
     QTest::newRow("5 WEP on") << script("setup search:plain yes next next wep:1 next") << "6" << false << "" << false;
     QTest::newRow("5 Back") << script("setup search:plain yes next next back") << "4" << false << "" << false;
-    QTest::newRow("6 short key") << script("setup search:plain yes next next wep:2 next set:e_64key1=ABC next") << "6"
+    QTest::newRow("6 short key") << script("setup search:plain yes next next wep:2 next set:keyEdit1=ABC next") << "6"
                                  << false << "Wrong Wep-Key1 Length!" << false;
-    QTest::newRow("6 key with G") << script("setup search:plain yes next next wep:1 next set:e_64key1=00000000G0 next")
+    QTest::newRow("6 key with G") << script("setup search:plain yes next next wep:1 next set:keyEdit1=00000000G0 next")
                                   << "6" << false << "Wrong Wep-Key1 Word!" << false;
     QTest::newRow("6 Next") << script("setup search:plain yes next next wep:1 next next") << "7" << false << ""
                             << false;
@@ -275,41 +275,43 @@ void TestWizard::stateTable()
     const QString at = w.step();
     if (closed || error)
         return;
-    QCOMPARE(!control<QListWidget>(f, "ap_list")->isHidden(), at == "2");
-    QCOMPARE(!control<SkinLabel>(f, "l_mac")->isHidden(), at == "2");
-    QCOMPARE(!control<SkinEdit>(f, "e_essid")->isHidden(), at == "3");
-    QCOMPARE(!control<SkinEdit>(f, "e_mask")->isHidden(), at == "4");
-    QCOMPARE(!control<SkinComboBox>(f, "s_wep")->isHidden(), at == "5");
-    QCOMPARE(!control<SkinEdit>(f, "e_64key1")->isHidden(), at == "6");
-    QCOMPARE(!control<SkinEdit>(f, "e_ess")->isHidden(), at == "7");
-    QCOMPARE(!control<SkinImage>(f, "b_back")->isHidden(), at >= "3" && at <= "7");
-    QCOMPARE(!control<SkinImage>(f, "b_exit")->isHidden(), at <= "2" || at == "8");
-    QCOMPARE(!control<SkinImage>(f, "b_setup")->isHidden(), at != "8");
-    QVERIFY(control<SkinEdit>(f, "e_64key2")->isHidden() && control<SkinEdit>(f, "e_64key3")->isHidden() &&
-            control<SkinEdit>(f, "e_64key4")->isHidden());
-    const char *faces[] = {"b_setup_off", "b_next_off", "b_yes_off", "b_next_off", "b_next_off",
-                           "b_next_off",  "b_next_off", "b_yes_off", nullptr};
+    QCOMPARE(!control<QListWidget>(f, "deviceList")->isHidden(), at == "2");
+    QCOMPARE(!control<SkinLabel>(f, "deviceMac")->isHidden(), at == "2");
+    QCOMPARE(!control<SkinEdit>(f, "essidEdit")->isHidden(), at == "3");
+    QCOMPARE(!control<SkinEdit>(f, "maskEdit")->isHidden(), at == "4");
+    QCOMPARE(!control<SkinComboBox>(f, "wepModeList")->isHidden(), at == "5");
+    QCOMPARE(!control<SkinEdit>(f, "keyEdit1")->isHidden(), at == "6");
+    QCOMPARE(!control<SkinEdit>(f, "summaryEssid")->isHidden(), at == "7");
+    QCOMPARE(!control<SkinImage>(f, "backButton")->isHidden(), at >= "3" && at <= "7");
+    QCOMPARE(!control<SkinImage>(f, "exitButton")->isHidden(), at <= "2" || at == "8");
+    QCOMPARE(!control<SkinImage>(f, "forwardButton")->isHidden(), at != "8");
+    QVERIFY(control<SkinEdit>(f, "keyEdit2")->isHidden() && control<SkinEdit>(f, "keyEdit3")->isHidden() &&
+            control<SkinEdit>(f, "keyEdit4")->isHidden());
+    const char *faces[] = {"setupFacePlain", "nextFacePlain", "yesFacePlain", "nextFacePlain", "nextFacePlain",
+                           "nextFacePlain",  "nextFacePlain", "yesFacePlain", nullptr};
     if (const char *face = faces[at.toInt()])
-        QCOMPARE(faceOf(control<SkinImage>(f, "b_setup")), QString(face));
+        QCOMPARE(faceOf(control<SkinImage>(f, "forwardButton")), QString(face));
     if (at == "2")
-        QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_no_off"));
+        QCOMPARE(faceOf(control<SkinImage>(f, "exitButton")), QString("noFacePlain"));
     if (at == "7")
-        QCOMPARE(faceOf(control<SkinImage>(f, "b_back")), QString("b_no_off"));
+        QCOMPARE(faceOf(control<SkinImage>(f, "backButton")), QString("noFacePlain"));
     if (at >= "3" && at <= "6")
-        QCOMPARE(faceOf(control<SkinImage>(f, "b_back")), QString("b_back_off"));
-    const char *pages[] = {"welcome", "step", "no1", "no2", "no3", "no4", "no5", "no6", "exit1"};
-    QCOMPARE(control<SkinImage>(f, "welcome")->pictureName(), QString(pages[at.toInt()]));
-    for (SkinImage *b :
-         {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"), control<SkinImage>(f, "b_back"),
-          control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
-        QVERIFY2(b->isEnabled() || b->isHidden() || b == control<SkinImage>(f, "b_back"), qPrintable(b->objectName()));
+        QCOMPARE(faceOf(control<SkinImage>(f, "backButton")), QString("backFacePlain"));
+    const char *pages[] = {"page-welcome", "page-connection", "page-list",    "page-identity", "page-addressing",
+                           "page-wep",     "page-key",        "page-summary", "page-final"};
+    QCOMPARE(control<SkinImage>(f, "pageImage")->pictureName(), QString(pages[at.toInt()]));
+    for (SkinImage *b : {control<SkinImage>(f, "forwardButton"), control<SkinImage>(f, "exitButton"),
+                         control<SkinImage>(f, "backButton"), control<SkinImage>(f, "minimizeButton"),
+                         control<SkinImage>(f, "closeButton")})
+        QVERIFY2(b->isEnabled() || b->isHidden() || b == control<SkinImage>(f, "backButton"),
+                 qPrintable(b->objectName()));
 }
 
 void TestWizard::discoveryRequest()
 {
     WizardHarness w;
     w.setup();
-    w.click(control<SkinImage>(w.f(), "b_setup"));
+    w.click(control<SkinImage>(w.f(), "forwardButton"));
     QCOMPARE(w.socket.sent.size(), 1u);
     const auto &sent = w.socket.sent.front();
     QCOMPARE(sent.address, QString("127.255.255.255"));
@@ -318,11 +320,11 @@ void TestWizard::discoveryRequest()
     QVERIFY(sent.octets.startsWith("qvrsearch"));
     QVERIFY(!sent.octets.mid(9).contains(char(0xFF)));
     // While the wait runs nothing can change the step.
-    for (SkinImage *b : {control<SkinImage>(w.f(), "b_setup"), control<SkinImage>(w.f(), "b_exit"),
-                         control<SkinImage>(w.f(), "b_min"), control<SkinImage>(w.f(), "b_close")})
+    for (SkinImage *b : {control<SkinImage>(w.f(), "forwardButton"), control<SkinImage>(w.f(), "exitButton"),
+                         control<SkinImage>(w.f(), "minimizeButton"), control<SkinImage>(w.f(), "closeButton")})
         QVERIFY(!b->isEnabled());
-    QVERIFY(!control<SkinImage>(w.f(), "checklink")->isHidden());
-    QVERIFY(control<SkinTimer>(w.f(), "Timer")->isActive());
+    QVERIFY(!control<SkinImage>(w.f(), "waitNotice")->isHidden());
+    QVERIFY(w.f().controls().tickTimer->isActive());
 }
 
 void TestWizard::plainAndEncipheredDevices()
@@ -332,27 +334,27 @@ void TestWizard::plainAndEncipheredDevices()
     w.setup();
     w.search({plainDevice(), secretDevice()});
 
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 2);
-    QCOMPARE(control<QListWidget>(f, "ap_list")->item(0)->text(), QString(" old-ap"));
-    QCOMPARE(control<QListWidget>(f, "ap_list")->item(1)->text(), QString(" new-ap"));
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 2);
+    QCOMPARE(control<QListWidget>(f, "deviceList")->item(0)->text(), QString(" old-ap"));
+    QCOMPARE(control<QListWidget>(f, "deviceList")->item(1)->text(), QString(" new-ap"));
     // The newest is selected and decoded; it answered enciphered, so no notice.
-    QCOMPARE(control<QListWidget>(f, "ap_list")->currentRow(), 1);
-    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0B"));
+    QCOMPARE(control<QListWidget>(f, "deviceList")->currentRow(), 1);
+    QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString("02-4B-00-00-00-0B"));
     QCOMPARE(w.notices, 0);
     QVERIFY(f.wizard().session().enciphersApply());
     QVERIFY(answeredInClear(f, "02-4B-00-00-00-0A"));
     QVERIFY(!answeredInClear(f, "02-4B-00-00-00-0B"));
 
     w.selectRow(0);
-    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), QString("192.168.1.30"));
+    QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->text(), QString("192.168.1.30"));
     QCOMPARE(w.notices, 1);
     QVERIFY(!f.wizard().session().enciphersApply());
 
     w.selectRow(1);
     QCOMPARE(w.notices, 1);
     QVERIFY(f.wizard().session().enciphersApply());
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), QString("10.0.0.7"));
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->text(), QString("10.0.0.7"));
 }
 
 void TestWizard::ignoredDatagrams_data()
@@ -374,9 +376,9 @@ void TestWizard::ignoredDatagrams()
     if (kind == 2) {
         w.search({});
         stale = w.replyOf(secretDevice());
-        w.click(control<SkinImage>(w.f(), "errormsg"));
+        w.click(control<SkinImage>(w.f(), "errorDisplay"));
     }
-    w.click(control<SkinImage>(w.f(), "b_setup"));
+    w.click(control<SkinImage>(w.f(), "forwardButton"));
     QByteArray datagram;
     switch (kind) {
     case 0:
@@ -397,7 +399,7 @@ void TestWizard::ignoredDatagrams()
         break;
     }
     w.deliver(datagram);
-    QCOMPARE(control<QListWidget>(w.f(), "ap_list")->count(), 0);
+    QCOMPARE(control<QListWidget>(w.f(), "deviceList")->count(), 0);
     QVERIFY(!w.errorShown());
     w.finishWait();
     QVERIFY(w.errorShown());
@@ -409,26 +411,27 @@ void TestWizard::refusedDomainEndsSearch()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.f().wizard().onTick(); // the hourglass has turned once
     w.deliver(w.replyOf(deviceNamed("zero")));
 
     QVERIFY(w.errorShown());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(f.wizard().ticksLeft(), 6);
-    QVERIFY(control<SkinImage>(f, "check01")->isHidden() && control<SkinImage>(f, "check02")->isHidden() &&
-            control<SkinImage>(f, "check03")->isHidden());
-    QVERIFY(control<SkinImage>(f, "checklink")->isHidden() && control<SkinProgressBar>(f, "bar")->isHidden() &&
-            control<SkinImage>(f, "b_min")->isHidden());
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 0);
+    QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
+            control<SkinImage>(f, "hourglassFrame2")->isHidden() &&
+            control<SkinImage>(f, "hourglassFrame3")->isHidden());
+    QVERIFY(control<SkinImage>(f, "waitNotice")->isHidden() && control<SkinProgressBar>(f, "progressBar")->isHidden() &&
+            control<SkinImage>(f, "minimizeButton")->isHidden());
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 0);
     // The MAC of the plain reply is recorded before the refusal.
     QVERIFY(answeredInClear(f, "02-4B-00-00-00-0A"));
 
-    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
     QCOMPARE(w.step(), QString("1"));
-    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_exit")->isEnabled() &&
-            !control<SkinImage>(f, "b_min")->isHidden());
-    QVERIFY(control<SkinImage>(f, "b_close")->isEnabled());
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled() && control<SkinImage>(f, "exitButton")->isEnabled() &&
+            !control<SkinImage>(f, "minimizeButton")->isHidden());
+    QVERIFY(control<SkinImage>(f, "closeButton")->isEnabled());
     w.search({plainDevice()});
     QCOMPARE(w.step(), QString("2"));
 }
@@ -438,24 +441,24 @@ void TestWizard::shortReplyKeepsWaiting()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.deliver(w.replyOf(deviceNamed("short")));
     QVERIFY(w.errorShown());
-    QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(f.controls().tickTimer->isActive());
     // Decoding stopped at the domain: what came before it is in the controls.
-    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 0);
+    QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->count(), 0);
 
     w.deliver(w.replyOf(secretDevice()));
     QCOMPARE(w.finishWait(), 6);
     // The list page is built beneath the error picture and shows once it is clicked.
     QCOMPARE(w.step(), QString("2"));
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 1);
     QVERIFY(w.errorShown());
-    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
     QVERIFY(!w.errorShown());
-    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_exit")->isEnabled());
-    QCOMPARE(faceOf(control<SkinImage>(f, "b_setup")), QString("b_yes_off"));
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled() && control<SkinImage>(f, "exitButton")->isEnabled());
+    QCOMPARE(faceOf(control<SkinImage>(f, "forwardButton")), QString("yesFacePlain"));
 }
 
 void TestWizard::unknownDomain()
@@ -467,25 +470,25 @@ void TestWizard::unknownDomain()
     MainWindow &f = w.f();
     w.setup();
     w.search({unknown, plainDevice()});
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 2); // still listed
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 2); // still listed
 
     w.selectRow(0);
-    QCOMPARE(control<SkinLabel>(f, "l_domain")->text(), QString("Error"));
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 0);
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentIndex(), -1);
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->placeholderText(), QString("Error"));
-    QCOMPARE(control<SkinLabel>(f, "l_ch")->text(), QString("6"));
+    QCOMPARE(control<SkinLabel>(f, "deviceDomain")->text(), QString("Error"));
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->count(), 0);
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->currentIndex(), -1);
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->placeholderText(), QString("Error"));
+    QCOMPARE(control<SkinLabel>(f, "deviceChannel")->text(), QString("6"));
 
     // A device of a known domain shows its channels and no "Error".
     w.selectRow(1);
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->count(), 11);
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentText(), QString("6"));
-    QVERIFY(control<SkinComboBox>(f, "s_ch")->placeholderText().isEmpty());
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->count(), 11);
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->currentText(), QString("6"));
+    QVERIFY(control<SkinComboBox>(f, "channelList")->placeholderText().isEmpty());
 
     // The apply writes an unknown domain as FCC, and no channel.
     w.selectRow(0);
     w.listToSummary();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QCOMPARE(sent->record[59], std::uint8_t(0x10));
@@ -523,16 +526,17 @@ void TestWizard::channelAgreement()
     w.setup();
     w.search({d});
     QStringList shown;
-    for (int i = 0; i < control<SkinComboBox>(f, "s_ch")->count(); ++i)
-        shown << control<SkinComboBox>(f, "s_ch")->itemText(i);
+    for (int i = 0; i < control<SkinComboBox>(f, "channelList")->count(); ++i)
+        shown << control<SkinComboBox>(f, "channelList")->itemText(i);
     QCOMPARE(shown, entries);
-    QCOMPARE(control<SkinComboBox>(f, "s_ch")->currentIndex(), selected);
-    QCOMPARE(control<SkinLabel>(f, "l_ch")->text(), QString::number(channel));
+    QCOMPARE(control<SkinComboBox>(f, "channelList")->currentIndex(), selected);
+    QCOMPARE(control<SkinLabel>(f, "deviceChannel")->text(), QString::number(channel));
 
-    control<SkinEdit>(f, "e_ch")->setText("before");
+    control<SkinEdit>(f, "summaryChannel")->setText("before");
     w.listToSummary();
-    QCOMPARE(control<SkinEdit>(f, "e_ch")->text(), selected < 0 ? QString("before") : QString::number(channel));
-    w.click(control<SkinImage>(f, "b_setup"));
+    QCOMPARE(control<SkinEdit>(f, "summaryChannel")->text(),
+             selected < 0 ? QString("before") : QString::number(channel));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(int(w.lastApply()->record[60]), selected < 0 ? 0 : channel);
 }
 
@@ -544,32 +548,32 @@ void TestWizard::decodedControls()
     MainWindow &f = w.f();
     w.setup();
     w.search({d});
-    QCOMPARE(control<SkinLabel>(f, "l_domain")->text(), QString("ETSI"));
-    QCOMPARE(control<SkinLabel>(f, "l_fw")->text(), QString("1.1"));
-    QCOMPARE(control<SkinLabel>(f, "l_essid")->text(), QString("a-very-long-..."));
-    QCOMPARE(hintOf(control<SkinLabel>(f, "l_essid")), QString("a-very-long-essid-name"));
-    QCOMPARE(control<SkinLabel>(f, "l_wep")->text(), QString("128Bits"));
-    QCOMPARE(control<SkinComboBox>(f, "s_wep")->currentIndex(), 2);
-    QVERIFY(control<SkinEdit>(f, "e_pas")->isEnabled());
-    QCOMPARE(control<SkinEdit>(f, "e_pas")->text(), QString("devicephrase"));
-    QCOMPARE(control<SkinLabel>(f, "wep_tmp")->text(), QString("devicephrase"));
-    QCOMPARE(control<SkinEdit>(f, "e_64key1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
-    QCOMPARE(control<SkinEdit>(f, "e_64key1")->maxLength(), 26);
-    QCOMPARE(hintOf(control<SkinEdit>(f, "e_64key1")), control<SkinEdit>(f, "e_64key1")->text());
-    QCOMPARE(control<SkinEdit>(f, "e_64key2")->text(), QString(26, '0'));
-    QVERIFY(control<QRadioButton>(f, "ip_dhcp")->isChecked());
+    QCOMPARE(control<SkinLabel>(f, "deviceDomain")->text(), QString("ETSI"));
+    QCOMPARE(control<SkinLabel>(f, "deviceFirmware")->text(), QString("1.1"));
+    QCOMPARE(control<SkinLabel>(f, "deviceEssid")->text(), QString("a-very-long-..."));
+    QCOMPARE(hintOf(control<SkinLabel>(f, "deviceEssid")), QString("a-very-long-essid-name"));
+    QCOMPARE(control<SkinLabel>(f, "deviceWep")->text(), QString("128Bits"));
+    QCOMPARE(control<SkinComboBox>(f, "wepModeList")->currentIndex(), 2);
+    QVERIFY(control<SkinEdit>(f, "passphraseEdit")->isEnabled());
+    QCOMPARE(control<SkinEdit>(f, "passphraseEdit")->text(), QString("devicephrase"));
+    QCOMPARE(control<SkinLabel>(f, "devicePassphraseHolder")->text(), QString("devicephrase"));
+    QCOMPARE(control<SkinEdit>(f, "keyEdit1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
+    QCOMPARE(control<SkinEdit>(f, "keyEdit1")->maxLength(), 26);
+    QCOMPARE(hintOf(control<SkinEdit>(f, "keyEdit1")), control<SkinEdit>(f, "keyEdit1")->text());
+    QCOMPARE(control<SkinEdit>(f, "keyEdit2")->text(), QString(26, '0'));
+    QVERIFY(control<QRadioButton>(f, "dhcpChoice")->isChecked());
     QCOMPARE(f.wizard().deviceAddressing(), DeviceAddressing::Dhcp);
-    QCOMPARE(control<SkinLabel>(f, "l_pw")->text(), QString("s3cret"));
-    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("new-ap"));
-    QCOMPARE(control<SkinEdit>(f, "e_gateway")->text(), QString("192.168.1.1"));
+    QCOMPARE(control<SkinLabel>(f, "devicePasswordHolder")->text(), QString("s3cret"));
+    QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString("new-ap"));
+    QCOMPARE(control<SkinEdit>(f, "gatewayEdit")->text(), QString("192.168.1.1"));
     // Octets above 127 are shown as Latin-1 characters.
     d.hostName = "caf\xe9";
-    w.click(control<SkinImage>(f, "b_exit")); // No ends the program; the fixture still holds the window
+    w.click(control<SkinImage>(f, "exitButton")); // No ends the program; the fixture still holds the window
     WizardHarness w2;
     w2.setup();
     w2.search({d});
-    QCOMPARE(control<SkinEdit>(w2.f(), "e_ap")->text(), QString::fromLatin1("caf\xe9"));
-    QCOMPARE(control<QListWidget>(w2.f(), "ap_list")->item(0)->text(), QString::fromLatin1(" caf\xe9"));
+    QCOMPARE(control<SkinEdit>(w2.f(), "hostNameEdit")->text(), QString::fromLatin1("caf\xe9"));
+    QCOMPARE(control<QListWidget>(w2.f(), "deviceList")->item(0)->text(), QString::fromLatin1(" caf\xe9"));
 }
 
 // A reply cut short writes what it decoded before the cut over the controls of the reply
@@ -603,10 +607,10 @@ void TestWizard::cutReplyOverWholeOne()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.deliver(w.replyOf(secretDevice()));
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), QString("10.0.0.7"));
-    QCOMPARE(control<SkinEdit>(f, "e_64key1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->text(), QString("10.0.0.7"));
+    QCOMPARE(control<SkinEdit>(f, "keyEdit1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
 
     SimDevice second = secretDevice();
     second.mac = "02-4B-00-00-00-0C";
@@ -617,17 +621,17 @@ void TestWizard::cutReplyOverWholeOne()
     w.deliver(w.replyOf(second));
 
     QCOMPARE(w.errorShown(), cutAt != 0);
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), ip);
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->text(), ip);
     // The summary's address label is written only with a decoded address.
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->text(), ip.isEmpty() ? QString("10.0.0.7") : ip);
-    QCOMPARE(control<SkinEdit>(f, "e_pas")->text(), passphrase);
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->text(), ip.isEmpty() ? QString("10.0.0.7") : ip);
+    QCOMPARE(control<SkinEdit>(f, "passphraseEdit")->text(), passphrase);
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
         shown << keyField(f, i)->text();
         QCOMPARE(keyField(f, i)->maxLength(), 26);
     }
     QCOMPARE(shown, keys);
-    QCOMPARE(control<SkinLabel>(f, "l_wep")->text(), QString("128Bits"));
+    QCOMPARE(control<SkinLabel>(f, "deviceWep")->text(), QString("128Bits"));
 }
 
 void TestWizard::wrongPasswordThreeTimes()
@@ -640,7 +644,7 @@ void TestWizard::wrongPasswordThreeTimes()
     // each Yes here is one press in a dialog that is still counting.
     for (int i = 0; i < 3; ++i) {
         w.passwords.enqueue("wrong");
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
         QCOMPARE(w.step(), QString("2"));
     }
     QCOMPARE(w.boxTexts(), QStringList(3, "Wrong password!!"));
@@ -648,7 +652,7 @@ void TestWizard::wrongPasswordThreeTimes()
     QCOMPARE(w.passwordDialogs, 3);
     // The count has gone round: the right password now passes.
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("3"));
     QCOMPARE(f.wizard().passwordDialogIfMade()->windowTitle(), QString("Connect to 10.0.0.7"));
 }
@@ -660,27 +664,27 @@ void TestWizard::dhcpWithDefaults()
     w.setup();
     w.search({secretDevice()});
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup")); // to the IP page
-    QVERIFY(control<QRadioButton>(f, "ip_dhcp")->isChecked());
-    QVERIFY(!control<SkinEdit>(f, "e_ip")->isEnabled() && !control<SkinEdit>(f, "e_mask")->isEnabled() &&
-            !control<SkinEdit>(f, "e_gateway")->isEnabled());
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton")); // to the IP page
+    QVERIFY(control<QRadioButton>(f, "dhcpChoice")->isChecked());
+    QVERIFY(!control<SkinEdit>(f, "addressEdit")->isEnabled() && !control<SkinEdit>(f, "maskEdit")->isEnabled() &&
+            !control<SkinEdit>(f, "gatewayEdit")->isEnabled());
     for (SkinEdit *e :
-         {control<SkinEdit>(f, "e_ip"), control<SkinEdit>(f, "e_mask"), control<SkinEdit>(f, "e_gateway")})
+         {control<SkinEdit>(f, "addressEdit"), control<SkinEdit>(f, "maskEdit"), control<SkinEdit>(f, "gatewayEdit")})
         e->clear();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("5"));
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->text(), QString("192.168.1.251"));
-    QCOMPARE(control<SkinEdit>(f, "e_mask")->text(), QString("255.255.255.0"));
-    QCOMPARE(control<SkinEdit>(f, "e_gateway")->text(), QString("0.0.0.0"));
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->text(), QString("192.168.1.251"));
+    QCOMPARE(control<SkinEdit>(f, "maskEdit")->text(), QString("255.255.255.0"));
+    QCOMPARE(control<SkinEdit>(f, "gatewayEdit")->text(), QString("0.0.0.0"));
 
-    pick(control<SkinComboBox>(f, "s_wep"), 0);
-    w.click(control<SkinImage>(f, "b_setup"));
+    pick(control<SkinComboBox>(f, "wepModeList"), 0);
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("7"));
     // Both columns say DHCP: the device's and the new choice.
-    QVERIFY(!control<SkinLabel>(f, "l_dhcp")->isHidden() && control<SkinLabel>(f, "l_ip")->isHidden());
-    QVERIFY(!control<SkinEdit>(f, "e_dhcp")->isHidden() && control<SkinEdit>(f, "e_ip")->isHidden());
-    w.click(control<SkinImage>(f, "b_setup"));
+    QVERIFY(!control<SkinLabel>(f, "deviceDhcp")->isHidden() && control<SkinLabel>(f, "deviceAddress")->isHidden());
+    QVERIFY(!control<SkinEdit>(f, "summaryDhcp")->isHidden() && control<SkinEdit>(f, "addressEdit")->isHidden());
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QCOMPARE(sent->record[317], std::uint8_t(0));
@@ -698,18 +702,18 @@ void TestWizard::disabledFieldStillReported()
     w.setup();
     w.search({secretDevice()});
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    control<SkinEdit>(f, "e_mask")->setText("255.255.255.256");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    control<SkinEdit>(f, "maskEdit")->setText("255.255.255.256");
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("4"));
     QCOMPARE(w.boxTexts().last(), QString("Wrong NetMask IP address value!"));
-    QVERIFY(control<QRadioButton>(f, "ip_ip")->hasFocus() ||
-            QApplication::focusWidget() == control<QRadioButton>(f, "ip_ip"));
-    QTest::mouseClick(control<QRadioButton>(f, "ip_ip"), Qt::LeftButton);
-    QVERIFY(control<QRadioButton>(f, "ip_ip")->isChecked() && control<SkinEdit>(f, "e_mask")->isEnabled());
-    control<SkinEdit>(f, "e_mask")->setText("255.255.255.0");
-    w.click(control<SkinImage>(f, "b_setup"));
+    QVERIFY(control<QRadioButton>(f, "staticChoice")->hasFocus() ||
+            QApplication::focusWidget() == control<QRadioButton>(f, "staticChoice"));
+    QTest::mouseClick(control<QRadioButton>(f, "staticChoice"), Qt::LeftButton);
+    QVERIFY(control<QRadioButton>(f, "staticChoice")->isChecked() && control<SkinEdit>(f, "maskEdit")->isEnabled());
+    control<SkinEdit>(f, "maskEdit")->setText("255.255.255.0");
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("5"));
 }
 
@@ -738,14 +742,14 @@ void TestWizard::wepModes()
     MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("5"));
-    pick(control<SkinComboBox>(f, "s_wep"), mode);
+    pick(control<SkinComboBox>(f, "wepModeList"), mode);
     if (mode != 0)
-        control<SkinEdit>(f, "e_pas")->setText(passphrase);
-    w.click(control<SkinImage>(f, "b_setup"));
+        control<SkinEdit>(f, "passphraseEdit")->setText(passphrase);
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), keyPage ? QString("6") : QString("7"));
 
     QStringList expected;
@@ -760,13 +764,13 @@ void TestWizard::wepModes()
         QCOMPARE(keyField(f, i)->text(), expected[i]);
     if (keyPage) {
         // A new passphrase, or none: keys shown in clear.
-        QCOMPARE(control<SkinEdit>(f, "e_64key1")->echoMode(), QLineEdit::Normal);
-        w.click(control<SkinImage>(f, "b_setup"));
+        QCOMPARE(control<SkinEdit>(f, "keyEdit1")->echoMode(), QLineEdit::Normal);
+        w.click(control<SkinImage>(f, "forwardButton"));
         QCOMPARE(w.step(), QString("7"));
     }
-    QCOMPARE(control<SkinEdit>(f, "e_wep")->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
+    QCOMPARE(control<SkinEdit>(f, "summaryWep")->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
 
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto sent = w.lastApply();
     QVERIFY(sent);
     QVERIFY(!sent->enciphered);
@@ -801,20 +805,19 @@ void TestWizard::applyRequest()
     w.setup();
     w.search({d});
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
-    control<SkinEdit>(f, "e_essid")->setText("thirty-two-characters-long-essid"); // 32: no NUL fits
-    control<SkinEdit>(f, "e_ap")->setText("renamed");
-    w.click(control<SkinImage>(f, "b_setup"));
-    QTest::mouseClick(control<QRadioButton>(f, "ip_ip"), Qt::LeftButton);
-    QVERIFY(control<QRadioButton>(f, "ip_ip")->isChecked() && !control<QRadioButton>(f, "ip_dhcp")->isChecked());
-    // The hidden key-format choice is a group of its own.
-    QVERIFY(control<QRadioButton>(f, "wep_hex")->isChecked());
-    control<SkinEdit>(f, "e_ip")->setText("010.0x0A.$ff.1");
-    w.click(control<SkinImage>(f, "b_setup"));
-    pick(control<SkinComboBox>(f, "s_wep"), 0);
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    control<SkinEdit>(f, "essidEdit")->setText("thirty-two-characters-long-essid"); // 32: no NUL fits
+    control<SkinEdit>(f, "hostNameEdit")->setText("renamed");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    QTest::mouseClick(control<QRadioButton>(f, "staticChoice"), Qt::LeftButton);
+    QVERIFY(control<QRadioButton>(f, "staticChoice")->isChecked() &&
+            !control<QRadioButton>(f, "dhcpChoice")->isChecked());
+    control<SkinEdit>(f, "addressEdit")->setText("010.0x0A.$ff.1");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    pick(control<SkinComboBox>(f, "wepModeList"), 0);
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
 
     const QByteArray wire = w.lastSent();
     QCOMPARE(wire.size(), enciphered ? 366 : 356);
@@ -855,10 +858,10 @@ void TestWizard::newNoncePerApply()
     w.search({secretDevice()});
     const SessionNonce discovery = w.discoveryNonce();
     w.listToSummary("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.finishWait();
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.socket.sent.size(), 3u);
     const QByteArray first = w.socket.sent[1].octets, second = w.socket.sent[2].octets;
     QVERIFY(first.mid(6, 8) != second.mid(6, 8));
@@ -878,34 +881,34 @@ void TestWizard::failedApplyThenSuccess()
     w.search({plainDevice()});
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
-    QVERIFY(control<SkinEdit>(f, "e_ip")->isHidden() && control<SkinEdit>(f, "e_ess")->isHidden() &&
-            control<SkinEdit>(f, "e_ch")->isHidden() && control<SkinEdit>(f, "e_wep")->isHidden());
-    QVERIFY(!control<SkinLabel>(f, "l_essid")->isHidden()); // beneath the error picture
-    QVERIFY(!control<SkinImage>(f, "b_setup")->isEnabled() && !control<SkinImage>(f, "b_back")->isEnabled());
+    QVERIFY(control<SkinEdit>(f, "addressEdit")->isHidden() && control<SkinEdit>(f, "summaryEssid")->isHidden() &&
+            control<SkinEdit>(f, "summaryChannel")->isHidden() && control<SkinEdit>(f, "summaryWep")->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "deviceEssid")->isHidden()); // beneath the error picture
+    QVERIFY(!control<SkinImage>(f, "forwardButton")->isEnabled() && !control<SkinImage>(f, "backButton")->isEnabled());
 
-    w.click(control<SkinImage>(f, "errormsg"));
-    QVERIFY(!control<SkinEdit>(f, "e_ip")->isHidden() && !control<SkinEdit>(f, "e_ess")->isHidden() &&
-            !control<SkinEdit>(f, "e_ch")->isHidden() && !control<SkinEdit>(f, "e_wep")->isHidden());
-    QVERIFY(!control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinLabel>(f, "l_dhcp")->isHidden());
-    QVERIFY(control<SkinImage>(f, "b_setup")->isEnabled() && control<SkinImage>(f, "b_back")->isEnabled() &&
-            !control<SkinImage>(f, "b_min")->isHidden());
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    QVERIFY(!control<SkinEdit>(f, "addressEdit")->isHidden() && !control<SkinEdit>(f, "summaryEssid")->isHidden() &&
+            !control<SkinEdit>(f, "summaryChannel")->isHidden() && !control<SkinEdit>(f, "summaryWep")->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "deviceAddress")->isHidden() && control<SkinLabel>(f, "deviceDhcp")->isHidden());
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled() && control<SkinImage>(f, "backButton")->isEnabled() &&
+            !control<SkinImage>(f, "minimizeButton")->isHidden());
 
     const auto before = w.socket.sent.size();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.socket.sent.size(), before + 1);
     w.ack();
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
-    QVERIFY(control<SkinImage>(f, "b_setup")->isHidden() && control<SkinImage>(f, "b_back")->isHidden() &&
-            !control<SkinImage>(f, "b_exit")->isHidden());
-    QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_exit_off"));
-    QVERIFY(control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinEdit>(f, "e_ip")->isHidden() &&
-            control<SkinEdit>(f, "e_ess")->isHidden());
-    QVERIFY(control<SkinImage>(f, "b_min")->isEnabled() && control<SkinImage>(f, "b_close")->isEnabled());
+    QVERIFY(control<SkinImage>(f, "forwardButton")->isHidden() && control<SkinImage>(f, "backButton")->isHidden() &&
+            !control<SkinImage>(f, "exitButton")->isHidden());
+    QCOMPARE(faceOf(control<SkinImage>(f, "exitButton")), QString("exitFacePlain"));
+    QVERIFY(control<SkinLabel>(f, "deviceAddress")->isHidden() && control<SkinEdit>(f, "addressEdit")->isHidden() &&
+            control<SkinEdit>(f, "summaryEssid")->isHidden());
+    QVERIFY(control<SkinImage>(f, "minimizeButton")->isEnabled() && control<SkinImage>(f, "closeButton")->isEnabled());
 }
 
 void TestWizard::ackThenAnotherDatagram()
@@ -915,7 +918,7 @@ void TestWizard::ackThenAnotherDatagram()
     w.setup();
     w.search({plainDevice()});
     w.listToSummary();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.ack();
     w.deliver(w.lastSent()); // our own request coming back
     w.finishWait();
@@ -924,13 +927,13 @@ void TestWizard::ackThenAnotherDatagram()
 
     // An acknowledgement that comes late answers the try before; the next try needs its own.
     w.ack();
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.finishWait();
     QVERIFY(w.errorShown());
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.ack();
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
@@ -943,18 +946,18 @@ void TestWizard::failedSendStillEnds()
     w.setup();
     // The port is open but every send returns -1, as with no interface that can broadcast.
     w.socket.failSend = true;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QVERIFY(w.socket.sent.empty());
     QCOMPARE(w.finishWait(), 6);
     QVERIFY(w.errorShown());
     QVERIFY(w.messages.boxes.isEmpty());
 
     w.socket.failSend = false;
-    w.click(control<SkinImage>(f, "errormsg"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
     w.search({plainDevice()});
     w.listToSummary();
     w.socket.failSend = true;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     // Nothing went out, so no acknowledgement can come: the error shows without a wait.
     QVERIFY(w.errorShown());
     QCOMPARE(w.finishWait(), 0);
@@ -1021,14 +1024,14 @@ void TestWizard::searchOnInterfaces()
     MainWindow &f = w.f();
     f.wizard().setInterfaceSource(twoAdapters);
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(sentThrough(w.socket), searchThrough);
     w.deliver(w.replyOf(plainDevice()), 3);
     w.deliver(w.replyOf(secretDevice()), 2);
     w.deliver(w.replyOf(plainDevice()), 2); // heard again elsewhere: still listed once, where first heard
     w.finishWait();
 
-    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QListWidget *list = control<QListWidget>(f, "deviceList");
     QCOMPARE(list->count(), listed.size() / 2);
     for (int row = 0; row < list->count(); ++row) {
         QCOMPARE(list->item(row)->text(), listed[2 * row]);
@@ -1039,7 +1042,7 @@ void TestWizard::searchOnInterfaces()
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
     w.socket.sent.clear();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
     QVERIFY(!w.lastApply()->enciphered); // to the old-firmware device, in clear
     w.deliver("qvrack", 3);
@@ -1069,10 +1072,10 @@ void TestWizard::applyThroughGoneInterface()
     MainWindow &f = w.f();
     f.wizard().setInterfaceSource([&system] { return system; });
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.deliver(w.replyOf(secretDevice()), 3);
     w.finishWait();
-    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QListWidget *list = control<QListWidget>(f, "deviceList");
     QCOMPARE(list->count(), 1);
     QCOMPARE(shownText(list->item(0)->toolTip()), "Heard on " + system[2].name);
     w.listToSummary("s3cret");
@@ -1086,19 +1089,19 @@ void TestWizard::applyThroughGoneInterface()
     else if (change == "address")
         system[2].ipv4 = system[2].broadcast = QHostAddress();
     w.socket.sent.clear();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     if (change == "markup") {
         QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
         return;
     }
     QVERIFY(w.socket.sent.empty());
     QVERIFY(w.errorShown());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(w.step(), QString("7"));
 
     system = before;
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(sentThrough(w.socket), std::vector<int>{3});
     w.deliver("qvrack", 3);
     w.finishWait();
@@ -1117,13 +1120,13 @@ void TestWizard::searchFollowsAdaptersOfTheMoment()
     w.setup();
     const auto search = [&] {
         w.socket.sent.clear();
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
         return sentThrough(w.socket);
     };
     const auto nobodyAnswered = [&] {
         w.finishWait();
         QVERIFY(w.errorShown());
-        w.click(control<SkinImage>(f, "errormsg"));
+        w.click(control<SkinImage>(f, "errorDisplay"));
         QCOMPARE(w.step(), QString("1"));
     };
 
@@ -1138,7 +1141,7 @@ void TestWizard::searchFollowsAdaptersOfTheMoment()
     QCOMPARE(search(), std::vector<int>{4});
     w.deliver(w.replyOf(plainDevice()), 4);
     w.finishWait();
-    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QListWidget *list = control<QListWidget>(f, "deviceList");
     QCOMPARE(list->count(), 1);
     QCOMPARE(shownText(list->item(0)->toolTip()), QString("Heard on usb0"));
 
@@ -1146,7 +1149,7 @@ void TestWizard::searchFollowsAdaptersOfTheMoment()
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
     w.socket.sent.clear();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(sentThrough(w.socket), std::vector<int>{4});
 }
 
@@ -1160,7 +1163,7 @@ void TestWizard::portHeldAtSearch()
     w.socket.failOpen = true;
     w.socket.close();
     const int opens = w.socket.openCalls;
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.socket.openCalls, opens + 1);
     QCOMPARE(w.messages.boxes.size(), 1);
     const auto box = w.messages.boxes.last();
@@ -1169,16 +1172,16 @@ void TestWizard::portHeldAtSearch()
     QVERIFY(box.text.contains("If another program uses this port, close it"));
     QCOMPARE(box.icon, MessageService::Icon::Warning);
     QVERIFY(w.socket.sent.empty());
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QVERIFY(!w.errorShown());
-    QVERIFY(control<SkinImage>(f, "checklink")->isHidden());
+    QVERIFY(control<SkinImage>(f, "waitNotice")->isHidden());
     QCOMPARE(w.step(), QString("1"));
-    for (SkinImage *b : {control<SkinImage>(f, "b_setup"), control<SkinImage>(f, "b_exit"),
-                         control<SkinImage>(f, "b_min"), control<SkinImage>(f, "b_close")})
+    for (SkinImage *b : {control<SkinImage>(f, "forwardButton"), control<SkinImage>(f, "exitButton"),
+                         control<SkinImage>(f, "minimizeButton"), control<SkinImage>(f, "closeButton")})
         QVERIFY(b->isEnabled());
 
     // Each try tells again: the user asked for a search each time.
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.messages.boxes.size(), 2);
 
     w.socket.failOpen = false;
@@ -1196,28 +1199,28 @@ void TestWizard::noOnSummaryThenNewSearch()
     w.selectRow(0);
     w.listToSummary();
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "b_back"));
+    w.click(control<SkinImage>(f, "backButton"));
     QCOMPARE(w.step(), QString("1"));
-    QCOMPARE(control<SkinImage>(f, "welcome")->pictureName(), QString("step"));
-    QVERIFY(control<SkinLabel>(f, "l_ip")->isHidden() && control<SkinLabel>(f, "l_essid")->isHidden() &&
-            control<SkinEdit>(f, "e_ip")->isHidden() && control<SkinEdit>(f, "e_ess")->isHidden());
-    QVERIFY(control<SkinLabel>(f, "l_ip")->isEnabled() && control<SkinLabel>(f, "l_essid")->isEnabled());
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), QPoint(314, 302));
-    QCOMPARE(control<SkinLabel>(f, "l_essid")->pos(), QPoint(314, 316));
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), QPoint(89, 269));
-    QVERIFY(!control<SkinEdit>(f, "e_ip")->isReadOnly());
-    QCOMPARE(faceOf(control<SkinImage>(f, "b_exit")), QString("b_exit_off"));
-    QVERIFY(control<SkinImage>(f, "b_back")->isHidden());
+    QCOMPARE(control<SkinImage>(f, "pageImage")->pictureName(), QString("page-connection"));
+    QVERIFY(control<SkinLabel>(f, "deviceAddress")->isHidden() && control<SkinLabel>(f, "deviceEssid")->isHidden() &&
+            control<SkinEdit>(f, "addressEdit")->isHidden() && control<SkinEdit>(f, "summaryEssid")->isHidden());
+    QVERIFY(control<SkinLabel>(f, "deviceAddress")->isEnabled() && control<SkinLabel>(f, "deviceEssid")->isEnabled());
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->pos(), QPoint(314, 302));
+    QCOMPARE(control<SkinLabel>(f, "deviceEssid")->pos(), QPoint(314, 316));
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->pos(), QPoint(89, 269));
+    QVERIFY(!control<SkinEdit>(f, "addressEdit")->isReadOnly());
+    QCOMPARE(faceOf(control<SkinImage>(f, "exitButton")), QString("exitFacePlain"));
+    QVERIFY(control<SkinImage>(f, "backButton")->isHidden());
 
     const SessionNonce old = w.discoveryNonce();
-    w.click(control<SkinImage>(f, "b_setup"));
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 0); // emptied before any reply
+    w.click(control<SkinImage>(f, "forwardButton"));
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 0); // emptied before any reply
     QVERIFY(w.discoveryNonce() != old);
     w.deliver(w.replyOf(secretDevice()));
     w.finishWait();
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 1);
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!control<SkinLabel>(f, "l_ip")->isHidden());
+    QVERIFY(!control<SkinLabel>(f, "deviceAddress")->isHidden());
 }
 
 void TestWizard::hourglassAcrossWaits()
@@ -1225,22 +1228,25 @@ void TestWizard::hourglassAcrossWaits()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     f.wizard().onTick();
-    QVERIFY(!control<SkinImage>(f, "check01")->isHidden());
+    QVERIFY(!control<SkinImage>(f, "hourglassFrame1")->isHidden());
     f.wizard().onTick();
-    QVERIFY(control<SkinImage>(f, "check01")->isHidden() && !control<SkinImage>(f, "check02")->isHidden());
+    QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
+            !control<SkinImage>(f, "hourglassFrame2")->isHidden());
     f.wizard().onTick();
-    QVERIFY(control<SkinImage>(f, "check02")->isHidden() && !control<SkinImage>(f, "check03")->isHidden());
+    QVERIFY(control<SkinImage>(f, "hourglassFrame2")->isHidden() &&
+            !control<SkinImage>(f, "hourglassFrame3")->isHidden());
     f.wizard().onTick();
-    QVERIFY(control<SkinImage>(f, "check03")->isHidden());
+    QVERIFY(control<SkinImage>(f, "hourglassFrame3")->isHidden());
     w.finishWait();
     QCOMPARE(f.wizard().hourglass(), HourglassPhase::Second);
 
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     f.wizard().onTick();
-    QVERIFY(!control<SkinImage>(f, "check03")->isHidden() && control<SkinImage>(f, "check01")->isHidden());
+    QVERIFY(!control<SkinImage>(f, "hourglassFrame3")->isHidden() &&
+            control<SkinImage>(f, "hourglassFrame1")->isHidden());
     QCOMPARE(f.wizard().hourglass(), HourglassPhase::Third);
 }
 
@@ -1249,22 +1255,22 @@ void TestWizard::waitProgress()
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
-    w.click(control<SkinImage>(f, "b_setup"));
-    QCOMPARE(control<SkinProgressBar>(f, "bar")->value(), 0);
-    QVERIFY(!control<SkinProgressBar>(f, "bar")->isHidden());
+    w.click(control<SkinImage>(f, "forwardButton"));
+    QCOMPARE(control<SkinProgressBar>(f, "progressBar")->value(), 0);
+    QVERIFY(!control<SkinProgressBar>(f, "progressBar")->isHidden());
     // A reply in the first tick does not end the wait early.
     w.deliver(w.replyOf(plainDevice()));
     for (int expected : {20, 40, 60, 80, 100}) {
         f.wizard().onTick();
-        QCOMPARE(control<SkinProgressBar>(f, "bar")->value(), expected);
+        QCOMPARE(control<SkinProgressBar>(f, "progressBar")->value(), expected);
         QCOMPARE(w.step(), QString("1"));
-        QVERIFY(control<SkinTimer>(f, "Timer")->isActive());
+        QVERIFY(f.controls().tickTimer->isActive());
     }
     f.wizard().onTick();
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!control<SkinTimer>(f, "Timer")->isActive());
+    QVERIFY(!f.controls().tickTimer->isActive());
     QCOMPARE(f.wizard().ticksLeft(), 6);
-    QVERIFY(control<SkinProgressBar>(f, "bar")->isHidden() && control<SkinImage>(f, "checklink")->isHidden());
+    QVERIFY(control<SkinProgressBar>(f, "progressBar")->isHidden() && control<SkinImage>(f, "waitNotice")->isHidden());
 }
 
 void TestWizard::summaryPlacement_data()
@@ -1293,27 +1299,27 @@ void TestWizard::summaryPlacement()
     MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    w.click(control<SkinImage>(f, "b_setup"));
-    pick(control<SkinComboBox>(f, "s_wep"), fromWepPage ? 0 : 1);
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.click(control<SkinImage>(f, "forwardButton"));
+    pick(control<SkinComboBox>(f, "wepModeList"), fromWepPage ? 0 : 1);
+    w.click(control<SkinImage>(f, "forwardButton"));
     if (!fromWepPage)
-        w.click(control<SkinImage>(f, "b_setup"));
+        w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("7"));
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), lIp);
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), eIp);
-    QCOMPARE(control<SkinLabel>(f, "l_essid")->pos(), lEssid);
-    QVERIFY(!control<SkinLabel>(f, "l_ip")->isEnabled() && control<SkinEdit>(f, "e_ip")->isEnabled() &&
-            control<SkinEdit>(f, "e_ip")->isReadOnly());
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->pos(), lIp);
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->pos(), eIp);
+    QCOMPARE(control<SkinLabel>(f, "deviceEssid")->pos(), lEssid);
+    QVERIFY(!control<SkinLabel>(f, "deviceAddress")->isEnabled() && control<SkinEdit>(f, "addressEdit")->isEnabled() &&
+            control<SkinEdit>(f, "addressEdit")->isReadOnly());
 
-    w.click(control<SkinImage>(f, "b_back"));
+    w.click(control<SkinImage>(f, "backButton"));
     const auto back = [ppi](int x, int y) {
         return ppi % 96 ? QPoint(x * ppi / 96 - 6, y * ppi / 96 - 5) : QPoint(x, y);
     };
-    QCOMPARE(control<SkinLabel>(f, "l_ip")->pos(), back(314, 302));
-    QCOMPARE(control<SkinLabel>(f, "l_wep")->pos(), back(314, 352));
-    QCOMPARE(control<SkinEdit>(f, "e_ip")->pos(), back(89, 269));
+    QCOMPARE(control<SkinLabel>(f, "deviceAddress")->pos(), back(314, 302));
+    QCOMPARE(control<SkinLabel>(f, "deviceWep")->pos(), back(314, 352));
+    QCOMPARE(control<SkinEdit>(f, "addressEdit")->pos(), back(89, 269));
 }
 
 // Any change of the list's current entry (a click, an arrow key, a drag) decides which
@@ -1333,7 +1339,7 @@ void TestWizard::currentEntryDecides()
     MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice(), secretDevice()});
-    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QListWidget *list = control<QListWidget>(f, "deviceList");
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(w.notices, 0);
 
@@ -1352,8 +1358,8 @@ void TestWizard::currentEntryDecides()
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
     }
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString("02-4B-00-00-00-0A"));
-    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("old-ap"));
+    QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString("02-4B-00-00-00-0A"));
+    QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString("old-ap"));
     QCOMPARE(w.notices, 1);
 
     // The older device has no password, so Yes asks for none; its apply goes in clear
@@ -1361,7 +1367,7 @@ void TestWizard::currentEntryDecides()
     w.listToSummary();
     QCOMPARE(w.passwordDialogs, 0);
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto apply = w.lastApply();
     QVERIFY(apply);
     QVERIFY(!apply->enciphered);
@@ -1377,23 +1383,23 @@ void TestWizard::clickOnCurrentEntrySelectsItAgain()
     MainWindow &f = w.f();
     w.setup();
     w.search({secretDevice(), plainDevice()});
-    QListWidget *list = control<QListWidget>(f, "ap_list");
+    QListWidget *list = control<QListWidget>(f, "deviceList");
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(w.notices, 1); // the newest, older-firmware device selected at the end of the wait
 
-    w.click(control<SkinImage>(f, "b_setup")); // Yes: identity page
+    w.click(control<SkinImage>(f, "forwardButton")); // Yes: identity page
     QCOMPARE(w.step(), QString("3"));
-    control<SkinEdit>(f, "e_ap")->setText("edited");
-    w.click(control<SkinImage>(f, "b_back"));
+    control<SkinEdit>(f, "hostNameEdit")->setText("edited");
+    w.click(control<SkinImage>(f, "backButton"));
     QCOMPARE(w.step(), QString("2"));
-    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("edited"));
+    QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString("edited"));
 
     w.selectRow(1);
-    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString("old-ap"));
+    QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString("old-ap"));
     QCOMPARE(w.notices, 2);
 
     w.selectRow(0); // another entry: the enciphered device, no notice
-    QCOMPARE(control<SkinLabel>(f, "l_mac")->text(), QString::fromStdString(secretDevice().mac));
+    QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString::fromStdString(secretDevice().mac));
     w.selectRow(1);
     QCOMPARE(w.notices, 3);
 }
@@ -1416,10 +1422,10 @@ void TestWizard::fullWidthTextsSentWhole()
     const SimDevice d = fullWidthDevice();
     w.setup();
     w.search({d});
-    QCOMPARE(control<SkinEdit>(f, "e_ap")->text(), QString(32, 'h'));
-    QCOMPARE(control<SkinEdit>(f, "e_essid")->text(), QString(33, 'e'));
+    QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString(32, 'h'));
+    QCOMPARE(control<SkinEdit>(f, "essidEdit")->text(), QString(33, 'e'));
     w.listToSummary();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto apply = w.lastApply();
     QVERIFY(apply);
     QCOMPARE(asBytes(apply->record, Field::HostName), QByteArray(32, 'h'));
@@ -1431,8 +1437,8 @@ void TestWizard::typedTextsKeepTheBoxLimit_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("reported");
     QTest::addColumn<int>("typedLimit");
-    QTest::newRow("host name") << "e_ap" << 32 << 31;
-    QTest::newRow("ESSID") << "e_essid" << 33 << 32;
+    QTest::newRow("host name") << "hostNameEdit" << 32 << 31;
+    QTest::newRow("ESSID") << "essidEdit" << 33 << 32;
 }
 
 void TestWizard::typedTextsKeepTheBoxLimit()
@@ -1445,7 +1451,7 @@ void TestWizard::typedTextsKeepTheBoxLimit()
     const SimDevice d = fullWidthDevice();
     w.setup();
     w.search({d});
-    w.click(control<SkinImage>(f, "b_setup")); // Yes: the identity page
+    w.click(control<SkinImage>(f, "forwardButton")); // Yes: the identity page
     QCOMPARE(w.step(), QString("3"));
     SkinEdit *edit = control<SkinEdit>(f, qPrintable(field));
     QCOMPARE(edit->text().size(), reported);
@@ -1474,16 +1480,16 @@ void TestWizard::oneFirmwareNoticePerSelection()
     w.search({plainDevice()});
     QCOMPARE(w.notices, 1);
     w.listToSummary();
-    w.click(control<SkinImage>(f, "b_back")); // No: a new search
+    w.click(control<SkinImage>(f, "backButton")); // No: a new search
     QCOMPARE(w.step(), QString("1"));
 
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const QByteArray reply = w.replyOf(plainDevice());
     for (int i = 0; i < 1000; ++i)
         w.deliver(reply);
     w.finishWait();
     QCOMPARE(w.step(), QString("2"));
-    QCOMPARE(control<QListWidget>(f, "ap_list")->count(), 1);
+    QCOMPARE(control<QListWidget>(f, "deviceList")->count(), 1);
     QCOMPARE(w.notices, 2);
 }
 
@@ -1495,11 +1501,11 @@ void TestWizard::textsOutsideLatin1Refused_data()
     QTest::addColumn<QString>("expected");
     const QString tail = QString::fromUtf8(": the character U+20AC (\u20ac) is not in Latin-1, the character set of "
                                            "the device's texts");
-    QTest::newRow("ESSID") << "e_essid"
+    QTest::newRow("ESSID") << "essidEdit"
                            << "ESSID" + tail;
-    QTest::newRow("host name") << "e_ap"
+    QTest::newRow("host name") << "hostNameEdit"
                                << "Host name" + tail;
-    QTest::newRow("passphrase") << "e_pas"
+    QTest::newRow("passphrase") << "passphraseEdit"
                                 << "Passphrase" + tail;
 }
 
@@ -1511,23 +1517,23 @@ void TestWizard::textsOutsideLatin1Refused()
     MainWindow &f = w.f();
     w.setup();
     w.search({plainDevice()});
-    w.click(control<SkinImage>(f, "b_setup")); // Yes: the identity page
-    if (field == "e_pas") {
-        w.click(control<SkinImage>(f, "b_setup"));
-        w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton")); // Yes: the identity page
+    if (field == "passphraseEdit") {
+        w.click(control<SkinImage>(f, "forwardButton"));
+        w.click(control<SkinImage>(f, "forwardButton"));
         QCOMPARE(w.step(), QString("5"));
-        pick(control<SkinComboBox>(f, "s_wep"), 1);
+        pick(control<SkinComboBox>(f, "wepModeList"), 1);
     }
     SkinEdit *edit = control<SkinEdit>(f, qPrintable(field));
     const QString step = w.step();
     edit->setText(QString::fromUtf8("caf\u00e9 \u20ac5"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), step);
     QCOMPARE(w.boxTexts().value(w.boxTexts().size() - 1), expected);
     QCOMPARE(QApplication::focusWidget(), edit);
 
     edit->setText(QString::fromUtf8("caf\u00e9 5"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     QVERIFY(w.step() != step);
 }
 
@@ -1543,7 +1549,7 @@ void TestWizard::applyCarriesNothingOfAnEarlierOne()
         w.setup();
         w.search({later});
         w.listToSummary();
-        w.click(control<SkinImage>(w.f(), "b_setup"));
+        w.click(control<SkinImage>(w.f(), "forwardButton"));
         const auto apply = w.lastApply();
         QVERIFY(apply);
         fresh = QByteArray(reinterpret_cast<const char *>(apply->record.data()), qsizetype(apply->record.size()));
@@ -1557,15 +1563,15 @@ void TestWizard::applyCarriesNothingOfAnEarlierOne()
     w.search({first});
     w.listToSummary("s3cret");
     QCOMPARE(w.step(), QString("7"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.finishWait();
     QVERIFY(w.errorShown());
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_back"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "backButton"));
     QCOMPARE(w.step(), QString("1"));
     w.search({later});
     w.listToSummary();
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     const auto apply = w.lastApply();
     QVERIFY(apply);
     QVERIFY(!apply->enciphered);
@@ -1583,35 +1589,35 @@ void TestWizard::renderPages()
     shot("0-welcome");
     w.setup();
     shot("1-connection");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     f.wizard().onTick();
     f.wizard().onTick();
     shot("1-wait");
     w.finishWait();
     shot("1-error");
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.deliver(w.replyOf(plainDevice()));
     w.deliver(w.replyOf(d));
     w.finishWait();
     shot("2-list");
     w.passwords.enqueue("s3cret");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     shot("3-identity");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     shot("4-ip");
-    w.click(control<SkinImage>(f, "b_setup"));
-    control<SkinEdit>(f, "e_pas")->setText("new phrase");
+    w.click(control<SkinImage>(f, "forwardButton"));
+    control<SkinEdit>(f, "passphraseEdit")->setText("new phrase");
     shot("5-wep");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     shot("6-key");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     shot("7-summary");
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.finishWait();
     shot("7-error");
-    w.click(control<SkinImage>(f, "errormsg"));
-    w.click(control<SkinImage>(f, "b_setup"));
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    w.click(control<SkinImage>(f, "forwardButton"));
     w.ack();
     w.finishWait();
     shot("8-final");

@@ -1,6 +1,6 @@
 #include "doubles/coredoubles.h"
 #include "fixtures.h"
-#include "latin1.h"
+#include "ipv4text.h"
 #include "simulator.h"
 
 #include <gtest/gtest.h>
@@ -300,28 +300,6 @@ TEST(SimDeviceTest, LogHidesSecretsUnlessAsked)
     for (const std::string &secret : {device.password, device.passphrase, std::string("A0A1A2A3")}) {
         EXPECT_EQ(quiet.find(secret), std::string::npos) << secret;
         EXPECT_NE(loud.find(secret), std::string::npos) << secret;
-    }
-}
-
-TEST(SimulatorLog, EscapesWhatATerminalWouldObey)
-{
-    struct Case
-    {
-        std::string text;
-        std::string shown;
-    };
-    for (const Case &entry : {
-             Case{"office-ap", "office-ap"},
-             Case{"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},           // retitles an xterm
-             Case{"a\x1B[2Jb", "a\\x1B[2Jb"},                          // clears the screen
-             Case{"line\r\nfake: apply", "line\\x0D\\x0Afake: apply"}, // a forged log line
-             Case{std::string("nul\0tab\t", 8), "nul\\x00tab\\x09"},
-             Case{"del\x7F c1\x9B", "del\\x7F c1\\x9B"}, // CSI of the C1 range, one octet
-             Case{"caf\xE9", "caf\\xE9"},
-             Case{"back\\x1B", "back\\\\x1B"}, // typed as text, not an escape
-             Case{"", ""},
-         }) {
-        EXPECT_EQ(escapeToAscii(entry.text), entry.shown);
     }
 }
 

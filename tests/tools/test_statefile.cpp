@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadState{R"([{"mac": "00-0A-79-00-00-01"}, {"mac": "00-0a-79-00-00-01"}])",
                                "device 2: mac 00-0A-79-00-00-01 appears twice"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "ip": "10.0.0.256"}])", "ip is not a dotted quad"},
+                      // Plain dotted decimal only, as the command lines and the settings take it.
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "mask": "0xFF.0.0.0"}])", "mask is not a dotted"},
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "gateway": "010.0.0.1"}])", "gateway is not a"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": "Mars"}])", "domain \"Mars\""},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "domain": 256}])", "domain must be"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "channel": 2.5}])", "channel must be"},

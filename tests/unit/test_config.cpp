@@ -43,14 +43,13 @@ TEST(ParseSettings, ReadsEveryKeyWhateverTheLetterCaseAndLayout)
                                             "\tDefaultDevicePassword =  \"  two words; #kept \"  # trailing\r\n"
                                             "[Network]\r\n"
                                             "BROADCASTADDRESS = 127.255.255.255   ; loopback only\r\n"
-                                            "BindAddress = 0x7F.0.00.$01\r\n"
+                                            "BindAddress = 127.0.0.1\r\n"
                                             "[links]\r\n"
                                             "SupportAddress = https://example.org/help#faq\r\n");
     EXPECT_THAT(load.problems, IsEmpty());
     EXPECT_EQ(load.settings.sessionKeyConstant, kOtherConstant);
     EXPECT_EQ(load.settings.defaultDevicePassword, "  two words; #kept ");
     EXPECT_EQ(load.settings.broadcastAddress, "127.255.255.255");
-    // Stored as plain dotted decimal, so every later user can hand it to the system as is.
     EXPECT_EQ(load.settings.bindAddress, "127.0.0.1");
     EXPECT_EQ(load.settings.supportAddress, "https://example.org/help#faq");
 }
@@ -128,6 +127,13 @@ TEST(ParseSettings, EachBadValueNamesItselfAndKeepsTheDefault)
         {"[network]\nBindAddress = localhost\n",
          "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
         {"[network]\nBindAddress = 1.2.3.4 5\n",
+         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
+        // Plain dotted decimal only, as the command lines take addresses: the same text is
+        // an address in the file and on the command line, or in neither.
+        {"[network]\nBroadcastAddress = 0x7f.255.255.255\n",
+         "ktr90.ini:2: [network] BroadcastAddress: expected an IPv4 address such as 255.255.255.255; using the "
+         "default"},
+        {"[network]\nBindAddress = 010.0.0.1\n",
          "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
         {"[links]\nSupportAddress =   # nothing\n",
          "ktr90.ini:2: [links] SupportAddress: expected a web address, not an empty value; using the default"},

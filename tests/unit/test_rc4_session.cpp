@@ -1,3 +1,4 @@
+#include "hex.h"
 #include "rc4.h"
 #include "session.h"
 
@@ -11,10 +12,7 @@ namespace {
 
 Bytes fromHex(std::string_view hex)
 {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    return out;
+    return octetsFromHex(hex).value();
 }
 
 // RFC 6229, "Test Vectors for the Stream Cipher RC4": keystream octets at offsets 0 and

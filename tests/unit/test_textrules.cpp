@@ -78,21 +78,6 @@ TEST(Latin1Text, RefusalNamesTheFieldAndTheCharacter)
     EXPECT_EQ(describeCharacter(0x9B), "U+009B") << "a control character is not printed";
 }
 
-TEST(EscapeControls, ShowsControlCharactersAsEscapes)
-{
-    const std::pair<std::string, std::string> rows[] = {
-        {"office-ap", "office-ap"},
-        {"\x1B[2J\x1B]0;owned\x07", "\\x1B[2J\\x1B]0;owned\\x07"},
-        {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
-        {"\x7F\x80\x9B\x9F", "\\x7F\\x80\\x9B\\x9F"},
-        {"caf\xE9 \xA0\xFF", "caf\xE9 \xA0\xFF"},
-        {"back\\x1B", "back\\\\x1B"},
-        {std::string("nul\0", 4), "nul\\x00"},
-    };
-    for (const auto &[raw, shown] : rows)
-        EXPECT_EQ(escapeControls(raw), shown) << shown;
-}
-
 // ---- what a user may type -----------------------------------------------------------------
 
 TEST(TypedText, LimitsAndChecksOfTheSettingsPages)

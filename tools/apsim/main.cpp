@@ -2,6 +2,7 @@
 #include "datagramport.h"
 #include "hardening.h"
 #include "messages.h"
+#include "programoptions.h"
 #include "simulator.h"
 #include "statefile.h"
 #include "toolsettings.h"
@@ -24,6 +25,9 @@ using namespace ktr90::apsim;
 namespace {
 
 constexpr const char *kProgram = "ktr90-apsim";
+// The simulator replies to every request by broadcast and so has no use for --interface.
+constexpr std::initializer_list<SharedOption> kSharedOptions = {SharedOption::Config, SharedOption::Broadcast,
+                                                                SharedOption::Bind, SharedOption::Port};
 
 [[noreturn]] void usageError(const std::string &message)
 {
@@ -159,10 +163,9 @@ int main(int argc, char *argv[])
          "With --init: every K-th device answers in clear, as older firmware does (default 2: every other "
          "device; 0: none).",
          "K"},
-        {"bind", "Local address to listen on (default from the settings, 0.0.0.0).", "ADDR"},
-        {"broadcast", "Where replies go (default from the settings, 255.255.255.255).", "ADDR"},
-        {"port", "UDP port (default 27155).", "PORT"},
-        {"config", "Settings file instead of the per-user one.", "FILE"},
+    });
+    parser.addOptions(sharedOptionDefinitions(kSharedOptions));
+    parser.addOptions({
         {"no-ack", "Take settings over but never acknowledge them."},
         {"reply-delay", "Wait MS milliseconds before every reply.", "MS"},
         {"reply-jitter", "Add a random 0..MS milliseconds to every reply's wait.", "MS"},
@@ -187,13 +190,12 @@ int main(int argc, char *argv[])
     if (verbosity.quiet && verbosity.verbose)
         usageError("--quiet and --verbose exclude each other");
 
-    const Settings settings = loadToolSettings(parser.value("config").toStdString(), kProgram, stderr);
     std::string error;
-    const auto endpoint =
-        chooseEndpoint(settings, parser.value("broadcast").toStdString(), parser.value("bind").toStdString(), error);
-    if (!endpoint)
+    const auto shared = checkSharedOptions(sharedOptionTexts(parser, kSharedOptions), error);
+    if (!shared)
         usageError(error);
-    const int port = intOption(parser, "port", 1, 65535, kDevicePort);
+    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    applySharedOptions(*shared, settings);
     const int initCount = intOption(parser, "init", 1, 100000, 0);
     const int plainEvery = intOption(parser, "plain-every", 0, 100000, 2);
     const int delayMs = intOption(parser, "reply-delay", 0, 600000, 0);
@@ -236,12 +238,7 @@ int main(int argc, char *argv[])
     }
 
     DatagramPort socket;
-    PortSettings portSettings;
-    portSettings.localAddress = QString::fromStdString(endpoint->bind);
-    portSettings.localPort = static_cast<quint16>(port);
-    portSettings.remoteAddress = QString::fromStdString(endpoint->broadcast);
-    portSettings.remotePort = static_cast<quint16>(port);
-    if (!socket.open(portSettings)) {
+    if (!socket.open(devicePortSettings(settings))) {
         std::fprintf(stderr, "%s: %s\n", kProgram, socket.errorString().toLocal8Bit().constData());
         return 1;
     }
@@ -251,7 +248,8 @@ int main(int argc, char *argv[])
     SimulatorHost host(simulator, socket, statePath, verbosity, delayMs, jitterMs, random);
     if (!verbosity.quiet) {
         std::fprintf(stderr, "%s: %zu device(s) listening on %s:%d, replying to %s\n", kProgram,
-                     simulator.devices().size(), endpoint->bind.c_str(), port, endpoint->broadcast.c_str());
+                     simulator.devices().size(), settings.bindAddress.c_str(), settings.devicePort,
+                     settings.broadcastAddress.c_str());
     }
     if (verbosity.verbose)
         std::fprintf(stderr, "%s: receive buffer %d octets\n", kProgram, socket.receiveBufferSize());

@@ -1,7 +1,9 @@
 #include "simulator.h"
 
-#include "latin1.h"
+#include "hex.h"
+#include "ipv4text.h"
 #include "messages.h"
+#include "textescape.h"
 
 #include <algorithm>
 
@@ -118,7 +120,7 @@ std::string describeDevice(const SimDevice &d, bool showSecrets)
             const std::uint8_t *group = d.wepMode == 1   ? d.keys64.data()
                                         : d.wepMode == 2 ? d.keys128.data()
                                                          : d.keys256.data();
-            text += " key1 " + formatHexUpper({group, static_cast<std::size_t>(octets)});
+            text += " key1 " + hexText({group, static_cast<std::size_t>(octets)});
         }
     }
     return text;

@@ -1,6 +1,7 @@
 #include "statefile.h"
 
-#include "dottedquad.h"
+#include "hex.h"
+#include "ipv4text.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ std::string recordText(const QJsonObject &o, const char *key, std::size_t width)
 std::array<std::uint8_t, 4> quad(const QJsonObject &o, const char *key)
 {
     const QString text = textOf(o, key);
-    const auto value = readDottedQuad(str(text));
+    const auto value = parseIpv4Strict(str(text));
     if (!value)
         throw Bad{std::string(key) + " is not a dotted quad: \"" + str(text) + "\""};
     return *value;
@@ -119,13 +120,8 @@ template<std::size_t N> void readKeyGroup(const QJsonValue &v, int mode, std::ar
         if (hex.size() != 2 * octets)
             throw Bad{where + ": key " + std::to_string(k + 1) + " must be " + std::to_string(2 * octets) +
                       " hex digits"};
-        for (std::size_t i = 0; i < octets; ++i) {
-            const int hi = hexDigitValue(hex[2 * i]);
-            const int lo = hexDigitValue(hex[2 * i + 1]);
-            if (hi < 0 || lo < 0)
-                throw Bad{where + ": key " + std::to_string(k + 1) + " is not hexadecimal"};
-            group[k * octets + i] = static_cast<std::uint8_t>(hi << 4 | lo);
-        }
+        if (!readHexPairs(hex, std::span(group).subspan(k * octets, octets)))
+            throw Bad{where + ": key " + std::to_string(k + 1) + " is not hexadecimal"};
     }
 }
 
@@ -227,7 +223,7 @@ template<std::size_t N> QJsonArray keyTexts(const std::array<std::uint8_t, N> &g
 {
     QJsonArray keys;
     for (std::size_t k = 0; k < 4; ++k)
-        keys.append(latin1(formatHexUpper({group.data() + k * (N / 4), N / 4})));
+        keys.append(latin1(hexText({group.data() + k * (N / 4), N / 4})));
     return keys;
 }
 

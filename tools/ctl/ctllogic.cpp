@@ -1,8 +1,10 @@
 #include "ctllogic.h"
 
-#include "dottedquad.h"
+#include "hex.h"
+#include "ipv4text.h"
 #include "latin1.h"
 #include "messages.h"
+#include "textescape.h"
 #include "wepkeys.h"
 
 #include <QCommandLineParser>
@@ -17,16 +19,20 @@ namespace {
 
 struct KnownOption
 {
-    const char *name;
+    std::string name;
     bool takesValue;
     bool repeatable = false;
 };
 
-const std::vector<KnownOption> kCommonOptions = {
-    {"--broadcast", true},       {"--bind", true},  {"--port", true},
-    {"--config", true},          {"--help", false}, {"--version", false},
-    {"--interface", true, true},
-};
+// The options that may stand before or after the command.
+const std::vector<KnownOption> kCommonOptions = [] {
+    std::vector<KnownOption> known;
+    for (const SharedOption option : kSharedOptions)
+        known.push_back({std::string("--") + sharedOptionName(option), true, isRepeatable(option)});
+    known.push_back({"--help", false});
+    known.push_back({"--version", false});
+    return known;
+}();
 
 const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
     {"discover", {{"--timeout", true}, {"--json", false}, {"--show-secrets", false}}},
@@ -59,11 +65,6 @@ const KnownOption *findOption(const std::vector<KnownOption> &known, const std::
     return nullptr;
 }
 
-bool isHexDigit(char c)
-{
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 std::string upper(std::string text)
 {
     for (auto &c : text)
@@ -71,32 +72,9 @@ std::string upper(std::string text)
     return text;
 }
 
-// An argument (UTF-8) as a message may show it: on one line, its control characters
-// (C0, DEL and C1) written as \xHH so a terminal shows them instead of acting on them.
-std::string escapedArgument(const std::string &text)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (c1)
-            c = static_cast<unsigned char>(text[++i]);
-        if (c1 || c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0x0F];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string quoted(const std::string &text)
 {
-    return "\"" + escapedArgument(text) + "\"";
+    return "\"" + escapeArgument(text) + "\"";
 }
 
 std::string domainText(const DecodedRecord &d)
@@ -119,14 +97,14 @@ std::string shown(const std::string &latin1)
 
 std::string normalisedQuad(const std::string &text)
 {
-    const auto quad = readDottedQuad(text);
+    const auto quad = readAddressField(text);
     return quad ? formatIpv4(*quad) : text;
 }
 
 void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
 {
     for (const KnownOption &entry : known) {
-        QCommandLineOption option(QString::fromLatin1(entry.name + 2));
+        QCommandLineOption option(QString::fromStdString(entry.name.substr(2)));
         if (entry.takesValue)
             option.setValueName(QStringLiteral("value"));
         parser.addOption(option);
@@ -141,7 +119,7 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
     if (!parser.parse(QStringList{QStringLiteral("ktr90ctl")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            const std::string name = escapedArgument(unknown.front().toStdString());
+            const std::string name = escapeArgument(unknown.front().toStdString());
             error = "unknown option " + std::string(name.size() > 1 ? "--" : "-") + name +
                     (command.empty() ? std::string() : " for " + command);
             return false;
@@ -152,7 +130,7 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
         const qsizetype open = text.indexOf(u'\'');
         const qsizetype close = text.lastIndexOf(u'\'');
         const std::string name =
-            escapedArgument(open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "");
+            escapeArgument(open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "");
         error = name + (text.startsWith(QStringLiteral("Missing")) ? ": needs a value" : ": takes no value");
         return false;
     }
@@ -245,23 +223,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     return line;
 }
 
-// ---- network interfaces -----------------------------------------------------------------------
-
-std::optional<InterfaceNames> chosenInterfaceNames(const CommandLine &line, const std::vector<std::string> &setting,
-                                                   std::string &error)
+SharedOptionTexts sharedOptionTexts(const CommandLine &line)
 {
-    if (!line.has("--interface"))
-        return InterfaceNames{setting, "[network] Interfaces"};
-    InterfaceNames chosen{{}, "--interface"};
-    for (const std::string &name : line.all("--interface")) {
-        if (!isInterfaceName(name)) {
-            error = "--interface: not a network interface name: " + quoted(name);
-            return std::nullopt;
-        }
-        if (std::find(chosen.names.begin(), chosen.names.end(), name) == chosen.names.end())
-            chosen.names.push_back(name);
-    }
-    return chosen;
+    const auto given = [&line](const char *option) {
+        return line.has(option) ? std::optional(line.value(option)) : std::nullopt;
+    };
+    return {given("--config"), given("--broadcast"), given("--bind"), given("--port"), line.all("--interface")};
 }
 
 // ---- secrets not given on the command line --------------------------------------------------
@@ -381,27 +348,6 @@ std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
     return row;
 }
 
-// A device's text (Latin-1) as a JSON string in UTF-8, control characters as \u escapes.
-void appendJsonString(std::string &out, std::string_view latin1)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            out += "\\u00";
-            out += digits[c >> 4];
-            out += digits[c & 0x0F];
-        } else {
-            out += utf8FromLatin1(std::string_view(&ch, 1));
-        }
-    }
-    out += '"';
-}
-
 // One device as a JSON object on one line, its keys in alphabetical order. Written by hand:
 // a search may list tens of thousands of devices, and building a document of them took
 // seconds.
@@ -417,7 +363,7 @@ void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets
     };
     const auto text = [&](const char *name, std::string_view value) {
         key(name);
-        appendJsonString(out, value);
+        out += jsonString(value);
     };
     key("channel");
     out += std::to_string(d.channel);
@@ -434,13 +380,13 @@ void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets
     if (seen.interfaceName.empty())
         out += "null";
     else
-        appendJsonString(out, seen.interfaceName);
+        out += jsonString(seen.interfaceName);
     text("ip", d.ip);
     if (showSecrets) {
         key("keys");
         for (std::size_t i = 0; i < d.wep.keys.size(); ++i) {
             out += i == 0 ? "[" : ",";
-            appendJsonString(out, d.wep.keys[i]);
+            out += jsonString(d.wep.keys[i]);
         }
         out += "]";
     }
@@ -561,7 +507,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
         if (r.dhcp)
             return fail(std::string(option) + ": not with --dhcp");
         const std::string text = line.value(option);
-        if (!readDottedQuad(text))
+        if (!readAddressField(text))
             return fail(std::string(option) + ": not a dotted quad of numbers 0 to 255: " + quoted(text));
         *field = text;
     }

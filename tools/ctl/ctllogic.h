@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "config.h"
 #include "devicesession.h"
+#include "programoptions.h"
 #include "record.h"
 #include "session.h"
 
@@ -46,20 +47,13 @@ struct CommandLine
 // naming the option for anything unknown, repeated (but --interface) or missing its value.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args, std::string &error);
 
-// ---- network interfaces -----------------------------------------------------------------------
+// The options ktr90ctl shares with the wizard and the simulator, in the order its usage
+// lists them; with --help and --version they are its common options.
+inline constexpr std::initializer_list<SharedOption> kSharedOptions = {
+    SharedOption::Broadcast, SharedOption::Bind, SharedOption::Port, SharedOption::Interface, SharedOption::Config};
 
-// The interface names a search is narrowed to (none: every interface), and where they were
-// given, for messages.
-struct InterfaceNames
-{
-    std::vector<std::string> names;
-    std::string source;
-};
-
-// The --interface options when given, else the setting's list. nullopt and a message
-// quoting the option's value when it cannot be an interface name.
-std::optional<InterfaceNames> chosenInterfaceNames(const CommandLine &line, const std::vector<std::string> &setting,
-                                                   std::string &error);
+// The shared options' values as the line gives them, for checkSharedOptions.
+SharedOptionTexts sharedOptionTexts(const CommandLine &line);
 
 // ---- secrets not given on the command line --------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 using namespace ktr90;
 using namespace ktr90::ctl;
@@ -28,7 +29,7 @@ namespace {
 constexpr const char *kProgram = "ktr90ctl";
 constexpr int kAckWaitMs = 3000;
 
-constexpr const char *kUsage = R"(Usage: ktr90ctl [COMMON OPTIONS] COMMAND [OPTIONS]
+constexpr const char *kUsageHead = R"(Usage: ktr90ctl [COMMON OPTIONS] COMMAND [OPTIONS]
 
 Finds KTR90 access points by UDP broadcast on port 27155 and changes their settings.
 
@@ -56,14 +57,9 @@ Commands:
 Texts go to the devices in Latin-1: a character outside it is refused, never replaced.
 
 Common options:
-  --broadcast ADDR   where requests go (default from the settings, 255.255.255.255)
-  --bind ADDR        local address to listen on (default from the settings, 0.0.0.0)
-  --port PORT        UDP port (default 27155)
-  --interface NAME   search only through this network interface (repeatable; default
-                     from the settings, every interface that is up with an IPv4
-                     broadcast address)
-  --config FILE      settings file instead of the per-user one
-  --help, --version
+)";
+
+constexpr const char *kUsageTail = R"(  --help, --version
 
 Sent to 255.255.255.255, a search goes out of each chosen interface by itself, and the
 settings go to a device through the interface it answered on only.
@@ -136,7 +132,10 @@ struct Link
 {
     DatagramPort port;
     PortSettings portSettings;
-    InterfaceNames interfaceNames;
+    // The interfaces named for the searches (none: every one that can carry a search),
+    // and where they were named, for messages.
+    std::vector<std::string> interfaceNames;
+    std::string namesSource;
     // The latest search's; an apply goes by it too.
     InterfacePlan plan;
 
@@ -154,8 +153,8 @@ struct Link
     std::optional<std::string> planSearch()
     {
         QString error;
-        auto made = InterfacePlan::make(portSettings.remoteAddress, interfaceNames.names, systemInterfaces(),
-                                        QString::fromStdString(interfaceNames.source), error);
+        auto made = InterfacePlan::make(portSettings.remoteAddress, interfaceNames, systemInterfaces(),
+                                        QString::fromStdString(namesSource), error);
         if (!made)
             return error.toStdString();
         plan = std::move(*made);
@@ -310,7 +309,9 @@ int main(int argc, char *argv[])
     if (!line)
         fail(ExitUsage, error);
     if (line->has("--help")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsageHead, stdout);
+        std::fputs(sharedOptionsUsage(kSharedOptions).c_str(), stdout);
+        std::fputs(kUsageTail, stdout);
         return ExitDone;
     }
     if (line->has("--version")) {
@@ -329,33 +330,22 @@ int main(int argc, char *argv[])
         return ExitDone;
     }
 
-    const Settings settings = loadToolSettings(line->value("--config"), kProgram, stderr);
-    const auto endpoint = chooseEndpoint(settings, line->value("--broadcast"), line->value("--bind"), error);
-    if (!endpoint)
+    const auto shared = checkSharedOptions(sharedOptionTexts(*line), error);
+    if (!shared)
         fail(ExitUsage, error);
-    const auto interfaceNames = chosenInterfaceNames(*line, settings.interfaces, error);
-    if (!interfaceNames)
-        fail(ExitUsage, error);
+    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    applySharedOptions(*shared, settings);
     // A named interface that cannot carry a search is a usage error here; each search
     // chooses its interfaces again.
     QString planError;
-    if (!InterfacePlan::make(QString::fromStdString(endpoint->broadcast), interfaceNames->names, systemInterfaces(),
-                             QString::fromStdString(interfaceNames->source), planError))
+    if (!InterfacePlan::make(QString::fromStdString(settings.broadcastAddress), settings.interfaces, systemInterfaces(),
+                             QString::fromStdString(interfaceListSource(*shared)), planError))
         fail(ExitUsage, planError.toStdString());
-    int port = kDevicePort;
-    if (line->has("--port")) {
-        bool ok = false;
-        port = QString::fromStdString(line->value("--port")).toInt(&ok);
-        if (!ok || port < 1 || port > 65535)
-            fail(ExitUsage, "--port: not a port number from 1 to 65535: \"" + line->value("--port") + "\"");
-    }
 
     Link link;
-    link.portSettings.localAddress = QString::fromStdString(endpoint->bind);
-    link.portSettings.localPort = static_cast<quint16>(port);
-    link.portSettings.remoteAddress = QString::fromStdString(endpoint->broadcast);
-    link.portSettings.remotePort = static_cast<quint16>(port);
-    link.interfaceNames = *interfaceNames;
+    link.portSettings = devicePortSettings(settings);
+    link.interfaceNames = settings.interfaces;
+    link.namesSource = interfaceListSource(*shared);
     link.reopen();
 
     SystemRandom random;

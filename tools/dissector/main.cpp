@@ -5,6 +5,7 @@
 //   ktr90-dissector-gen TEMPLATE OUTPUT
 //
 // The template holds one line "--@KTR90_TABLES@"; it is replaced by the Lua tables.
+#include "hex.h"
 #include "messages.h"
 #include "record.h"
 #include "session.h"
@@ -173,8 +174,8 @@ bool writeTables(std::ostream &out, std::string &error)
     out << "-- Regulatory domains by code: label and channel list (first..last).\n";
     out << "local DOMAINS = {\n";
     for (const auto &d : kDomains) {
-        char code[8];
-        std::snprintf(code, sizeof code, "0x%02X", d.code);
+        std::string code = "0x";
+        appendHexOctet(code, d.code);
         out << "    [" << code << "] = {label = " << luaString(d.label) << ", first = " << int(d.firstChannel)
             << ", last = " << int(d.lastChannel) << "},\n";
     }

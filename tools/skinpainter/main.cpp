@@ -73,15 +73,14 @@ int main(int argc, char **argv)
     if (!outDir.isEmpty()) {
         if (!ensureDir(outDir))
             return 1;
-        for (const skin::PictureSpec &entry : skin::kPictures) {
-            const QString name = QString::fromLatin1(entry.name);
+        for (const ktr90::SkinPicture &entry : ktr90::kSkinPictures) {
+            const QString name = skin::latin1(entry.name);
             const QImage img = pictures.value(name);
             if (img.width() != entry.width || img.height() != entry.height) {
                 err << "ktr90-skinpainter: " << name << " came out " << img.width() << "x" << img.height() << "\n";
                 return 1;
             }
-            const QString file =
-                QDir(outDir).filePath(name + (entry.png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+            const QString file = QDir(outDir).filePath(name + skin::latin1(ktr90::suffixOf(entry)));
             const bool ok =
                 entry.png ? img.save(file, "PNG") : img.convertToFormat(QImage::Format_RGB888).save(file, "JPG", 92);
             if (!ok) {

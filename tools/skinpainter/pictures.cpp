@@ -237,12 +237,12 @@ void rule(Canvas &c, qreal y, qreal from = kLeft, qreal to = kRight)
     c.p().fillRect(QRectF(from, y, to - from, 1), colour::rule);
 }
 
-const Control &find(const Page &page, const char *name)
+const Control &find(const Page &page, ktr90::ControlId id)
 {
     for (const Control &ctl : page.controls)
-        if (qstrcmp(ctl.name, name) == 0)
+        if (ctl.id == id)
             return ctl;
-    qFatal("no control %s", name);
+    qFatal("no control %s", ktr90::controlSpec(id).name.data());
 }
 
 // ---- the pages ----------------------------------------------------------------------
@@ -368,7 +368,7 @@ void listPage(Canvas &c, const Page &page)
          QStringLiteral("Not sure which one is yours? Compare the MAC address with the label on the "
                         "bottom of the access point."));
 
-    const QRect list = find(page, "ap_list").rect;
+    const QRect list = find(page, DeviceList).rect;
     QFont head = sans(12, QFont::Bold);
     c.text(QRectF(list.left() - 4, 208, 130, 18), QStringLiteral("Selection"), head, colour::navy);
     p.fillRect(QRectF(list.left() - 4, 227, 40, 2), colour::accent);
@@ -382,18 +382,18 @@ void listPage(Canvas &c, const Page &page)
     c.text(QRectF(panel.left() + 10, 208, 120, 18), QStringLiteral("Status"), head, colour::navy);
     p.fillRect(QRectF(panel.left() + 10, 227, 40, 2), colour::accent);
 
-    const std::pair<const char *, const char *> rows[] = {
-        {"l_domain", "Regulatory Domain"},
-        {"l_fw", "Firmware Version"},
-        {"l_mac", "MAC Address"},
-        {"l_ip", "IP Address"},
-        {"l_essid", "ESSID"},
-        {"l_ch", "Channel"},
-        {"l_wep", "WEP (Security)"},
+    const std::pair<ktr90::ControlId, const char *> rows[] = {
+        {DeviceDomain, "Regulatory Domain"},
+        {DeviceFirmware, "Firmware Version"},
+        {DeviceMac, "MAC Address"},
+        {DeviceAddress, "IP Address"},
+        {DeviceEssid, "ESSID"},
+        {DeviceChannel, "Channel"},
+        {DeviceWep, "WEP (Security)"},
     };
-    for (const auto &[name, text] : rows) {
-        QRect r = find(page, name).rect;
-        if (qstrcmp(name, "l_essid") == 0)
+    for (const auto &[id, text] : rows) {
+        QRect r = find(page, id).rect;
+        if (id == DeviceEssid)
             r = QRect(r.left(), 318, r.width(), 15); // its usual place; the slot also covers 316
         c.text(QRectF(panel.left() + 8, r.top() - 2, 100, r.height() + 4), QString::fromLatin1(text), sans(11),
                colour::textSoft, Qt::AlignRight | Qt::AlignVCenter);
@@ -415,7 +415,8 @@ void identityPage(Canvas &c, const Page &page)
            sans(12), colour::text);
     rule(c, 214);
 
-    const QRect essid = find(page, "e_essid").rect, ch = find(page, "s_ch").rect, ap = find(page, "e_ap").rect;
+    const QRect essid = find(page, EssidEdit).rect, ch = find(page, ChannelList).rect,
+                ap = find(page, HostNameEdit).rect;
     caption(c, essid, QStringLiteral("SSID"));
     aside(c, essid, QStringLiteral("The network name, up to 32 characters. Letter case counts."));
     rule(c, 272);
@@ -441,7 +442,7 @@ void ipPage(Canvas &c, const Page &page)
            sans(12), colour::text);
 
     // the radio buttons' own ground is C3: they sit on a band of exactly that colour
-    const QRect manual = find(page, "ip_ip").rect, dhcp = find(page, "ip_dhcp").rect;
+    const QRect manual = find(page, StaticChoice).rect, dhcp = find(page, DhcpChoice).rect;
     const QRectF band(34, 236, kRight - 34, 25);
     p.setPen(QPen(QColor(188, 194, 216), 1));
     p.setBrush(kRadioGround);
@@ -451,7 +452,7 @@ void ipPage(Canvas &c, const Page &page)
     c.text(QRectF(dhcp.right() + 6, band.top(), band.right() - dhcp.right() - 10, band.height()),
            QStringLiteral("Obtain automatically (DHCP)"), sans(11.5), colour::text, Qt::AlignLeft | Qt::AlignVCenter);
 
-    const QRect ip = find(page, "e_ip").rect, mask = find(page, "e_mask").rect, gw = find(page, "e_gateway").rect;
+    const QRect ip = find(page, AddressEdit).rect, mask = find(page, MaskEdit).rect, gw = find(page, GatewayEdit).rect;
     caption(c, ip, QStringLiteral("IP Address"));
     aside(c, ip, QStringLiteral("The access point's address, e.g. 192.168.1.250"));
     rule(c, 297, kLeft, kRight);
@@ -475,7 +476,7 @@ void wepPage(Canvas &c, const Page &page)
            sans(12), colour::text);
     rule(c, 212);
 
-    const QRect wep = find(page, "s_wep").rect, pas = find(page, "e_pas").rect;
+    const QRect wep = find(page, WepModeList).rect, pas = find(page, PassphraseEdit).rect;
     caption(c, wep, QStringLiteral("WEP"));
     aside(c, wep, QStringLiteral("Disabled, or 64, 128 or 256 bits. More bits give stronger protection."));
     rule(c, 280);
@@ -501,7 +502,7 @@ void keyPage(Canvas &c, const Page &page)
                         "key to join your network."));
     rule(c, 232);
 
-    const QRect key = find(page, "e_64key1").rect;
+    const QRect key = find(page, KeyEdit1).rect;
     caption(c, key, QStringLiteral("Key 1"));
     aside(c, key, QStringLiteral("Hexadecimal digits 0\u20139 and A\u2013F"));
     rule(c, 282);
@@ -543,7 +544,7 @@ void summaryPage(Canvas &c, const Page &page)
          QStringLiteral("Note down the new SSID and WEP key: your wireless stations need them to connect "
                         "again."));
 
-    const QRect oldIp = find(page, "l_ip").rect, newIp = find(page, "e_ip").rect;
+    const QRect oldIp = find(page, DeviceAddress).rect, newIp = find(page, AddressEdit).rect;
     const qreal oldLeft = oldIp.left() - kSlotMargin, newLeft = newIp.left() - kSlotMargin;
     const qreal newRight = newIp.right() + 1 + kSlotMargin;
     QFont head = sans(12, QFont::Bold);
@@ -552,10 +553,12 @@ void summaryPage(Canvas &c, const Page &page)
     c.text(QRectF(newLeft, 226, newRight - newLeft, 18), QStringLiteral("New Settings"), head, colour::navy);
     p.fillRect(QRectF(newLeft, 245, 40, 2), colour::accent);
 
-    const std::pair<const char *, const char *> rows[] = {
-        {"e_ip", "IP Address"}, {"e_ess", "SSID"}, {"e_ch", "Channel"}, {"e_wep", "WEP (Security)"}};
-    for (const auto &[name, text] : rows) {
-        const QRect r = find(page, name).rect;
+    const std::pair<ktr90::ControlId, const char *> rows[] = {{AddressEdit, "IP Address"},
+                                                              {SummaryEssid, "SSID"},
+                                                              {SummaryChannel, "Channel"},
+                                                              {SummaryWep, "WEP (Security)"}};
+    for (const auto &[id, text] : rows) {
+        const QRect r = find(page, id).rect;
         const QString s = QString::fromLatin1(text);
         c.text(QRectF(kLeft - 4, r.top() - 1, oldLeft - 8 - kLeft + 4, 17), s, sans(11), colour::textSoft,
                Qt::AlignRight | Qt::AlignVCenter);
@@ -614,20 +617,22 @@ QImage paintPage(const Page &page, QStringList &faults)
     using Painter = void (*)(Canvas &, const Page &);
     struct Entry
     {
-        const char *name;
+        std::string_view picture;
         int step;
         Painter paint;
     };
     static const Entry entries[] = {
-        {"welcome", -1, welcomePage}, {"step", 0, connectionPage}, {"no1", 1, listPage},
-        {"no2", 2, identityPage},     {"no3", 3, ipPage},          {"no4", 4, wepPage},
-        {"no5", 5, keyPage},          {"no6", 6, summaryPage},     {"exit1", 8, finalPage},
+        {picture::pageWelcome, -1, welcomePage}, {picture::pageConnection, 0, connectionPage},
+        {picture::pageList, 1, listPage},        {picture::pageIdentity, 2, identityPage},
+        {picture::pageAddressing, 3, ipPage},    {picture::pageWep, 4, wepPage},
+        {picture::pageKey, 5, keyPage},          {picture::pageSummary, 6, summaryPage},
+        {picture::pageFinal, 8, finalPage},
     };
     QImage img = newImage(kWidth, kHeight);
     for (const Entry &e : entries) {
-        if (qstrcmp(e.name, page.name) != 0)
+        if (e.picture != page.picture)
             continue;
-        Canvas c(img, QString::fromLatin1(page.name), faults);
+        Canvas c(img, latin1(page.picture), faults);
         paintFrame(c, e.step);
         paintSlots(c, page);
         e.paint(c, page);
@@ -761,7 +766,7 @@ void hourglassTile(QPainter &p, int phase)
 QImage notice(QStringList &faults)
 {
     QImage img = newImage(kNoticeOnWindow.width(), kNoticeOnWindow.height());
-    Canvas c(img, QStringLiteral("checklink"), faults);
+    Canvas c(img, latin1(picture::waitNotice), faults);
     QPainter &p = c.p();
     p.fillRect(img.rect(), colour::noticeGround);
     // a blue spine on the left, the frame around
@@ -805,7 +810,7 @@ QImage hourglassFrame(int phase)
 QImage errorDisplay(QStringList &faults)
 {
     QImage img = newImage(kErrorOnWindow.width(), kErrorOnWindow.height());
-    Canvas c(img, QStringLiteral("errormsg"), faults);
+    Canvas c(img, latin1(picture::errorDisplay), faults);
     QPainter &p = c.p();
     // Outside the card the picture repeats the page behind it (flat body colour, footer),
     // so the card seems to float over the page.
@@ -907,7 +912,7 @@ QImage errorDisplay(QStringList &faults)
 QImage banner(QStringList &faults)
 {
     QImage img = newImage(320, 60);
-    Canvas c(img, QStringLiteral("banner"), faults);
+    Canvas c(img, latin1(picture::dialogBanner), faults);
     QPainter &p = c.p();
     QLinearGradient g(0, 0, 320, 60);
     g.setColorAt(0, colour::headerBottom);
@@ -979,9 +984,9 @@ QStringList checkSlots(const QImage &page, const Page &layout)
                     ++count;
         if (count)
             bad << QStringLiteral("%1: %2 pixels inside the slot of %3 are not its ground")
-                       .arg(QLatin1String(layout.name))
+                       .arg(latin1(layout.picture))
                        .arg(count)
-                       .arg(QLatin1String(ctl.name));
+                       .arg(latin1(ktr90::controlSpec(ctl.id).name));
     }
     return bad;
 }
@@ -992,45 +997,41 @@ QMap<QString, QImage> paintAll(QStringList &faults)
     for (const Page &page : pages()) {
         QImage img = paintPage(page, faults);
         faults << checkSlots(img, page);
-        out.insert(QString::fromLatin1(page.name), img);
+        out.insert(latin1(page.picture), img);
     }
     const struct
     {
-        const char *face;
-        const char *label;
+        const ktr90::ButtonFace &face;
         Chevron chevron;
     } faces[] = {
-        {"b_setup", "Setup", Chevron::Right},    {"b_help", "User Guide", Chevron::None},
-        {"b_web", "Support Web", Chevron::None}, {"b_exit", "Exit", Chevron::None},
-        {"b_next", "Next", Chevron::Right},      {"b_yes", "Yes", Chevron::None},
-        {"b_no", "No", Chevron::None},           {"b_back", "Back", Chevron::Left},
+        {face::setup, Chevron::Right}, {face::help, Chevron::None},  {face::web, Chevron::None},
+        {face::exit, Chevron::None},   {face::next, Chevron::Right}, {face::yes, Chevron::None},
+        {face::no, Chevron::None},     {face::back, Chevron::Left},
     };
     for (const auto &f : faces) {
-        const QString face = QString::fromLatin1(f.face), label = QString::fromLatin1(f.label);
-        out.insert(face + QStringLiteral("_off"), buttonFace(label, false, f.chevron, faults));
-        out.insert(face + QStringLiteral("_on"), buttonFace(label, true, f.chevron, faults));
+        const QString words = latin1(f.face.words);
+        out.insert(latin1(f.face.plain), buttonFace(words, false, f.chevron, faults));
+        out.insert(latin1(f.face.lit), buttonFace(words, true, f.chevron, faults));
     }
     const QImage header = headerImage();
     const struct
     {
-        const char *face;
+        const ktr90::ButtonFace &face;
         QRect place;
         Glyph glyph;
-    } heads[] = {{"b_close", kCloseButton, Glyph::Cross}, {"b_min", kMinButton, Glyph::Bar}};
+    } heads[] = {{face::close, kCloseButton, Glyph::Cross}, {face::minimize, kMinButton, Glyph::Bar}};
     for (const auto &h : heads) {
-        const QString face = QString::fromLatin1(h.face);
-        out.insert(face + QStringLiteral("_off"), headerButton(header, h.place, h.glyph, Press::Off));
-        out.insert(face + QStringLiteral("_on"), headerButton(header, h.place, h.glyph, Press::On));
-        out.insert(face + QStringLiteral("_x"), headerButton(header, h.place, h.glyph, Press::Pressed));
+        out.insert(latin1(h.face.plain), headerButton(header, h.place, h.glyph, Press::Off));
+        out.insert(latin1(h.face.lit), headerButton(header, h.place, h.glyph, Press::On));
+        out.insert(latin1(h.face.pressed), headerButton(header, h.place, h.glyph, Press::Pressed));
     }
-    out.insert(QStringLiteral("checklink"), notice(faults));
-    out.insert(QStringLiteral("check01"), hourglassFrame(1));
-    out.insert(QStringLiteral("check02"), hourglassFrame(2));
-    out.insert(QStringLiteral("check03"), hourglassFrame(3));
-    out.insert(QStringLiteral("errormsg"), errorDisplay(faults));
-    out.insert(QStringLiteral("banner"), banner(faults));
-    out.insert(QStringLiteral("icon"), icon(32));
-    out.insert(QStringLiteral("icon256"), icon(256));
+    out.insert(latin1(picture::waitNotice), notice(faults));
+    for (int frame = 1; frame <= 3; ++frame)
+        out.insert(latin1(picture::hourglass[std::size_t(frame - 1)]), hourglassFrame(frame));
+    out.insert(latin1(picture::errorDisplay), errorDisplay(faults));
+    out.insert(latin1(picture::dialogBanner), banner(faults));
+    out.insert(latin1(picture::icon), icon(32));
+    out.insert(latin1(picture::iconLarge), icon(256));
     return out;
 }
 
@@ -1041,16 +1042,16 @@ namespace {
 void drawControl(QPainter &p, const Control &ctl, const QMap<QString, QImage> &pictures)
 {
     const QRectF r(ctl.rect);
-    const QString sample = QString::fromLatin1(ctl.sample);
+    const QString sample = latin1(ctl.sample);
     switch (ctl.kind) {
     case Kind::Button:
-        p.drawImage(r, pictures.value(sample + QStringLiteral("_off")));
+        p.drawImage(r, pictures.value(sample));
         return;
     case Kind::Radio:
         p.setPen(QPen(QColor(90, 100, 120), 1));
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(r.left() + 1.5, r.top() + 0.5, 11, 11));
-        if (qstrcmp(ctl.name, "ip_ip") == 0) {
+        if (ctl.id == StaticChoice) {
             p.setBrush(QColor(30, 30, 30));
             p.drawEllipse(QPointF(r.left() + 7, r.top() + 6), 2.5, 2.5);
         }
@@ -1090,8 +1091,8 @@ void drawControl(QPainter &p, const Control &ctl, const QMap<QString, QImage> &p
 
 void drawWindowButtons(QPainter &p, const QMap<QString, QImage> &pictures)
 {
-    p.drawImage(QRectF(kMinButton), pictures.value(QStringLiteral("b_min_off")));
-    p.drawImage(QRectF(kCloseButton), pictures.value(QStringLiteral("b_close_off")));
+    p.drawImage(QRectF(kMinButton), pictures.value(latin1(face::minimize.plain)));
+    p.drawImage(QRectF(kCloseButton), pictures.value(latin1(face::close.plain)));
 }
 
 QImage windowShot(const QImage &page)
@@ -1123,7 +1124,7 @@ QMap<QString, QImage> paintPreviews(const QMap<QString, QImage> &pictures)
 {
     QMap<QString, QImage> out;
     for (const Page &page : pages()) {
-        QImage shot = windowShot(pictures.value(QString::fromLatin1(page.name)));
+        QImage shot = windowShot(pictures.value(latin1(page.picture)));
         QPainter p(&shot);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         drawWindowButtons(p, pictures);
@@ -1132,20 +1133,20 @@ QMap<QString, QImage> paintPreviews(const QMap<QString, QImage> &pictures)
         // the summary shows the old values as disabled, grey labels
         p.end();
         roundCorners(shot);
-        out.insert(QStringLiteral("page_") + QString::fromLatin1(page.name), shot);
+        out.insert(latin1(page.picture), shot);
     }
 
     // the search wait over the connection page, with the first hourglass frame and the bar
     {
         const Page &step = pages()[1];
-        QImage shot = windowShot(pictures.value(QStringLiteral("step")));
+        QImage shot = windowShot(pictures.value(latin1(picture::pageConnection)));
         QPainter p(&shot);
         drawWindowButtons(p, pictures);
         for (const Control &ctl : step.controls)
             drawControl(p, ctl, pictures);
         p.drawImage(QRectF(kNoticeOnWindow.left(), kNoticeOnWindow.top(), 421, 124),
-                    pictures.value(QStringLiteral("checklink")));
-        p.drawImage(QPointF(106, 140), pictures.value(QStringLiteral("check02")));
+                    pictures.value(latin1(picture::waitNotice)));
+        p.drawImage(QPointF(106, 140), pictures.value(latin1(picture::hourglass[1])));
         const QRectF bar(230, 200, 211, 18);
         p.fillRect(bar, QColor(230, 230, 230));
         p.fillRect(QRectF(bar.left() + 1, bar.top() + 1, (bar.width() - 2) * 0.4, bar.height() - 2),
@@ -1156,13 +1157,13 @@ QMap<QString, QImage> paintPreviews(const QMap<QString, QImage> &pictures)
     }
     {
         const Page &step = pages()[1];
-        QImage shot = windowShot(pictures.value(QStringLiteral("step")));
+        QImage shot = windowShot(pictures.value(latin1(picture::pageConnection)));
         QPainter p(&shot);
-        p.drawImage(QPointF(kCloseButton.topLeft()), pictures.value(QStringLiteral("b_close_off")));
+        p.drawImage(QPointF(kCloseButton.topLeft()), pictures.value(latin1(face::close.plain)));
         for (const Control &ctl : step.controls)
             drawControl(p, ctl, pictures);
         p.drawImage(QRectF(kErrorOnWindow.left(), kErrorOnWindow.top(), 421, 429),
-                    pictures.value(QStringLiteral("errormsg")));
+                    pictures.value(latin1(picture::errorDisplay)));
         p.end();
         roundCorners(shot);
         out.insert(QStringLiteral("error"), shot);
@@ -1172,26 +1173,27 @@ QMap<QString, QImage> paintPreviews(const QMap<QString, QImage> &pictures)
         QImage sheet = newImage(560, 420);
         sheet.fill(QColor(236, 239, 244));
         QPainter p(&sheet);
-        const char *names[] = {"b_setup", "b_help", "b_web", "b_exit", "b_next", "b_yes", "b_no", "b_back"};
+        const ktr90::ButtonFace faces[] = {face::setup, face::help, face::web, face::exit,
+                                           face::next,  face::yes,  face::no,  face::back};
         for (int i = 0; i < 8; ++i) {
-            const QString n = QString::fromLatin1(names[i]);
-            p.drawImage(QPointF(10, 10 + i * 40), pictures.value(n + QStringLiteral("_off")));
-            p.drawImage(QPointF(140, 10 + i * 40), pictures.value(n + QStringLiteral("_on")));
+            p.drawImage(QPointF(10, 10 + i * 40), pictures.value(latin1(faces[i].plain)));
+            p.drawImage(QPointF(140, 10 + i * 40), pictures.value(latin1(faces[i].lit)));
         }
         const QImage header = headerImage();
         p.drawImage(QRectF(270, 10, 290, 118), header.copy(QRect(435, 0, 145, 59)));
         int x = 280;
-        for (const char *n : {"b_min_off", "b_min_on", "b_min_x", "b_close_off", "b_close_on", "b_close_x"}) {
-            p.drawImage(QRectF(x, 140, 44, 42), pictures.value(QString::fromLatin1(n)));
+        for (std::string_view n : {face::minimize.plain, face::minimize.lit, face::minimize.pressed, face::close.plain,
+                                   face::close.lit, face::close.pressed}) {
+            p.drawImage(QRectF(x, 140, 44, 42), pictures.value(latin1(n)));
             x += 46;
         }
-        p.drawImage(QPointF(270, 200), pictures.value(QStringLiteral("banner")));
-        p.drawImage(QPointF(270, 270), pictures.value(QStringLiteral("icon256")).scaled(128, 128));
-        p.drawImage(QPointF(410, 270), pictures.value(QStringLiteral("icon")));
-        p.drawImage(QRectF(410, 310, 64, 64), pictures.value(QStringLiteral("icon")));
+        p.drawImage(QPointF(270, 200), pictures.value(latin1(picture::dialogBanner)));
+        p.drawImage(QPointF(270, 270), pictures.value(latin1(picture::iconLarge)).scaled(128, 128));
+        p.drawImage(QPointF(410, 270), pictures.value(latin1(picture::icon)));
+        p.drawImage(QRectF(410, 310, 64, 64), pictures.value(latin1(picture::icon)));
         x = 10;
-        for (const char *n : {"check01", "check02", "check03"}) {
-            p.drawImage(QPointF(x, 330), pictures.value(QString::fromLatin1(n)));
+        for (std::string_view n : picture::hourglass) {
+            p.drawImage(QPointF(x, 330), pictures.value(latin1(n)));
             x += 86;
         }
         out.insert(QStringLiteral("faces"), sheet);

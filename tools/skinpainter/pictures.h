@@ -8,8 +8,8 @@
 
 namespace skin {
 
-// Draws every picture of kPictures; layout faults (clipped words, anything inside a slot)
-// are added to faults.
+// Draws every picture of the skin (ktr90::kSkinPictures); layout faults (clipped words,
+// anything inside a slot) are added to faults.
 QMap<QString, QImage> paintAll(QStringList &faults);
 
 // Pixels around each control of a page that are not its plain ground.

@@ -1,7 +1,9 @@
-// ktr90-skinready: writes the ready-to-draw form of a skin picture (see uikit/readypicture.h).
-//   ktr90-skinready INPUT OUTPUT
-// INPUT is any picture the toolkit reads (the skin's JPEG or PNG) named as in the window's
-// definition; the build runs this for every picture of the window's first frame.
+// ktr90-skinready: writes the ready-to-draw form of the pictures of the window's first
+// frame (see uikit/readypicture.h).
+//   ktr90-skinready SKIN_DIR OUTPUT_DIR
+// SKIN_DIR holds the skin's pictures (assets/skin). The first frame shows the pictures of the
+// controls the window's definition shows at start, and the window's icon; for each, OUTPUT_DIR
+// gets "<name>.px", and "ready.qrc" lists them all for the resource compiler.
 //
 // A picture that a control visible at start shows stretched is stored at that control's
 // size on a 96-ppi screen, scaled the way the control draws it: the first frame then copies
@@ -9,8 +11,9 @@
 
 #include "controlstable.h"
 #include "readypicture.h"
+#include "skinpictures.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,43 +22,51 @@
 #include <QtEndian>
 
 #include <cstdio>
-#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-// The size the picture is drawn at on the first frame, or an empty size when it is drawn
-// as it is.
-QSize shownSize(const QString &name)
+QString latin1(std::string_view text)
 {
-    const std::string picture = name.toStdString();
-    for (const ktr90::ControlSpec &control : ktr90::kControls) {
-        if (control.kind == ktr90::ControlKind::Image && (control.flags & ktr90::cf::Visible) &&
-            (control.flags & ktr90::cf::Stretch) && control.parent.empty() && control.picture == picture)
-            return {control.width, control.height};
-    }
-    return {};
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct FirstFramePicture
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ktr90-skinready INPUT OUTPUT\n");
-        return 2;
+    const ktr90::SkinPicture *picture;
+    QSize shown; // empty: drawn as it is
+};
+
+std::vector<FirstFramePicture> firstFramePictures()
+{
+    std::vector<FirstFramePicture> out;
+    for (const ktr90::ControlSpec &control : ktr90::kControls) {
+        if (control.kind != ktr90::ControlKind::Image || !(control.flags & ktr90::cf::Visible))
+            continue;
+        const QSize shown = (control.flags & ktr90::cf::Stretch) ? QSize(control.width, control.height) : QSize();
+        out.push_back({ktr90::findSkinPicture(control.picture), shown});
     }
-    const QString input = QString::fromLocal8Bit(argv[1]);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    const QImage decoded(input);
-    if (decoded.isNull()) {
-        std::fprintf(stderr, "ktr90-skinready: cannot read %s\n", argv[1]);
-        return 1;
+    out.push_back({ktr90::findSkinPicture(ktr90::picture::icon), QSize()});
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "ktr90-skinready: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return false;
     }
+    return true;
+}
+
+QByteArray readyForm(const QImage &decoded, QSize shown)
+{
     const bool alpha = decoded.hasAlphaChannel();
     const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage image = decoded.convertToFormat(format);
-    const QSize shown = shownSize(QFileInfo(input).completeBaseName());
     if (shown.isValid() && shown != image.size()) {
         QImage scaled(shown, format);
         scaled.fill(Qt::transparent);
@@ -74,11 +85,41 @@ int main(int argc, char **argv)
     bytes.append(reinterpret_cast<const char *>(size), sizeof size);
     for (int y = 0; y < image.height(); ++y)
         bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    return bytes;
+}
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        std::fprintf(stderr, "ktr90-skinready: cannot write %s: %s\n", argv[2], qPrintable(file.errorString()));
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ktr90-skinready SKIN_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    const QDir skin(QString::fromLocal8Bit(argv[1]));
+    const QDir output(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(output.path())) {
+        std::fprintf(stderr, "ktr90-skinready: cannot create %s\n", argv[2]);
         return 1;
     }
-    return 0;
+    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n    <qresource prefix=\"/skin\">\n";
+    for (const FirstFramePicture &entry : firstFramePictures()) {
+        if (!entry.picture) {
+            std::fprintf(stderr, "ktr90-skinready: the first frame shows a picture the skin does not list\n");
+            return 1;
+        }
+        const QString name = latin1(entry.picture->name);
+        const QString input = skin.filePath(name + latin1(ktr90::suffixOf(*entry.picture)));
+        const QImage decoded(input);
+        if (decoded.isNull()) {
+            std::fprintf(stderr, "ktr90-skinready: cannot read %s\n", qPrintable(input));
+            return 1;
+        }
+        if (!writeFile(output.filePath(name + QStringLiteral(".px")), readyForm(decoded, entry.shown)))
+            return 1;
+        qrc += "        <file>" + name.toLatin1() + ".px</file>\n";
+    }
+    qrc += "    </qresource>\n</RCC>\n";
+    return writeFile(output.filePath(QStringLiteral("ready.qrc")), qrc) ? 0 : 1;
 }

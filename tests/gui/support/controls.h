@@ -1,7 +1,7 @@
 #pragma once
 
-// Finding the main window's controls as a user names them: by the object name each has
-// in the controls table ("b_setup", "e_ip"), whatever the program calls them inside.
+// Finding the main window's controls: by the object name each has in the controls table
+// ("forwardButton", "addressEdit") or by its id there, whatever the program calls them inside.
 
 #include "controls.h"
 #include "devicesession.h"
@@ -23,7 +23,12 @@ template<typename T = QWidget> T *control(const QObject &window, const char *nam
     return found;
 }
 
-// The name of the face holder an image button shows ("b_next_off"), empty when none.
+template<typename T = QWidget> T *control(const QObject &window, ControlId id)
+{
+    return control<T>(window, controlSpec(id).name.data());
+}
+
+// The name of the face holder an image button shows ("nextFacePlain"), empty when none.
 inline QString faceOf(const SkinImage *button)
 {
     return button->face() ? button->face()->objectName() : QString();

@@ -91,8 +91,8 @@ WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adj
             ++passwordDialogs;
             password->onActivated();
             if (!passwords.isEmpty())
-                password->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(passwords.dequeue());
-            password->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+                password->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(passwords.dequeue());
+            password->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         } else if (qobject_cast<FirmwareNotice *>(dialog)) {
             ++notices;
         }
@@ -109,12 +109,12 @@ void WizardHarness::click(SkinImage *button)
 
 void WizardHarness::setup()
 {
-    click(control<SkinImage>(*form, "b_setup"));
+    click(control<SkinImage>(*form, ControlId::ForwardButton));
 }
 
 void WizardHarness::search(const QList<SimDevice> &devices)
 {
-    click(control<SkinImage>(*form, "b_setup"));
+    click(control<SkinImage>(*form, ControlId::ForwardButton));
     for (const SimDevice &device : devices)
         deliver(replyOf(device));
     finishWait();
@@ -123,7 +123,7 @@ void WizardHarness::search(const QList<SimDevice> &devices)
 int WizardHarness::finishWait()
 {
     int ticks = 0;
-    while (control<SkinTimer>(*form, "Timer")->isActive() && ticks < 20) {
+    while (form->controls().tickTimer->isActive() && ticks < 20) {
         form->wizard().onTick();
         ++ticks;
     }
@@ -145,7 +145,7 @@ QByteArray WizardHarness::replyOf(const SimDevice &device) const
 
 void WizardHarness::selectRow(int row)
 {
-    QListWidget *list = control<QListWidget>(*form, "ap_list");
+    QListWidget *list = control<QListWidget>(*form, ControlId::DeviceList);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
@@ -153,12 +153,12 @@ void WizardHarness::listToSummary(const QString &password)
 {
     if (!password.isNull())
         passwords.enqueue(password);
-    click(control<SkinImage>(*form, "b_setup")); // Yes
-    click(control<SkinImage>(*form, "b_setup")); // identity
-    click(control<SkinImage>(*form, "b_setup")); // IP
-    click(control<SkinImage>(*form, "b_setup")); // WEP
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // Yes
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // identity
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // IP
+    click(control<SkinImage>(*form, ControlId::ForwardButton)); // WEP
     if (step() == QLatin1String("6"))
-        click(control<SkinImage>(*form, "b_setup")); // key
+        click(control<SkinImage>(*form, ControlId::ForwardButton)); // key
 }
 
 QByteArray WizardHarness::lastSent() const

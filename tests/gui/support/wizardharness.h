@@ -83,7 +83,7 @@ public:
     // The record carried by the last apply request, deciphered where needed.
     std::optional<ParsedApply> lastApply() const;
 
-    bool errorShown() const { return !control<SkinImage>(*form, "errormsg")->isHidden(); }
+    bool errorShown() const { return !control<SkinImage>(*form, ControlId::ErrorDisplay)->isHidden(); }
     QStringList boxTexts() const;
 
 private:

@@ -1,0 +1,129 @@
+#include "weppagemodel.h"
+
+#include "hex.h"
+#include "wepkeys.h"
+
+#include <QByteArray>
+
+namespace ktr90 {
+
+namespace {
+
+const char *const kModeNames[kWepModeCount] = {"Disable", "64Bits", "128Bits", "256Bits"};
+
+bool isKeyDigit(QChar c)
+{
+    return c.unicode() < 0x80 && isHexDigit(char(c.unicode()));
+}
+
+} // namespace
+
+std::optional<WepMode> wepModeAt(int position)
+{
+    if (position < 0 || position >= kWepModeCount)
+        return std::nullopt;
+    return WepMode(position);
+}
+
+int positionOf(std::optional<WepMode> mode)
+{
+    return mode ? int(*mode) : -1;
+}
+
+QString wepModeText(WepMode mode)
+{
+    return QString::fromLatin1(kModeNames[int(mode)]);
+}
+
+QString summaryWepMode(std::optional<WepMode> mode, const QString &previous)
+{
+    return mode ? wepModeText(*mode) : previous;
+}
+
+int keyDigits(WepMode mode)
+{
+    switch (mode) {
+    case WepMode::Bits128:
+        return 26;
+    case WepMode::Bits256:
+        return 58;
+    case WepMode::Off:
+    case WepMode::Bits64:
+        break;
+    }
+    return 10;
+}
+
+void WepPageModel::pickMode(std::optional<WepMode> picked)
+{
+    if (!picked)
+        return;
+    mode = picked;
+    if (*picked == WepMode::Off) {
+        passphraseEnabled = false;
+        keyLength = keyDigits(WepMode::Off);
+        keys.fill(QString(keyLength, u'0'));
+        return;
+    }
+    passphrase.clear();
+    passphraseMasked = false;
+    passphraseEnabled = true;
+    keyLength = keyDigits(*picked);
+    for (QString &key : keys)
+        key.truncate(keyLength);
+}
+
+void WepPageModel::maskPassphraseOnEntry()
+{
+    passphraseMasked = passphrase == devicePassphrase;
+}
+
+std::optional<PageProblem> WepPageModel::checkPassphrase() const
+{
+    return checkLatin1(passphrase, PageField::Passphrase, QStringLiteral("Passphrase"));
+}
+
+void WepPageModel::makeKeys()
+{
+    if (!mode || *mode == WepMode::Off)
+        return;
+    // One octet per character, the 8-bit reading every station's generator uses;
+    // checkPassphrase has refused anything Latin-1 cannot hold.
+    const QByteArray octets = passphrase.toLatin1();
+    const auto texts = makeWepKeyTexts(int(*mode), std::string_view(octets.constData(), std::size_t(octets.size())));
+    if (!texts)
+        return;
+    keyLength = keyDigits(*mode);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = QString::fromStdString((*texts)[i]).toUpper();
+}
+
+AfterWepPage WepPageModel::leave()
+{
+    makeKeys();
+    keyHints = keys;
+    if (mode == WepMode::Off)
+        return AfterWepPage::Summary;
+    // Keys made from the passphrase the device already has are as secret as that
+    // passphrase; new or typed keys are the user's own and shown.
+    keysMasked = !passphrase.isEmpty() && passphrase == devicePassphrase;
+    if (keysMasked)
+        keyHints.fill(QString());
+    return AfterWepPage::KeyPage;
+}
+
+std::optional<PageProblem> WepPageModel::checkKeyPage()
+{
+    const QString key = keys[0].toUpper();
+    if (key.size() < keyLength)
+        return inputProblem(PageField::Key1, QStringLiteral("Wrong Wep-Key1 Length!"));
+    for (int i = 0; i < keyLength; ++i) {
+        if (!isKeyDigit(key.at(i)))
+            return inputProblem(PageField::Key1, QStringLiteral("Wrong Wep-Key1 Word!"));
+    }
+    // The apply sends what the field shows: upper case.
+    keys[0] = key;
+    return std::nullopt;
+}
+
+} // namespace ktr90

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pageproblem.h"
+#include "wepmode.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace ktr90 {
+
+// The mode list's entries, "Disable", "64Bits", "128Bits", "256Bits": entry i is WepMode(i).
+inline constexpr int kWepModeCount = 4;
+std::optional<WepMode> wepModeAt(int position);
+int positionOf(std::optional<WepMode> mode); // -1 for none
+// The mode's name in the list and on the summary page.
+QString wepModeText(WepMode mode);
+// The summary's mode; with none chosen the summary keeps the text it had (`previous`).
+QString summaryWepMode(std::optional<WepMode> mode, const QString &previous);
+// Hexadecimal digits of a key: 10, 26, 58. With WEP off the key fields hold 10 digits.
+int keyDigits(WepMode mode);
+
+using WepKeyFieldTexts = std::array<QString, 4>;
+
+// What the view does after the WEP page: the key page for a WEP mode (or none chosen),
+// straight to the summary with WEP off.
+enum class AfterWepPage { KeyPage, Summary };
+
+// The WEP page (mode and passphrase) and the key page (key 1 shown; keys 2 to 4 ride
+// along to the apply). Keys are hexadecimal texts, kept in upper case.
+struct WepPageModel
+{
+    std::optional<WepMode> mode; // nullopt: no entry of the list chosen
+    QString passphrase;
+    // The passphrase as the selected device reported it: it, and the keys made from it,
+    // are as secret as the device's settings and never shown in clear.
+    QString devicePassphrase;
+    bool passphraseEnabled = true;
+    bool passphraseMasked = false;
+    WepKeyFieldTexts keys;
+    WepKeyFieldTexts keyHints;
+    int keyLength = 10; // what each key field takes
+    bool keysMasked = true;
+
+    // A pick in the mode list, also of the mode already chosen. Off: the passphrase is
+    // disabled and the keys become ten zeros. A WEP mode: the passphrase is emptied,
+    // shown in clear and enabled, and the keys take the mode's length (a longer key is
+    // cut, as leaving the page rewrites them anyway). nullopt: nothing changes.
+    void pickMode(std::optional<WepMode> picked);
+
+    // Coming from the addressing page: the passphrase is masked while it is still the
+    // device's own.
+    void maskPassphraseOnEntry();
+
+    // The passphrase must fit Latin-1 before keys are made from it.
+    std::optional<PageProblem> checkPassphrase() const;
+
+    // A WEP mode: the four keys made from the passphrase, or zero keys when it is empty,
+    // at the mode's length. Off or none chosen: the keys stay as they are.
+    void makeKeys();
+
+    // Next on the WEP page: makes the keys, hints them with their texts, and when the key
+    // page follows masks them (and empties their hints) exactly when they were made from
+    // the device's own non-empty passphrase.
+    AfterWepPage leave();
+
+    // Next on the key page: key 1 must have the full length and hexadecimal digits only,
+    // either case; it passes in upper case. Keys 2 to 4 are never shown, so never checked.
+    std::optional<PageProblem> checkKeyPage();
+};
+
+} // namespace ktr90
