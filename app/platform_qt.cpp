@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -107,7 +106,7 @@ void QtPlatform::minimizeApplication()
     }
 }
 
-bool QtPlatform::readerKeyOpens(const QString &)
+bool QtPlatform::pdfViewerAvailable()
 {
     return mimeTypeHasHandler(QStringLiteral("application/pdf"),
                               QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation),
@@ -131,12 +130,6 @@ void QtPlatform::openDocument(const QString &path)
 void QtPlatform::openUrl(const QUrl &url)
 {
     QDesktopServices::openUrl(url);
-}
-
-void QtPlatform::launchHidden(const QString &program)
-{
-    // An argument list of its own, no shell: the path is never read as a command line.
-    QProcess::startDetached(program, {});
 }
 
 } // namespace ktr90

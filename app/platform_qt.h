@@ -21,15 +21,14 @@ public:
     // main), that is the factor the window must scale its 96-ppi design by itself.
     int pixelsPerInch() const override;
     void minimizeApplication() override;
-    // This desktop has no reader keys: every key stands for "an application is registered
-    // for PDF documents", so both keys give the same answer.
-    bool readerKeyOpens(const QString &key) override;
+    // An application registered for application/pdf in the freedesktop.org MIME
+    // associations of this user or the system.
+    bool pdfViewerAvailable() override;
     // The executable's own folder with a separator; symbolic links are resolved, so a
     // program started through /usr/bin finds the files kept beside the real executable.
     QString programFolder() const override;
     void openDocument(const QString &path) override;
     void openUrl(const QUrl &url) override;
-    void launchHidden(const QString &program) override;
 };
 
 } // namespace ktr90

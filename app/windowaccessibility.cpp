@@ -1,6 +1,7 @@
 #include "windowaccessibility.h"
 
 #include "accessibility.h"
+#include "accessibilityevents.h"
 #include "readypicture.h"
 #include "skinpictures.h"
 #include "windowcontrols.h"

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "devicesettings.h"
+#include "interfaceref.h"
 #include "messages.h"
 #include "record.h"
 #include "session.h"
@@ -33,17 +34,6 @@ class SteadyClock final : public MonotonicClock
 {
 public:
     std::int64_t nowMs() const override;
-};
-
-// The network interface a datagram arrived on, or one is to leave through: the system's
-// interface index (0 = not known, or: whichever interface the system picks) and its name
-// for display (empty when not known).
-struct InterfaceRef
-{
-    int index = 0;
-    std::string name;
-
-    bool known() const { return index != 0; }
 };
 
 // One listed device: the settings of its latest reply and where it was first heard.

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "devicesession.h"
+#include "interfaceref.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>

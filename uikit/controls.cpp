@@ -1,6 +1,7 @@
 #include "controls.h"
 
-#include "accessibility.h"
+#include "accessibilityevents.h"
+#include "buttonface.h"
 #include "readypicture.h"
 
 #include <QAbstractItemView>

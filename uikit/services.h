@@ -29,18 +29,14 @@ class DesktopServices
 {
 public:
     virtual ~DesktopServices() = default;
-    // Whether the reader key `key` ("Software\Adobe\Acrobat Reader", ...) can be opened,
-    // that is whether a reader for PDF documents is installed.
-    virtual bool readerKeyOpens(const QString &key) = 0;
+    // Whether the desktop has an application set up to show PDF documents.
+    virtual bool pdfViewerAvailable() = 0;
     // The folder holding the program's own file, normally ending in a separator.
     virtual QString programFolder() const = 0;
     // Opens a document with the desktop's default application; the outcome is not reported.
     virtual void openDocument(const QString &path) = 0;
     // Opens a web address in the desktop's browser; the outcome is not reported.
     virtual void openUrl(const QUrl &url) = 0;
-    // Starts a program without arguments and without waiting for it; a program that is
-    // missing or cannot run is silently not started.
-    virtual void launchHidden(const QString &program) = 0;
     // Minimises every window of the program.
     virtual void minimizeApplication() = 0;
 };

@@ -8,24 +8,16 @@
 
 namespace ktr90 {
 
-const QString HelpLinks::kFirstReaderKey = QStringLiteral("Software\\Adobe\\Acrobat Reader");
-const QString HelpLinks::kSecondReaderKey = QStringLiteral("Software\\Adobe\\Acrobat\\4.0");
 const QString HelpLinks::kUserGuide = QStringLiteral("Users Guide/ktr90v2.2_ug.pdf");
-const QString HelpLinks::kReaderInstaller = QStringLiteral("Acrobat/ar505enu.exe");
 const QString HelpLinks::kQuestionCaption = QStringLiteral("Information");
 const QString HelpLinks::kQuestionText =
-    QStringLiteral("\r\nThe user guide can only be viewed with Adobe Reader!\r\n\r\n"
-                   "        Do you want install Acrobat Reader 5.0.5?");
+    QStringLiteral("\nThe user guide can only be viewed with a PDF viewer, and none is set up on this computer.\n\n"
+                   "        Do you want to try to open it anyway?\n\n"
+                   "To install a PDF viewer on Debian: sudo apt install evince (or okular).");
 
 HelpLinks::HelpLinks(DesktopServices &desktop, MessageService &messages, QString supportAddress, QWidget *window)
     : m_desktop(desktop), m_messages(messages), m_supportAddress(std::move(supportAddress)), m_window(window)
 {
-}
-
-bool HelpLinks::pdfReaderInstalled()
-{
-    // The second key is only a fallback: it is not asked about once the first one opened.
-    return m_desktop.readerKeyOpens(kFirstReaderKey) || m_desktop.readerKeyOpens(kSecondReaderKey);
 }
 
 QString HelpLinks::userGuidePath() const
@@ -36,22 +28,12 @@ QString HelpLinks::userGuidePath() const
     return folder + kUserGuide;
 }
 
-QString HelpLinks::readerInstallerPath() const
-{
-    // Appended as it is: the program folder of a running program always ends in a separator.
-    return m_desktop.programFolder() + kReaderInstaller;
-}
-
 void HelpLinks::openUserGuide()
 {
-    if (pdfReaderInstalled()) {
-        m_desktop.openDocument(userGuidePath());
+    if (!m_desktop.pdfViewerAvailable() &&
+        !m_messages.question(m_window, kQuestionText, kQuestionCaption, MessageService::Icon::Warning))
         return;
-    }
-    if (!m_messages.question(m_window, kQuestionText, kQuestionCaption, MessageService::Icon::Warning))
-        return;
-    m_desktop.minimizeApplication();
-    m_desktop.launchHidden(readerInstallerPath());
+    m_desktop.openDocument(userGuidePath());
 }
 
 void HelpLinks::openSupportSite()

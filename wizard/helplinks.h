@@ -9,30 +9,27 @@ namespace ktr90 {
 class DesktopServices;
 class MessageService;
 
-// The welcome page's two side functions: the user guide kept beside the program (or, with
-// no PDF reader installed, the offer to run the reader installer kept beside it), and the
-// support web site.
+// The welcome page's two side functions: the user guide kept beside the program, opened in
+// the desktop's PDF viewer, and the support web site.
 class HelpLinks
 {
 public:
-    // Both reader keys that count as "a PDF reader is installed", tried in this order.
-    static const QString kFirstReaderKey;
-    static const QString kSecondReaderKey;
     // Relative to the program folder.
     static const QString kUserGuide;
-    static const QString kReaderInstaller;
     static const QString kQuestionCaption;
     static const QString kQuestionText;
 
     HelpLinks(DesktopServices &desktop, MessageService &messages, QString supportAddress, QWidget *window = nullptr);
 
-    bool pdfReaderInstalled();
+    // Opens the guide in the desktop's PDF viewer. With none set up, asks first whether to
+    // try all the same (the desktop may still find a program for it) and says how to get
+    // one. It never starts a program of its own: the reader installer that came with the
+    // program on other systems cannot run here.
     void openUserGuide();
     void openSupportSite();
 
-    // Where the guide and the installer are looked for.
+    // Where the guide is looked for.
     QString userGuidePath() const;
-    QString readerInstallerPath() const;
 
 private:
     DesktopServices &m_desktop;

@@ -42,17 +42,17 @@ WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService 
       m_session(random, m_clock, settings.sessionKeyConstant, settings.maxListedDevices),
       m_interfaces(&systemInterfaces)
 {
-    makeInterfacePlan();
 }
 
 void WizardFlow::setInterfaceSource(InterfaceSource source)
 {
     m_interfaces = std::move(source);
-    makeInterfacePlan();
 }
 
 void WizardFlow::makeInterfacePlan()
 {
+    // Made for each search from the interfaces of that moment: an adapter plugged in or
+    // brought up since the last one gets the request, one that has gone is not sent to.
     // The program checked the named interfaces at start and told the user of any it could
     // not use; one that has gone since then leaves the search on every interface.
     const QString broadcast = QString::fromStdString(m_settings.broadcastAddress);
@@ -336,6 +336,7 @@ void WizardFlow::startSearch()
     // A send that fails gets no box of its own: the wait ends in the error display. Why
     // it failed goes to the log for whoever looks into it.
     const auto request = m_session.startDiscovery(kTicks * kTickMs);
+    makeInterfacePlan();
     QString error;
     m_plan.sendSearch(m_port, request, error);
     if (!error.isEmpty())

@@ -33,10 +33,12 @@ public:
     WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
                RandomSource &random);
 
-    // Where the flow learns the system's network interfaces (tests give their own); the
-    // interface plan is made again from them.
+    // Where the flow learns the system's network interfaces (tests give their own): asked
+    // again for every search, whose interface plan is made from the answer, and for every
+    // apply, which checks that the device's interface is still there and up.
     using InterfaceSource = std::function<QList<NetworkInterfaceInfo>()>;
     void setInterfaceSource(InterfaceSource source);
+    // The latest search's.
     const InterfacePlan &interfacePlan() const { return m_plan; }
 
     WizardStep step() const { return m_step; }

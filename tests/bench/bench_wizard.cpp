@@ -9,9 +9,10 @@
 #include "config.h"
 #include "datagramportbase.h"
 #include "devicesettings.h"
+#include "doubles/coredoubles.h"
+#include "doubles/fakeservices.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "services.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -28,55 +29,13 @@ using namespace ktr90;
 
 namespace {
 
-class QuietPort : public DatagramPortBase
-{
-public:
-    bool open(const PortSettings &) override { return opened = true; }
-    bool send(std::span<const std::uint8_t>, int) override { return true; }
-    void close() override { opened = false; }
-    bool isOpen() const override { return opened; }
-    QString errorString() const override { return {}; }
-    bool opened = true;
-};
-
-class NoBoxes : public MessageService
-{
-public:
-    void message(QWidget *, const QString &, const QString &, Icon) override {}
-    bool question(QWidget *, const QString &, const QString &, Icon) override { return true; }
-    void runModal(QDialog *) override {}
-};
-
-class Ppi96 : public Platform
-{
-public:
-    int pixelsPerInch() const override { return 96; }
-    void minimizeApplication() override {}
-    bool readerKeyOpens(const QString &) override { return false; }
-    QString programFolder() const override { return {}; }
-    void openDocument(const QString &) override {}
-    void openUrl(const QUrl &) override {}
-    void launchHidden(const QString &) override {}
-};
-
-class FixedRandom : public RandomSource
-{
-public:
-    void fill(std::span<std::uint8_t> out) override
-    {
-        for (std::uint8_t &o : out)
-            o = static_cast<std::uint8_t>(next++ % 255);
-    }
-    unsigned next = 1;
-};
-
 // The window at step "1", its search started.
 struct Searching
 {
-    QuietPort port;
-    NoBoxes boxes;
-    Ppi96 platform;
-    FixedRandom random;
+    test::FakeDatagramPort port;
+    test::FakeMessageService boxes;
+    test::FakePlatform platform;
+    test::CountingRandom random;
     std::unique_ptr<MainWindow> form;
 
     Searching()

@@ -140,17 +140,18 @@ else
 fi
 
 # ---- the device's interface goes away between the search and the apply
-# set_awaiting_password ESSID NAME: `ktr90ctl set` for the device on segment 2, its output
-# in $TMP/NAME.out and .err; returns once the device has had the discovery and the tool
-# waits for the password, which `echo pw2 >&3` gives. The tool's pid is in CTL_PID.
+# set_awaiting_password ESSID NAME [OPTION...]: `ktr90ctl set` for the device on segment 2,
+# its output in $TMP/NAME.out and .err; returns once the device has had the discovery and
+# the tool waits for the password, which `echo pw2 >&3` gives. The tool's pid is in CTL_PID.
 set_awaiting_password() {
-    local fifo=$TMP/password.fifo before
+    local fifo=$TMP/password.fifo before essid=$1 name=$2
+    shift 2
     rm -f "$fifo"
     mkfifo "$fifo"
     exec 3<>"$fifo"
     before=$(grep -c "discovery" "$TMP/sim2.log" || true)
-    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid "$1" --password-stdin \
-        <"$fifo" >"$TMP/$2.out" 2>"$TMP/$2.err" &
+    timeout 20 ip netns exec "$NS_CTL" "$BIN/ktr90ctl" set --mac $MAC2 --essid "$essid" --password-stdin "$@" \
+        <"$fifo" >"$TMP/$name.out" 2>"$TMP/$name.err" &
     CTL_PID=$!
     for _ in $(seq 50); do
         [ "$(grep -c "discovery" "$TMP/sim2.log" || true)" -gt "$before" ] && break
@@ -213,5 +214,31 @@ done <<CASES
 a stray acknowledgement from another segment does not count|$NS_S1|1
 one from the device's own segment cannot be told from the device's|$NS_S2|0
 CASES
+
+# ---- each search chooses its interfaces anew
+# a1 is down when `set` starts; while the tool waits for the password, a1 comes up and b2
+# goes down. The search of --verify goes out of a1 too, and b2 is left out, not failed on.
+ip -n "$NS_CTL" link set a1 down
+set_awaiting_password replanned replanned --verify
+seg1_before=$(grep -c "discovery" "$TMP/sim1.log" || true)
+ip -n "$NS_CTL" link set a1 up
+ip -n "$NS_CTL" route replace default dev a1
+ip -n "$NS_CTL" link set b2 down
+echo pw2 >&3
+code=0
+wait "$CTL_PID" || code=$?
+exec 3>&-
+ip -n "$NS_CTL" link set b2 up
+if [ "$code" -eq 0 ] && grep -q "verified" "$TMP/replanned.out"; then
+    pass "set with --verify across the change of interfaces: exit 0, verified"
+else
+    fail "set across the change of interfaces: exit $code: $(cat "$TMP/replanned.out" "$TMP/replanned.err")"
+fi
+seg1_after=$(grep -c "discovery" "$TMP/sim1.log" || true)
+[ "$seg1_after" -eq $((seg1_before + 1)) ] &&
+    pass "the interface that came up after start got the verifying search" ||
+    fail "discoveries on segment 1: $seg1_before before, $seg1_after after: $(cat "$TMP/sim1.log")"
+grep -q "b2" "$TMP/replanned.err" && fail "the interface that went down was still sent to: $(cat "$TMP/replanned.err")" ||
+    pass "the interface that went down was left out of the verifying search"
 
 finish

@@ -1,15 +1,15 @@
 // The welcome page's User Guide and support web site buttons on the real window, with the
-// desktop faked: which reader keys are asked, what is opened or launched and in which
-// order, the question box, and which support addresses are opened at all. Then the parts
-// of the real desktop implementation that decide something: the PDF reader check over the
-// MIME associations and the question box as the desktop shows it.
+// desktop faked: with or without a PDF viewer, what is opened and in which order, the
+// question box, and which support addresses are opened at all. Then the parts of the real
+// desktop implementation that decide something: the PDF viewer check over the MIME
+// associations and the question box as the desktop shows it.
 
+#include "doubles/fakeservices.h"
 #include "helplinks.h"
 #include "mainwindow.h"
 #include "platform_qt.h"
 #include "qtmessageservice.h"
 #include "support/controls.h"
-#include "support/fakeservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,9 +26,6 @@ using namespace ktr90::test;
 
 namespace {
 
-const QString kFirst = QStringLiteral("Software\\Adobe\\Acrobat Reader");
-const QString kSecond = QStringLiteral("Software\\Adobe\\Acrobat\\4.0");
-
 struct Harness
 {
     explicit Harness(const QString &supportAddress = QStringLiteral("https://support.ktr90.example/"))
@@ -39,7 +36,7 @@ struct Harness
         form = std::make_unique<MainWindow>(socket, messages, platform, settings);
     }
 
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform;
     std::unique_ptr<MainWindow> form;
@@ -68,43 +65,36 @@ private slots:
     void webButton();
     void pdfHandlerFromMimeAssociations_data();
     void pdfHandlerFromMimeAssociations();
-    void questionShownWithLineBreaks();
+    void questionShownAsWritten();
 };
 
 void TestHelpLinks::helpButton_data()
 {
-    QTest::addColumn<QStringList>("keysPresent");
+    QTest::addColumn<bool>("pdfViewer");
     QTest::addColumn<bool>("answerYes");
-    QTest::addColumn<QStringList>("keysTried");
     QTest::addColumn<bool>("questionShown");
     QTest::addColumn<QStringList>("calls");
 
     const QString guide = QStringLiteral("openDocument /opt/ktr90/Users Guide/ktr90v2.2_ug.pdf");
-    QTest::newRow("first key: guide, second key not tried")
-        << QStringList{kFirst, kSecond} << true << QStringList{kFirst} << false << QStringList{guide};
-    QTest::newRow("second key only: guide")
-        << QStringList{kSecond} << true << QStringList{kFirst, kSecond} << false << QStringList{guide};
-    QTest::newRow("neither, No: nothing happens")
-        << QStringList{} << false << QStringList{kFirst, kSecond} << true << QStringList{};
-    QTest::newRow("neither, Yes: minimised, then the installer")
-        << QStringList{} << true << QStringList{kFirst, kSecond} << true
-        << QStringList{QStringLiteral("minimize"), QStringLiteral("launchHidden /opt/ktr90/Acrobat/ar505enu.exe")};
+    QTest::newRow("a PDF viewer: the guide opens, nothing asked") << true << false << false << QStringList{guide};
+    QTest::newRow("none, No: nothing happens") << false << false << true << QStringList{};
+    // Only the guide is handed to the desktop: nothing is minimised, no program is run.
+    QTest::newRow("none, Yes: the guide all the same") << false << true << true << QStringList{guide};
 }
 
 void TestHelpLinks::helpButton()
 {
-    QFETCH(QStringList, keysPresent);
+    QFETCH(bool, pdfViewer);
     QFETCH(bool, answerYes);
-    QFETCH(QStringList, keysTried);
     QFETCH(bool, questionShown);
     QFETCH(QStringList, calls);
 
     Harness h;
-    h.platform.readerKeys = keysPresent;
+    h.platform.pdfViewer = pdfViewer;
     h.messages.answers.enqueue(answerYes);
     emit control<SkinImage>(*h.form, "helpButton")->clicked();
 
-    QCOMPARE(h.platform.keysTried, keysTried);
+    QCOMPARE(h.platform.pdfViewerQueries, 1);
     QCOMPARE(h.messages.boxes.size(), questionShown ? 1 : 0);
     QCOMPARE(h.platform.calls, calls);
     // Neither outcome moves the wizard off the welcome page.
@@ -116,38 +106,29 @@ void TestHelpLinks::programFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("guide");
-    QTest::addColumn<QString>("installer");
     QTest::newRow("ends in a separator: none added") << "/usr/lib/ktr90/"
-                                                     << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
-                                                     << "/usr/lib/ktr90/Acrobat/ar505enu.exe";
-    QTest::newRow("no separator: one added before the guide only") << "/usr/lib/ktr90"
-                                                                   << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
-                                                                   << "/usr/lib/ktr90Acrobat/ar505enu.exe";
+                                                     << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf";
+    QTest::newRow("no separator: one added") << "/usr/lib/ktr90"
+                                             << "/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf";
     QTest::newRow("backslash counts as a separator") << "C:\\KTR90\\"
-                                                     << "C:\\KTR90\\Users Guide/ktr90v2.2_ug.pdf"
-                                                     << "C:\\KTR90\\Acrobat/ar505enu.exe";
+                                                     << "C:\\KTR90\\Users Guide/ktr90v2.2_ug.pdf";
     QTest::newRow("a folder with blanks") << "/home/ann/KTR90 Utility/"
-                                          << "/home/ann/KTR90 Utility/Users Guide/ktr90v2.2_ug.pdf"
-                                          << "/home/ann/KTR90 Utility/Acrobat/ar505enu.exe";
+                                          << "/home/ann/KTR90 Utility/Users Guide/ktr90v2.2_ug.pdf";
 }
 
 void TestHelpLinks::programFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, guide);
-    QFETCH(QString, installer);
 
-    Harness withReader;
-    withReader.platform.folder = folder;
-    withReader.platform.readerKeys = {kFirst};
-    emit control<SkinImage>(*withReader.form, "helpButton")->clicked();
-    QCOMPARE(withReader.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
-
-    Harness without;
-    without.platform.folder = folder;
-    without.messages.answers.enqueue(true);
-    emit control<SkinImage>(*without.form, "helpButton")->clicked();
-    QCOMPARE(without.platform.calls.value(1), QStringLiteral("launchHidden ") + installer);
+    for (const bool pdfViewer : {true, false}) {
+        Harness h;
+        h.platform.folder = folder;
+        h.platform.pdfViewer = pdfViewer;
+        h.messages.answers.enqueue(true);
+        emit control<SkinImage>(*h.form, "helpButton")->clicked();
+        QCOMPARE(h.platform.calls, QStringList{QStringLiteral("openDocument ") + guide});
+    }
 }
 
 void TestHelpLinks::questionBoxText()
@@ -158,8 +139,10 @@ void TestHelpLinks::questionBoxText()
     QCOMPARE(h.messages.boxes.size(), 1);
     const FakeMessageService::Box &box = h.messages.boxes.first();
     QCOMPARE(box.caption, QStringLiteral("Information"));
-    QCOMPARE(box.text, QStringLiteral("\r\nThe user guide can only be viewed with Adobe Reader!\r\n\r\n"
-                                      "        Do you want install Acrobat Reader 5.0.5?"));
+    QCOMPARE(box.text, QStringLiteral(
+                           "\nThe user guide can only be viewed with a PDF viewer, and none is set up on this computer."
+                           "\n\n        Do you want to try to open it anyway?\n\n"
+                           "To install a PDF viewer on Debian: sudo apt install evince (or okular)."));
     QCOMPARE(box.icon, MessageService::Icon::Warning);
     QVERIFY(box.question);
 }
@@ -258,21 +241,23 @@ void TestHelpLinks::pdfHandlerFromMimeAssociations()
     QCOMPARE(mimeTypeHasHandler(QStringLiteral("application/pdf"), {config}, {apps}), registered);
 }
 
-void TestHelpLinks::questionShownWithLineBreaks()
+void TestHelpLinks::questionShownAsWritten()
 {
     QtMessageService service;
     QString shown;
-    QTimer::singleShot(0, [&shown] {
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             qFatal("no message box is open");
         shown = box->text();
+        buttons = box->standardButtons();
         box->button(QMessageBox::No)->click();
     });
     QVERIFY(!service.question(nullptr, HelpLinks::kQuestionText, HelpLinks::kQuestionCaption,
                               MessageService::Icon::Warning));
-    QCOMPARE(shown, QStringLiteral("\nThe user guide can only be viewed with Adobe Reader!\n\n"
-                                   "        Do you want install Acrobat Reader 5.0.5?"));
+    QCOMPARE(shown, HelpLinks::kQuestionText);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 QTEST_MAIN(TestHelpLinks)

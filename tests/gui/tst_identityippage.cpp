@@ -1,6 +1,6 @@
+#include "doubles/fakeservices.h"
 #include "hint.h"
 #include "identityippage.h"
-#include "support/pagefakes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace ktr90;
-using ktr90::test::ScriptedMessages;
+using ktr90::test::FakeMessageService;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Pages
     QLineEdit *summaryDhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
     QRadioButton *staticChoice = new QRadioButton(&window);
     QRadioButton *dhcpChoice = new QRadioButton(&window);
-    ScriptedMessages messages;
+    FakeMessageService messages;
     IdentityIpPage page{essidEdit,    summaryEssid, addressEdit, maskEdit, gatewayEdit,
                         staticChoice, dhcpChoice,   messages,    &window};
 
@@ -355,7 +355,7 @@ void TestIdentityIpPage::focusMovesDuringABoxAreNotExits()
     p.maskEdit->setText("bad");
     p.gatewayEdit->setText("bad");
     // While the address box is open the focus wanders through the other bad fields.
-    p.messages.onBox = [&p, reason](const ScriptedMessages::Box &) {
+    p.messages.onBox = [&p, reason](const FakeMessageService::Box &) {
         p.maskEdit->setFocus(Qt::FocusReason(reason));
         p.gatewayEdit->setFocus(Qt::FocusReason(reason));
         QCoreApplication::processEvents();

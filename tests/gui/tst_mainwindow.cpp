@@ -3,12 +3,12 @@
 // shape, the start state, and the datagram port opened on activation.
 
 #include "controlstable.h"
+#include "doubles/fakeservices.h"
 #include "hint.h"
 #include "mainwindow.h"
 #include "readypicture.h"
 #include "screenplace.h"
 #include "support/controls.h"
-#include "support/fakeservices.h"
 #include "support/wizardharness.h"
 
 #include <QCursor>
@@ -49,7 +49,7 @@ struct Harness
         return c;
     }
 
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform;
     std::unique_ptr<MainWindow> form;

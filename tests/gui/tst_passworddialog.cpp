@@ -1,7 +1,7 @@
+#include "doubles/fakeservices.h"
 #include "passworddialog.h"
 #include "qtmessageservice.h"
 #include "support/artifacts.h"
-#include "support/pagefakes.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -14,7 +14,7 @@
 #include <QtTest/QtTest>
 
 using namespace ktr90;
-using ktr90::test::ScriptedMessages;
+using ktr90::test::FakeMessageService;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct Dialog
 // The dialog with boxes answered by the scripted message service.
 struct ScriptedDialog
 {
-    ScriptedMessages messages;
+    FakeMessageService messages;
     Dialog d{messages};
 };
 
@@ -208,7 +208,7 @@ void TestPasswordDialog::defaultPasswordComesFromSettings()
 {
     // The default password is a setting: whatever it holds is shown as typed, never as markup.
     const QString setting = QStringLiteral("<b>s3</b>cret");
-    ScriptedMessages messages;
+    FakeMessageService messages;
     Dialog d(messages, setting);
     d.open();
     QCOMPARE(d.label("defaultPasswordValue")->text(), setting);

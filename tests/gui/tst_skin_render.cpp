@@ -3,10 +3,10 @@
 // picture. A control off its slot is reported with the shift that would put it on white.
 // The keyboard focus mark on each button a page lets Tab reach, rendered and checked too.
 
+#include "doubles/fakeservices.h"
 #include "mainwindow.h"
 #include "screenplace.h"
 #include "support/controls.h"
-#include "support/fakeservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,7 +384,7 @@ void TestSkinRender::pages()
         QSKIP("the skin's pictures are not built in");
     const Page &page = ::pages()[size_t(index)];
 
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform(ppi);
     MainWindow form(socket, messages, platform, Settings{});
@@ -454,7 +454,7 @@ void TestSkinRender::focusMark()
     if (!skinPresent())
         QSKIP("the skin's pictures are not built in");
     const Page &page = ::pages()[size_t(index)];
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform(ppi);
     MainWindow form(socket, messages, platform, Settings{});

@@ -1,5 +1,5 @@
+#include "doubles/fakeservices.h"
 #include "hint.h"
-#include "support/pagefakes.h"
 #include "wepkeys.h"
 #include "weppage.h"
 
@@ -10,7 +10,7 @@
 #include <QtTest/QtTest>
 
 using namespace ktr90;
-using ktr90::test::ScriptedMessages;
+using ktr90::test::FakeMessageService;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Pages
     QString devicePassphrase;
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
-    ScriptedMessages messages;
+    FakeMessageService messages;
     WepPage page{wepModeList, passphraseEdit, [this](const QString &typed) { return typed == devicePassphrase; },
                  keys,        messages,       &window};
 

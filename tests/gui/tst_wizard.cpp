@@ -164,6 +164,7 @@ private slots:
     void searchOnInterfaces();
     void applyThroughGoneInterface_data();
     void applyThroughGoneInterface();
+    void searchFollowsAdaptersOfTheMoment();
     void portHeldAtSearch();
     void noOnSummaryThenNewSearch();
     void hourglassAcrossWaits();
@@ -982,7 +983,7 @@ QList<NetworkInterfaceInfo> twoAdapters()
             lan(3, "wlan1", "10.0.0.5", "10.0.0.255")};
 }
 
-std::vector<int> sentThrough(const FakeUdpSocket &socket)
+std::vector<int> sentThrough(const FakeDatagramPort &socket)
 {
     std::vector<int> out;
     for (const auto &sent : socket.sent)
@@ -1109,6 +1110,51 @@ void TestWizard::applyThroughGoneInterface()
     w.deliver("qvrack", 3);
     w.finishWait();
     QCOMPARE(w.step(), QString("8"));
+}
+
+// The interfaces are looked at again for every search: an adapter plugged in after the
+// program started gets the request, one unplugged since the last search is not sent to,
+// and a device heard on the new one is listed with its name and set through it.
+void TestWizard::searchFollowsAdaptersOfTheMoment()
+{
+    QList<NetworkInterfaceInfo> system = twoAdapters().mid(0, 2); // lo and eth0
+    WizardHarness w([](Settings &s) { s.broadcastAddress = "255.255.255.255"; });
+    MainWindow &f = w.f();
+    f.wizard().setInterfaceSource([&system] { return system; });
+    w.setup();
+    const auto search = [&] {
+        w.socket.sent.clear();
+        w.click(control<SkinImage>(f, "forwardButton"));
+        return sentThrough(w.socket);
+    };
+    const auto nobodyAnswered = [&] {
+        w.finishWait();
+        QVERIFY(w.errorShown());
+        w.click(control<SkinImage>(f, "errorDisplay"));
+        QCOMPARE(w.step(), QString("1"));
+    };
+
+    QCOMPARE(search(), std::vector<int>{2});
+    nobodyAnswered();
+
+    system.append(lan(4, "usb0", "172.16.0.5", "172.16.0.255"));
+    QCOMPARE(search(), (std::vector<int>{2, 4}));
+    nobodyAnswered();
+
+    system.removeAt(1); // eth0's adapter unplugged
+    QCOMPARE(search(), std::vector<int>{4});
+    w.deliver(w.replyOf(plainDevice()), 4);
+    w.finishWait();
+    QListWidget *list = control<QListWidget>(f, "deviceList");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(shownText(list->item(0)->toolTip()), QString("Heard on usb0"));
+
+    w.selectRow(0);
+    w.listToSummary();
+    QCOMPARE(w.step(), QString("7"));
+    w.socket.sent.clear();
+    w.click(control<SkinImage>(f, "forwardButton"));
+    QCOMPARE(sentThrough(w.socket), std::vector<int>{4});
 }
 
 // A port another program holds: Next says so, as activation did, and starts no search

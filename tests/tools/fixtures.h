@@ -3,24 +3,9 @@
 #include "messages.h"
 #include "simdevice.h"
 
-#include <cstdint>
-#include <span>
+#include <vector>
 
 namespace ktr90::testing {
-
-// Deterministic octets: a counter, so two draws differ and every run is the same.
-class CountingRandom final : public RandomSource
-{
-public:
-    void fill(std::span<std::uint8_t> out) override
-    {
-        for (auto &o : out)
-            o = static_cast<std::uint8_t>(m_next++ * 37 + 11);
-    }
-
-private:
-    unsigned m_next = 0;
-};
 
 // Two devices as a small lab has them: current firmware with a password and 128-bit WEP,
 // and an older one answering in clear, open, on DHCP.

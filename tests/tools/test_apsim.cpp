@@ -1,3 +1,4 @@
+#include "doubles/coredoubles.h"
 #include "fixtures.h"
 #include "ipv4text.h"
 #include "simulator.h"
@@ -9,7 +10,7 @@
 namespace ktr90::apsim {
 namespace {
 
-using ktr90::testing::CountingRandom;
+using ktr90::test::CountingRandom;
 using ktr90::testing::twoDevices;
 
 const SessionNonce kNonce = {0, 1, 2, 3, 4, 5, 6, 0};

@@ -1,4 +1,5 @@
 #include "ctllogic.h"
+#include "doubles/coredoubles.h"
 #include "fixtures.h"
 #include "hex.h"
 #include "simulator.h"
@@ -17,12 +18,6 @@ namespace {
 
 using ktr90::testing::decodeDevice;
 using ktr90::testing::twoDevices;
-
-class ManualClock final : public MonotonicClock
-{
-public:
-    std::int64_t nowMs() const override { return 0; }
-};
 
 std::optional<CommandLine> parse(std::vector<std::string> args, std::string &error)
 {
@@ -304,8 +299,8 @@ TEST(WepKeysTest, BitsAndPassphraseChecks)
 class CollectorTest : public ::testing::Test
 {
 protected:
-    ktr90::testing::CountingRandom random;
-    ManualClock clock;
+    test::CountingRandom random;
+    test::ManualClock clock;
     DeviceSession session{random, clock, kDefaultSessionKeyConstant};
     SessionNonce nonce{};
 

@@ -1,4 +1,5 @@
 #include "devicesession.h"
+#include "doubles/coredoubles.h"
 #include "record_samples.h"
 #include "wepkeys.h"
 
@@ -12,6 +13,8 @@ namespace ktr90 {
 namespace {
 
 using namespace samples;
+using test::CountingRandom;
+using test::ManualClock;
 
 const SessionNonce kSampleNonce = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0x00};
 
@@ -29,27 +32,6 @@ public:
 private:
     SessionNonce m_octets;
     std::size_t m_next = 0;
-};
-
-// Octets counting up, so two nonces differ.
-class CountingRandom final : public RandomSource
-{
-public:
-    void fill(std::span<std::uint8_t> out) override
-    {
-        for (auto &o : out)
-            o = static_cast<std::uint8_t>(m_next++ % 255);
-    }
-
-private:
-    unsigned m_next = 0;
-};
-
-class ManualClock final : public MonotonicClock
-{
-public:
-    std::int64_t nowMs() const override { return now; }
-    std::int64_t now = 1000;
 };
 
 MacAddress mac(const char *text)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 using namespace ktr90;
 using namespace ktr90::ctl;
@@ -131,6 +132,11 @@ struct Link
 {
     DatagramPort port;
     PortSettings portSettings;
+    // The interfaces named for the searches (none: every one that can carry a search),
+    // and where they were named, for messages.
+    std::vector<std::string> interfaceNames;
+    std::string namesSource;
+    // The latest search's; an apply goes by it too.
     InterfacePlan plan;
 
     // A wait closes the port (see runWait); each exchange opens it again.
@@ -138,6 +144,21 @@ struct Link
     {
         if (!port.open(portSettings))
             fail(ExitNoAck, port.errorString().toStdString());
+    }
+
+    // Chooses the interfaces of a search from those the system has now: one that came up
+    // since the last search (between the search of `set` and its --verify, say) gets the
+    // request too, one that went down is not sent to. nullopt and why when a named one
+    // cannot carry a search.
+    std::optional<std::string> planSearch()
+    {
+        QString error;
+        auto made = InterfacePlan::make(portSettings.remoteAddress, interfaceNames, systemInterfaces(),
+                                        QString::fromStdString(namesSource), error);
+        if (!made)
+            return error.toStdString();
+        plan = std::move(*made);
+        return std::nullopt;
     }
 };
 
@@ -179,6 +200,8 @@ void runWait(Link &link, DeviceSession &session, const std::function<bool(const 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
 void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
+    if (const auto problem = link.planSearch())
+        fail(ExitNoAck, *problem);
     link.reopen();
     QString error;
     const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
@@ -311,16 +334,17 @@ int main(int argc, char *argv[])
         fail(ExitUsage, error);
     Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
     applySharedOptions(*shared, settings);
+    // A named interface that cannot carry a search is a usage error here; each search
+    // chooses its interfaces again.
     QString planError;
-    auto plan =
-        InterfacePlan::make(QString::fromStdString(settings.broadcastAddress), settings.interfaces, systemInterfaces(),
-                            QString::fromStdString(interfaceListSource(*shared)), planError);
-    if (!plan)
+    if (!InterfacePlan::make(QString::fromStdString(settings.broadcastAddress), settings.interfaces, systemInterfaces(),
+                             QString::fromStdString(interfaceListSource(*shared)), planError))
         fail(ExitUsage, planError.toStdString());
 
     Link link;
     link.portSettings = devicePortSettings(settings);
-    link.plan = std::move(*plan);
+    link.interfaceNames = settings.interfaces;
+    link.namesSource = interfaceListSource(*shared);
     link.reopen();
 
     SystemRandom random;

@@ -172,10 +172,7 @@ std::optional<ParsedApply> WizardHarness::lastApply() const
 
 QStringList WizardHarness::boxTexts() const
 {
-    QStringList out;
-    for (const auto &box : messages.boxes)
-        out << box.text;
-    return out;
+    return messages.texts();
 }
 
 } // namespace ktr90::test

@@ -4,11 +4,12 @@
 // dialogs answered by script, a fixed random source and the wait timer's ticks called
 // directly. Devices are described by small records and answer through the fake port.
 
+#include "doubles/coredoubles.h"
+#include "doubles/fakeservices.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "record.h"
 #include "support/controls.h"
-#include "support/fakeservices.h"
 
 #include <QByteArray>
 #include <QQueue>
@@ -21,20 +22,6 @@
 #include <string>
 
 namespace ktr90::test {
-
-// Octets 1, 2, 3, ... so every nonce differs from the last and none holds 255.
-class CountingRandom : public RandomSource
-{
-public:
-    void fill(std::span<std::uint8_t> out) override
-    {
-        for (std::uint8_t &o : out)
-            o = next++;
-        if (next == 255)
-            next = 0;
-    }
-    std::uint8_t next = 1;
-};
 
 // A device as its settings record describes it.
 struct SimDevice
@@ -103,7 +90,7 @@ private:
     WizardHarness(int ppi, const std::function<void(Settings &)> &adjust);
 
 public:
-    FakeUdpSocket socket;
+    FakeDatagramPort socket;
     FakeMessageService messages;
     FakePlatform platform;
     CountingRandom random;

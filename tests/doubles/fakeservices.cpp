@@ -1,16 +1,18 @@
-#include "support/fakeservices.h"
+#include "fakeservices.h"
+
+#include <QtGlobal>
 
 namespace ktr90::test {
 
 void FakeMessageService::message(QWidget *, const QString &text, const QString &caption, Icon icon)
 {
-    boxes.append({text, caption, icon, false});
+    record({text, caption, icon, false});
 }
 
 bool FakeMessageService::question(QWidget *, const QString &text, const QString &caption, Icon icon)
 {
-    boxes.append({text, caption, icon, true});
-    return answers.isEmpty() ? true : answers.dequeue();
+    record({text, caption, icon, true});
+    return answers.isEmpty() ? unqueuedAnswer : answers.dequeue();
 }
 
 void FakeMessageService::runModal(QDialog *dialog)
@@ -20,7 +22,24 @@ void FakeMessageService::runModal(QDialog *dialog)
         onModal(dialog);
 }
 
-bool FakeUdpSocket::open(const PortSettings &portSettings)
+QStringList FakeMessageService::texts() const
+{
+    QStringList out;
+    for (const Box &box : boxes)
+        out << box.text;
+    return out;
+}
+
+void FakeMessageService::record(const Box &box)
+{
+    boxes << box;
+    if (boxes.size() > runawayLimit)
+        qFatal("more than %d boxes: a loop of boxes", runawayLimit);
+    if (onBox)
+        onBox(box);
+}
+
+bool FakeDatagramPort::open(const PortSettings &portSettings)
 {
     ++openCalls;
     settings = portSettings;
@@ -32,7 +51,7 @@ bool FakeUdpSocket::open(const PortSettings &portSettings)
     return true;
 }
 
-bool FakeUdpSocket::send(std::span<const std::uint8_t> octets, int interfaceIndex)
+bool FakeDatagramPort::send(std::span<const std::uint8_t> octets, int interfaceIndex)
 {
     if (!opened || failSend) {
         error = QStringLiteral("Network is unreachable");
@@ -43,7 +62,7 @@ bool FakeUdpSocket::send(std::span<const std::uint8_t> octets, int interfaceInde
     return true;
 }
 
-void FakeUdpSocket::close()
+void FakeDatagramPort::close()
 {
     ++closeCalls;
     opened = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+// Test doubles of the services the window and the pages are given: boxes and dialogs, the
+// desktop, the datagram port.
+
 #include "datagramportbase.h"
 #include "services.h"
 
@@ -18,7 +21,10 @@
 
 namespace ktr90::test {
 
-// Records every box and answers questions from a queue (Yes when the queue is empty).
+// Answers modal boxes and dialogs without opening any. Records each box; a question takes
+// its answer from `answers`, or `unqueuedAnswer` when none is queued. onBox runs while a
+// box is "open", so a test can act inside it (move the focus, as a real box would steal
+// it); runModal runs onModal with the dialog instead of a nested event loop.
 class FakeMessageService : public MessageService
 {
 public:
@@ -32,17 +38,26 @@ public:
 
     void message(QWidget *parent, const QString &text, const QString &caption, Icon icon) override;
     bool question(QWidget *parent, const QString &text, const QString &caption, Icon icon) override;
-    // Runs `onModal` (if set) with the dialog instead of a nested event loop.
     void runModal(QDialog *dialog) override;
+
+    // The boxes' texts in order.
+    QStringList texts() const;
 
     QList<Box> boxes;
     QQueue<bool> answers;
+    bool unqueuedAnswer = true;
+    std::function<void(const Box &)> onBox;
     std::function<void(QDialog *)> onModal;
     int modalRuns = 0;
+    // A loop of boxes would never end; more than this many fail the test loudly instead.
+    int runawayLimit = 100;
+
+private:
+    void record(const Box &box);
 };
 
-// A desktop with the reader keys the test names; it records what it was asked to open,
-// launch or minimise, in one list so the order shows.
+// A desktop with or without a PDF viewer, as the test says; it records what it was asked
+// to open or minimise, in one list so the order shows.
 class FakePlatform : public Platform
 {
 public:
@@ -53,27 +68,26 @@ public:
         ++minimizeCalls;
         calls << QStringLiteral("minimize");
     }
-    bool readerKeyOpens(const QString &key) override
+    bool pdfViewerAvailable() override
     {
-        keysTried << key;
-        return readerKeys.contains(key);
+        ++pdfViewerQueries;
+        return pdfViewer;
     }
     QString programFolder() const override { return folder; }
     void openDocument(const QString &path) override { calls << QStringLiteral("openDocument ") + path; }
     void openUrl(const QUrl &url) override { calls << QStringLiteral("openUrl ") + url.toString(); }
-    void launchHidden(const QString &program) override { calls << QStringLiteral("launchHidden ") + program; }
 
     int ppi;
     int minimizeCalls = 0;
-    QStringList readerKeys;
-    QStringList keysTried;
+    bool pdfViewer = false;
+    int pdfViewerQueries = 0;
     QString folder = QStringLiteral("/opt/ktr90/");
     QStringList calls;
 };
 
 // A datagram port that sends nothing anywhere: it records what would have gone out and
 // lets the test deliver datagrams.
-class FakeUdpSocket : public DatagramPortBase
+class FakeDatagramPort : public DatagramPortBase
 {
 public:
     bool open(const PortSettings &settings) override;
