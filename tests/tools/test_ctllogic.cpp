@@ -1,9 +1,14 @@
-#include "ctllogic.h"
+#include "commandline.h"
+#include "devicelisting.h"
 #include "doubles/coredoubles.h"
 #include "fixtures.h"
 #include "hex.h"
+#include "secretinput.h"
+#include "setcommand.h"
 #include "simulator.h"
+#include "usertext.h"
 #include "wepkeys.h"
+#include "wepkeyscommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,17 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
-#include "ctllogic.h"
+#include "commandline.h"
 #include "datagramport.h"
+#include "devicelisting.h"
 #include "devicesession.h"
 #include "hardening.h"
 #include "messages.h"
 #include "networkinterfaces.h"
+#include "secretinput.h"
+#include "setcommand.h"
 #include "terminal.h"
 #include "toolsettings.h"
+#include "usertext.h"
+#include "wepkeyscommand.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
