@@ -2,7 +2,6 @@
 
 #include "devicepresentation.h"
 #include "hint.h"
-#include "weppagemodel.h"
 
 #include <QValidator>
 
@@ -33,7 +32,7 @@ private:
     QString m_reported;
 };
 
-void showReportedValue(SkinEdit *edit, const QString &value)
+void allowReportedValue(SkinEdit *edit, const QString &value)
 {
     auto *validator =
         const_cast<ReportedValueValidator *>(dynamic_cast<const ReportedValueValidator *>(edit->validator()));
@@ -43,119 +42,109 @@ void showReportedValue(SkinEdit *edit, const QString &value)
     }
     validator->setReported(value);
     edit->setMaxLength(std::max(validator->typedLimit(), int(value.size())));
-    edit->setText(value);
+}
+
+void setText(SkinEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void setHintIfChanged(QWidget *control, const QString &hint)
+{
+    if (hintOf(control) != hint)
+        setHint(control, hint);
+}
+
+QLineEdit::EchoMode echoMode(bool masked)
+{
+    return masked ? QLineEdit::Password : QLineEdit::Normal;
+}
+
+void showChannels(SkinComboBox *list, const ChannelChoice &channel)
+{
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    if (shown != channel.entries) {
+        list->clear();
+        list->addItems(channel.entries);
+    }
+    if (list->placeholderText() != channel.placeholder)
+        list->setPlaceholderText(channel.placeholder);
+    const int index = channel.index ? int(*channel.index) : -1;
+    if (list->currentIndex() != index)
+        list->setCurrentIndex(index);
 }
 
 } // namespace
 
-void showDeviceDetails(WindowControls &c, const DecodedSettings &d)
+void showDeviceDetails(WindowControls &c, const DeviceDetails &details)
 {
-    const DeviceSettings &s = d.settings;
-    // Setting the address leaves the box as emptying it first would; laying out the empty
-    // box and then the address again was a good part of a reply's cost.
-    if (d.reached(Field::IpAddress)) {
-        const QString ip = addressText(s.ip);
-        c.addressEdit->setText(ip);
-        c.deviceAddress->setText(ip);
-    } else {
-        c.addressEdit->clear();
+    for (const auto &[label, text] :
+         {std::pair{c.deviceAddress, &details.address}, std::pair{c.deviceFirmware, &details.firmware},
+          std::pair{c.deviceMac, &details.mac}, std::pair{c.deviceDomain, &details.domain},
+          std::pair{c.deviceChannel, &details.channel}, std::pair{c.deviceEssid, &details.essid},
+          std::pair{c.deviceWep, &details.wep}}) {
+        if (*text && label->text() != **text)
+            label->setText(**text);
     }
-    if (d.reached(Field::SubnetMask))
-        c.maskEdit->setText(addressText(s.mask));
-    if (d.reached(Field::Gateway))
-        c.gatewayEdit->setText(addressText(s.gateway));
-    if (d.reached(Field::HostName))
-        showReportedValue(c.hostNameEdit, latin1Text(s.hostName));
-    if (d.reached(Field::FirmwareVersion))
-        c.deviceFirmware->setText(latin1Text(s.firmware));
-    if (d.reached(Field::MacAddress))
-        c.deviceMac->setText(macText(s.mac));
-
-    // The domain step empties the channel list before it reads the code, so a refused or
-    // cut record leaves no stale channels behind.
-    const DomainInfo *domain = d.reached(Field::Domain) ? s.knownDomain() : nullptr;
-    const QStringList channels = domain ? channelEntries(*domain) : QStringList();
-    // Refilling a list that already holds the domain's channels only costs time (a burst of
-    // replies from one region does it for every reply); unselecting leaves the same state.
-    const bool sameChannels =
-        domain && c.channelList->count() == channels.size() && c.channelList->itemText(0) == channels.front();
-    if (d.reachedDomainStep()) {
-        if (sameChannels)
-            c.channelList->setCurrentIndex(-1);
-        else
-            c.channelList->clear();
-    }
-    if (d.reached(Field::Domain)) {
-        c.deviceDomain->setText(domainCaption(s));
-        if (domain) {
-            if (!sameChannels)
-                c.channelList->addItems(channels);
-            c.channelList->setPlaceholderText(QString());
-        } else {
-            // A pick-only list has no text of its own; its placeholder shows while nothing
-            // is selected, which is always the case here.
-            c.channelList->setPlaceholderText(domainCaption(s));
-        }
-    }
-    if (d.reached(Field::Channel)) {
-        c.deviceChannel->setText(channelText(s));
-        const std::optional<std::size_t> index = s.channelIndex();
-        c.channelList->setCurrentIndex(index ? int(*index) : -1);
-    }
-    if (d.reached(Field::Essid)) {
-        const QString essid = latin1Text(s.essid);
-        showReportedValue(c.essidEdit, essid);
-        c.deviceEssid->setText(shortenedEssid(essid));
-        setHint(c.deviceEssid, essid);
-    }
-    if (d.reached(Field::Passphrase)) {
-        c.passphraseEdit->setText(latin1Text(s.passphrase));
-        // The WEP step sets every key; emptying them first would only cost time.
-        if (!d.reached(Field::WepEnabled)) {
-            for (SkinEdit *key : c.keyEdits)
-                key->clear();
-        }
-    }
-    if (d.reached(Field::WepEnabled)) {
-        c.deviceWep->setText(wepCaption(s));
-        // A state no mode names leaves the mode list, the passphrase box and the keys'
-        // length as they were.
-        const std::optional<WepMode> mode = s.wepMode();
-        if (mode) {
-            c.wepModeList->setCurrentIndex(int(*mode));
-            c.passphraseEdit->setEnabled(*mode != WepMode::Off);
-        }
-        const std::array<QString, 4> keys = keyTexts(s);
-        for (std::size_t i = 0; i < c.keyEdits.size(); ++i) {
-            SkinEdit *key = c.keyEdits[i];
-            if (mode)
-                key->setMaxLength(keyDigits(*mode));
-            key->setText(keys[i]);
-            if (keyHintsShown(s))
-                setHint(key, key->text());
-        }
-    }
-    // Checking from code counts as a click: the IP page's fields follow.
-    if (d.reached(Field::UseStaticIp) && s.dhcp())
-        (*s.dhcp() ? c.dhcpChoice : c.staticChoice)->setChecked(true);
+    if (details.essidHint)
+        setHintIfChanged(c.deviceEssid, *details.essidHint);
+    if (details.reportedHostName)
+        allowReportedValue(c.hostNameEdit, *details.reportedHostName);
+    if (details.reportedEssid)
+        allowReportedValue(c.essidEdit, *details.reportedEssid);
 }
 
-SettingsChoices enteredChoicesOf(const WindowControls &c)
+void showFields(WindowControls &c, const PageModels &pages)
 {
-    SettingsChoices choices;
-    choices.dhcp = c.dhcpChoice->isChecked();
-    choices.ip = c.addressEdit->text();
-    choices.mask = c.maskEdit->text();
-    choices.gateway = c.gatewayEdit->text();
-    choices.hostName = c.hostNameEdit->text();
-    choices.essid = c.essidEdit->text();
-    choices.passphrase = c.passphraseEdit->text();
-    if (c.channelList->currentIndex() >= 0)
-        choices.channelIndex = std::size_t(c.channelList->currentIndex());
-    choices.wepMode = wepModeAt(c.wepModeList->currentIndex());
-    for (std::size_t i = 0; i < c.keyEdits.size(); ++i)
-        choices.keys[i] = c.keyEdits[i]->text();
-    return choices;
+    const IdentityPageModel &identity = pages.identity;
+    setText(c.essidEdit, identity.essid);
+    setText(c.hostNameEdit, identity.hostName);
+    showChannels(c.channelList, pages.channel);
+
+    // Checking one of the two radio buttons unchecks the other; neither is checked until
+    // a device or the user says.
+    const AddressingPageModel &addressing = pages.addressing;
+    QRadioButton *chosen = addressing.dhcp ? c.dhcpChoice : c.staticChoice;
+    if (pages.addressingChosen && !chosen->isChecked())
+        chosen->setChecked(true);
+    for (const auto &[edit, field] :
+         {std::pair{c.addressEdit, AddressField::Address}, std::pair{c.maskEdit, AddressField::Mask},
+          std::pair{c.gatewayEdit, AddressField::Gateway}}) {
+        setText(edit, addressing.text(field));
+        edit->setEnabled(addressing.fieldsEnabled());
+    }
+
+    const WepPageModel &wep = pages.wep;
+    if (c.wepModeList->currentIndex() != positionOf(wep.mode))
+        c.wepModeList->setCurrentIndex(positionOf(wep.mode));
+    setText(c.passphraseEdit, wep.passphrase);
+    if (c.passphraseEdit->echoMode() != echoMode(wep.passphraseMasked))
+        c.passphraseEdit->setEchoMode(echoMode(wep.passphraseMasked));
+    // The field's own state, not the window's: a disabled window does not disable it.
+    if (c.passphraseEdit->testAttribute(Qt::WA_ForceDisabled) == wep.passphraseEnabled)
+        c.passphraseEdit->setEnabled(wep.passphraseEnabled);
+    for (std::size_t i = 0; i < c.keyEdits.size(); ++i) {
+        SkinEdit *key = c.keyEdits[i];
+        if (key->maxLength() != wep.keyLength)
+            key->setMaxLength(wep.keyLength);
+        setText(key, wep.keys[i]);
+        if (key->echoMode() != echoMode(wep.keysMasked))
+            key->setEchoMode(echoMode(wep.keysMasked));
+        setHintIfChanged(key, wep.keyHints[i]);
+    }
+
+    const SummaryTexts &summary = pages.summary;
+    if (summary.essid) {
+        setText(c.summaryEssid, *summary.essid);
+        setHintIfChanged(c.summaryEssid, summary.essidHint);
+    }
+    if (summary.channel)
+        setText(c.summaryChannel, *summary.channel);
+    if (summary.wepMode)
+        setText(c.summaryWep, *summary.wepMode);
 }
 
 } // namespace ktr90

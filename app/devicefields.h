@@ -1,15 +1,17 @@
 #pragma once
 
 #include "devicesettings.h"
-#include "settingschoices.h"
+#include "pagemodels.h"
 #include "windowcontrols.h"
 
 namespace ktr90 {
 
-// Shows a device's settings in the window's labels and fields, field by field in record
-// order, as far as decoding got.
-void showDeviceDetails(WindowControls &controls, const DecodedSettings &device);
-// What the user chose in the settings pages' fields and lists.
-SettingsChoices enteredChoicesOf(const WindowControls &controls);
+// The device as it reported itself, in the list page's labels; the host name and ESSID
+// boxes take the reported values whole even beyond their own limit.
+void showDeviceDetails(WindowControls &controls, const DeviceDetails &details);
+// The pages' models in the settings pages' fields, lists and the summary's new column.
+// Only what differs is set: setting a text or a limit again would move the cursor and end
+// undo.
+void showFields(WindowControls &controls, const PageModels &pages);
 
 } // namespace ktr90

@@ -2,6 +2,7 @@
 
 #include "controlstable.h"
 #include "datagramportbase.h"
+#include "desktopservices.h"
 #include "helplinks.h"
 #include "keyboardnavigation.h"
 #include "readypicture.h"
@@ -47,7 +48,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platform &platform, const Settings &settings,
                        RandomSource &random, QWidget *parent, Pages pages)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_platform(platform), m_settings(settings),
-      m_ppi(platform.pixelsPerInch()), m_messages(messages), m_port(port), m_view(this, m_controls, m_ppi)
+      m_ppi(platform.pixelsPerInch()), m_messages(messages), m_port(port),
+      m_view(new PageView(this, m_controls, messages, m_ppi))
 {
     registerSkinPictures();
     installFontSubstitutes();
@@ -64,11 +66,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
 
     buildControls(this, m_ppi, false);
     takeWelcomeControls(this, m_controls);
-    m_tickTimer.setInterval(WizardFlow::kTickMs);
-    m_controls.tickTimer = &m_tickTimer;
-    m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
-    m_helpLinks =
-        std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
+    m_flow = std::make_unique<WizardFlow>(*m_view, port, m_settings, random);
+    m_helpLinks = std::make_unique<HelpLinks>(m_platform, *m_view, QString::fromStdString(m_settings.supportAddress));
     wireHandlers();
     m_keyboard = new KeyboardNavigation(this, m_controls);
     new WindowAccessibility(this, m_controls);
@@ -98,21 +97,9 @@ void MainWindow::buildPages()
     m_pagesBuilt = true;
     buildControls(this, m_ppi, true);
     takePageControls(this, m_controls);
-    // The pages bind themselves to their fields' events (leaving an address field, the
-    // DHCP choice, a pick of the WEP mode).
-    m_view.createPages(m_messages, [this](const QString &typed) { return m_flow->isDevicesPassphrase(typed); });
+    // The fields' edits, the choices and the device list's entries go to the flow.
+    m_view->bindPages(*m_flow);
     m_keyboard->orderTabChain();
-    // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
-    // A click on the entry that was already current selects it again, as a click always
-    // did: its values are decoded anew (after Back from the identity page, the device's
-    // own values come back) and the firmware notice is shown for it again.
-    QListWidget *list = m_controls.deviceList;
-    connect(list, &QListWidget::currentRowChanged, this, [this] { m_flow->deviceSelected(); });
-    list->viewport()->installEventFilter(this);
-    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *item) {
-        if (list->row(item) == m_rowBeforePress)
-            m_flow->deviceSelected();
-    });
 }
 
 bool MainWindow::focusNextPrevChild(bool next)
@@ -121,15 +108,6 @@ bool MainWindow::focusNextPrevChild(bool next)
     // from a control being hidden: the chain is put in the order of the page first.
     m_keyboard->orderTabChain();
     return QWidget::focusNextPrevChild(next);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Before the list handles a press, which may move the current entry.
-    if (m_controls.deviceList && watched == m_controls.deviceList->viewport() &&
-        event->type() == QEvent::MouseButtonPress)
-        m_rowBeforePress = m_controls.deviceList->currentRow();
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::wireHandlers()
@@ -157,7 +135,6 @@ void MainWindow::wireHandlers()
         m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimize.plain);
     });
 
-    connect(c.tickTimer, &QTimer::timeout, this, [this] { m_flow->onTick(); });
     connect(&m_port, &DatagramPortBase::datagramReceived, this,
             [this](const QNetworkDatagram &datagram) { m_flow->onDatagram(datagram); });
     // The device list is bound when the pages are made; the address fields, the DHCP choice

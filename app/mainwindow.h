@@ -7,7 +7,6 @@
 #include "wizardflow.h"
 
 #include <QByteArray>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -69,7 +68,6 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -85,13 +83,10 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_pagesBuilt = false;
-    // The device list's current entry when the latest press on it began.
-    int m_rowBeforePress = -1;
     MessageService &m_messages;
     DatagramPortBase &m_port;
     WindowControls m_controls;
-    QTimer m_tickTimer;
-    PageView m_view;
+    PageView *m_view;
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;
     KeyboardNavigation *m_keyboard = nullptr;

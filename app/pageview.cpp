@@ -1,264 +1,224 @@
 #include "pageview.h"
 
 #include "devicefields.h"
-#include "identityippage.h"
+#include "firmwarenotice.h"
+#include "noticebox.h"
+#include "pagetable.h"
+#include "passworddialog.h"
 #include "screenplace.h"
-#include "weppage.h"
+#include "services.h"
+#include "wizardflow.h"
 
+#include <QApplication>
 #include <QButtonGroup>
-#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace ktr90 {
 
-void PageView::createPages(MessageService &messages, std::function<bool(const QString &)> isDevicesPassphrase)
+PageView::PageView(QWidget *window, WindowControls &controls, MessageService &messages, int ppi)
+    : QObject(window), m_window(window), c(controls), m_messages(messages), m_ppi(ppi)
 {
+}
+
+void PageView::bindPages(WizardFlow &flow)
+{
+    m_flow = &flow;
     // Qt's automatic exclusiveness takes in every radio button below the same parent, the
     // hidden ones in the panels too; the DHCP choice is a group of two of its own.
     auto *addressing = new QButtonGroup(m_window);
     addressing->addButton(c.staticChoice);
     addressing->addButton(c.dhcpChoice);
-    m_identityPage = new IdentityIpPage(c.essidEdit, c.summaryEssid, c.addressEdit, c.maskEdit, c.gatewayEdit,
-                                        c.staticChoice, c.dhcpChoice, messages, m_window);
-    m_identityPage->checkAddressOnLeaving(c.summaryDhcp);
-    m_identityPage->setHostNameField(c.hostNameEdit);
-    m_wepPage = new WepPage(c.wepModeList, c.passphraseEdit, std::move(isDevicesPassphrase),
-                            {c.keyEdits[0], c.keyEdits[1], c.keyEdits[2], c.keyEdits[3]}, messages, m_window);
-}
 
-void PageView::place(QWidget *control, int designLeft, int designTop, int offset)
-{
-    placeOnScreen(control, m_ppi, designLeft, designTop, offset);
-}
+    const auto report = [this](SkinEdit *edit, PageField field) {
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) {
+            if (!m_rendering)
+                m_flow->fieldEdited(field, text);
+        });
+    };
+    report(c.essidEdit, PageField::Essid);
+    report(c.hostNameEdit, PageField::HostName);
+    report(c.addressEdit, PageField::Address);
+    report(c.maskEdit, PageField::Mask);
+    report(c.gatewayEdit, PageField::Gateway);
+    report(c.passphraseEdit, PageField::Passphrase);
+    report(c.keyEdits[0], PageField::Key1);
+    connect(c.channelList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_rendering)
+            m_flow->channelChosen(index < 0 ? std::nullopt : std::optional(std::size_t(index)));
+    });
+    // Checking a radio button from code counts as a click, so react to the state change
+    // rather than to the click.
+    for (const auto &[choice, dhcp] : {std::pair{c.dhcpChoice, true}, std::pair{c.staticChoice, false}}) {
+        connect(choice, &QRadioButton::toggled, this, [this, dhcp](bool checked) {
+            if (checked && !m_rendering)
+                m_flow->dhcpChosen(dhcp);
+        });
+    }
+    // activated() comes with every pick, also of the current item, as the list closes.
+    connect(c.wepModeList, &QComboBox::activated, this, [this](int index) {
+        if (!m_rendering)
+            m_flow->wepModePicked(wepModeAt(index));
+    });
+    for (QWidget *field : {static_cast<QWidget *>(c.addressEdit), static_cast<QWidget *>(c.maskEdit),
+                           static_cast<QWidget *>(c.gatewayEdit), static_cast<QWidget *>(c.summaryDhcp)})
+        field->installEventFilter(this);
 
-void PageView::showIdentityControls(bool shown)
-{
-    for (QWidget *w : {static_cast<QWidget *>(c.essidEdit), static_cast<QWidget *>(c.channelList),
-                       static_cast<QWidget *>(c.hostNameEdit)})
-        w->setVisible(shown);
-}
-
-void PageView::showAddressControls(bool shown)
-{
-    for (QWidget *w : {static_cast<QWidget *>(c.addressEdit), static_cast<QWidget *>(c.maskEdit),
-                       static_cast<QWidget *>(c.gatewayEdit), static_cast<QWidget *>(c.dhcpChoice),
-                       static_cast<QWidget *>(c.staticChoice)})
-        w->setVisible(shown);
-}
-
-void PageView::showListLabels(bool shown)
-{
-    for (QWidget *w :
-         {c.deviceDomain, c.deviceFirmware, c.deviceMac, c.deviceAddress, c.deviceEssid, c.deviceChannel, c.deviceWep})
-        w->setVisible(shown);
-}
-
-void PageView::showWepFields(bool shown)
-{
-    c.wepModeList->setVisible(shown);
-    c.passphraseEdit->setVisible(shown);
+    // Any change of the current entry (a click, the arrow keys, a drag) chooses that device.
+    // A click on the entry that was already current chooses it again, as a click always
+    // did: its values are decoded anew (after Back from the identity page, the device's
+    // own values come back) and the firmware notice is shown for it again.
+    QListWidget *list = c.deviceList;
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_rendering)
+            m_flow->deviceChosen(row);
+    });
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *item) {
+        if (list->row(item) == m_rowBeforePress)
+            m_flow->deviceChosen(m_rowBeforePress);
+    });
 }
 
 // ---- pages ---------------------------------------------------------------------------
 
-void PageView::showConnectionPage()
+void PageView::showPage(WizardStep step, const PageModels &pages)
 {
-    c.page->setPictureFrom(c.pages.connection);
-    c.helpButton->hide();
-    c.webButton->hide();
-    c.forwardButton->setPictureFrom(c.faces.nextPicture);
-    c.forwardButton->rememberFace(c.faces.next.plain);
-    placeTopOnScreen(c.forwardButton, m_ppi, 299);
+    const QScopedValueRollback rendering(m_rendering, true);
+    const WizardStep from = std::exchange(m_shown, step);
+    m_pages = &pages;
+    if (pages.deviceShown) {
+        ktr90::showDeviceDetails(c, pages.details);
+        ktr90::showFields(c, pages);
+    }
+    if (from != step)
+        changePage(from, step, pages);
 }
 
-void PageView::showListPage()
+QWidget *PageView::control(ControlId id) const
 {
-    c.progressBar->hide();
-    c.waitNotice->hide();
-    c.page->setPictureFrom(c.pages.deviceList);
-    c.forwardButton->setFace(c.faces.yes.plain);
-    c.forwardButton->show();
-    c.exitButton->setFace(c.faces.no.plain);
-    c.exitButton->show();
-    c.exitButton->setEnabled(true);
-    c.backButton->hide();
-    c.deviceList->show();
-    c.forwardButton->setEnabled(true);
-    showListLabels(true);
-    showIdentityControls(false);
+    return qobject_cast<QWidget *>(findControl(m_window, id));
 }
 
-void PageView::showIdentityPage(WizardStep from)
+bool PageView::shows(const PageControl &row, const PageModels &pages) const
 {
-    c.page->setPictureFrom(c.pages.identity);
-    if (from == WizardStep::Addressing) {
-        showIdentityControls(true);
-        showAddressControls(false);
-        m_identityPage->applyDhcpEnabling();
+    if (m_errorShown && row.aboveErrorDisplay)
+        return false;
+    const bool deviceStatic = pages.deviceAddressing == DeviceAddressing::Static;
+    switch (row.when) {
+    case ShownWhen::Always:
+        return true;
+    case ShownWhen::DeviceStatic:
+        return deviceStatic;
+    case ShownWhen::DeviceNotStatic:
+        return !deviceStatic;
+    case ShownWhen::StaticChosen:
+        return !pages.addressing.dhcp;
+    case ShownWhen::DhcpChosen:
+        return pages.addressing.dhcp;
+    }
+    return false;
+}
+
+void PageView::showPageControls(const PageModels &pages)
+{
+    const PageRow &row = pageRow(m_shown);
+    std::vector<QWidget *> shown;
+    for (const PageControl &entry : row.controls) {
+        if (shows(entry, pages))
+            shown.push_back(control(entry.id));
+    }
+    // The old page's controls go first, then the new page's come: the focus of a control
+    // that goes moves on to a button, never into a field of the new page.
+    for (ControlId id : pageManagedControls()) {
+        QWidget *w = control(id);
+        if (std::find(shown.begin(), shown.end(), w) == shown.end())
+            w->hide();
+    }
+    for (QWidget *w : shown)
+        w->show();
+}
+
+void PageView::setFace(SkinImage *button, std::optional<ControlId> holderId)
+{
+    if (!holderId)
         return;
+    const auto *holder = qobject_cast<const SkinImage *>(control(*holderId));
+    // A button lit under the pointer keeps its lit face.
+    const auto &f = c.faces;
+    for (const FacePair &pair : {f.setup, f.next, f.yes, f.no, f.back, f.help, f.web, f.exit, f.close, f.minimize}) {
+        if (pair.plain == holder && button->face() == pair.lit)
+            return;
     }
-    c.exitButton->hide();
-    c.forwardButton->setFace(c.faces.next.plain);
-    c.backButton->setFace(c.faces.back.plain);
-    c.backButton->show();
-    showListLabels(false);
-    showIdentityControls(true);
-    c.deviceList->hide();
+    if (button->face() != holder)
+        button->setFace(holder);
 }
 
-void PageView::showAddressingPage(WizardStep from)
+void PageView::place(std::span<const PagePlace> places)
 {
-    c.page->setPictureFrom(c.pages.addressing);
-    showAddressControls(true);
-    if (from == WizardStep::Wep) {
-        showWepFields(false);
-        return;
+    for (const PagePlace &p : places)
+        placeOnScreen(control(p.id), m_ppi, p.left, p.top, p.offset);
+}
+
+void PageView::changePage(WizardStep from, WizardStep to, const PageModels &pages)
+{
+    const PageRow &row = pageRow(to);
+    if (row.picture)
+        c.page->setPictureFrom(qobject_cast<const SkinImage *>(control(*row.picture)));
+    if (from == WizardStep::Summary)
+        leaveSummaryPage();
+    showPageControls(pages);
+    setFace(c.forwardButton, row.faces.forward);
+    setFace(c.backButton, row.faces.back);
+    setFace(c.exitButton, row.faces.exit);
+
+    switch (to) {
+    case WizardStep::Connection:
+        placeTopOnScreen(c.forwardButton, m_ppi, kForwardTopFromConnection);
+        break;
+    case WizardStep::DeviceList:
+        c.exitButton->setEnabled(true);
+        c.forwardButton->setEnabled(true);
+        break;
+    case WizardStep::Keys:
+        // The field is narrower than a long key: show the key from its start.
+        c.keyEdits[0]->setCursorPosition(0);
+        break;
+    case WizardStep::Summary:
+        showSummaryPage(from == WizardStep::Wep);
+        break;
+    case WizardStep::Final:
+        for (SkinImage *button : {c.minimizeButton, c.closeButton, c.exitButton})
+            button->setEnabled(true);
+        break;
+    default:
+        break;
     }
-    m_identityPage->applyDhcpEnabling();
-    showIdentityControls(false);
 }
 
-void PageView::showWepPage(WizardStep from)
+void PageView::showSummaryPage(bool fromWepPage)
 {
-    showWepFields(true);
-    if (from == WizardStep::Addressing) {
-        showAddressControls(false);
-        m_wepPage->maskPassphraseOnEntry();
-    }
-    c.page->setPictureFrom(c.pages.wep);
-}
-
-void PageView::hideWepPage()
-{
-    showWepFields(false);
-}
-
-void PageView::showKeyPage()
-{
-    c.keyEdits[0]->show();
-    // The field is narrower than a long key: show the key from its start.
-    c.keyEdits[0]->setCursorPosition(0);
-    c.page->setPictureFrom(c.pages.keys);
-}
-
-void PageView::hideKeyPage()
-{
-    for (SkinEdit *key : c.keyEdits)
-        key->hide();
-}
-
-void PageView::showSummaryPage(DeviceAddressing device, bool fromWepPage)
-{
-    c.page->setPictureFrom(c.pages.summary);
-
-    // Old column: what the device has now, drawn grey.
-    if (device == DeviceAddressing::Static) {
-        c.deviceAddress->show();
-        c.deviceAddress->setEnabled(false);
-        place(c.deviceAddress, 128, 257, 0);
-    } else {
-        c.deviceDhcp->show();
-        c.deviceDhcp->setEnabled(false);
-    }
-    const std::pair<SkinLabel *, int> old[] = {{c.deviceEssid, 273}, {c.deviceChannel, 290}, {c.deviceWep, 307}};
-    for (const auto &[label, top] : old) {
-        label->show();
+    // The device's values are drawn grey beside the new ones; the new address is shown,
+    // not edited.
+    for (SkinLabel *label : {c.deviceAddress, c.deviceEssid, c.deviceChannel, c.deviceWep})
         label->setEnabled(false);
-        place(label, 128, top, 0);
-    }
-
-    // New column.
-    if (c.dhcpChoice->isChecked()) {
-        c.summaryDhcp->show();
-    } else {
-        c.addressEdit->show();
-        c.addressEdit->setReadOnly(true);
-        c.addressEdit->setCursor(Qt::ArrowCursor);
-        c.addressEdit->setEnabled(true);
-        place(c.addressEdit, 336, fromWepPage ? 258 : 257, 6);
-    }
-    c.summaryEssid->show();
-    c.summaryWep->setText(m_wepPage->summaryText(c.summaryWep->text()));
-    c.summaryWep->show();
-    // The channel as the record will carry it: the selected entry's channel number.
-    if (c.channelList->currentIndex() >= 0)
-        c.summaryChannel->setText(c.channelList->currentText());
-    c.summaryChannel->show();
-
-    c.forwardButton->setFace(c.faces.yes.plain);
-    c.backButton->setFace(c.faces.no.plain);
+    c.addressEdit->setReadOnly(true);
+    c.addressEdit->setCursor(Qt::ArrowCursor);
+    place(summaryPlaces(fromWepPage));
 }
 
-void PageView::leaveSummaryPage(DeviceAddressing device)
+void PageView::leaveSummaryPage()
 {
-    c.page->setPictureFrom(c.pages.connection);
-
-    // Old column back to the list page's places.
-    if (device == DeviceAddressing::Static) {
-        c.deviceAddress->hide();
-        place(c.deviceAddress, 314, 302, 6);
-        c.deviceAddress->setEnabled(true);
-    } else {
-        c.deviceDhcp->hide();
-    }
-    const std::pair<SkinLabel *, int> old[] = {{c.deviceEssid, 316}, {c.deviceChannel, 335}, {c.deviceWep, 352}};
-    for (const auto &[label, top] : old) {
-        label->hide();
-        place(label, 314, top, 6);
+    for (SkinLabel *label : {c.deviceAddress, c.deviceEssid, c.deviceChannel, c.deviceWep})
         label->setEnabled(true);
-    }
-
-    if (c.dhcpChoice->isChecked()) {
-        c.summaryDhcp->hide();
-    } else {
-        c.addressEdit->hide();
-        c.addressEdit->setReadOnly(false);
-        c.addressEdit->unsetCursor();
-        place(c.addressEdit, 89, 269, 6);
-    }
-    for (SkinEdit *e : {c.summaryEssid, c.summaryChannel, c.summaryWep})
-        e->hide();
-
-    c.forwardButton->setFace(c.faces.next.plain);
-    c.exitButton->setFace(c.faces.exit.plain);
-    c.exitButton->show();
-    c.backButton->hide();
-}
-
-void PageView::showSummaryColumns(DeviceAddressing device)
-{
-    (c.dhcpChoice->isChecked() ? static_cast<QWidget *>(c.summaryDhcp) : c.addressEdit)->show();
-    (device == DeviceAddressing::Static ? static_cast<QWidget *>(c.deviceAddress) : c.deviceDhcp)->show();
-    for (SkinEdit *e : {c.summaryEssid, c.summaryChannel, c.summaryWep})
-        e->show();
-}
-
-void PageView::hideSummaryNewColumn()
-{
-    // The new column lies above the error picture; the old column's labels stay beneath it.
-    for (QWidget *w : {static_cast<QWidget *>(c.deviceDhcp), static_cast<QWidget *>(c.addressEdit),
-                       static_cast<QWidget *>(c.summaryDhcp), static_cast<QWidget *>(c.summaryEssid),
-                       static_cast<QWidget *>(c.summaryChannel), static_cast<QWidget *>(c.summaryWep)})
-        w->hide();
-}
-
-void PageView::showFinalPage()
-{
-    c.page->setPictureFrom(c.pages.final);
-    hideWaitNotice();
-    for (QWidget *w : {static_cast<QWidget *>(c.deviceAddress), static_cast<QWidget *>(c.deviceEssid),
-                       static_cast<QWidget *>(c.deviceChannel), static_cast<QWidget *>(c.deviceWep),
-                       static_cast<QWidget *>(c.deviceDhcp), static_cast<QWidget *>(c.summaryDhcp),
-                       static_cast<QWidget *>(c.addressEdit), static_cast<QWidget *>(c.summaryEssid),
-                       static_cast<QWidget *>(c.summaryChannel), static_cast<QWidget *>(c.summaryWep)})
-        w->hide();
-    c.minimizeButton->setEnabled(true);
-    c.closeButton->setEnabled(true);
-    c.exitButton->setFace(c.faces.exit.plain);
-    c.exitButton->setEnabled(true);
-    c.exitButton->show();
-    c.backButton->hide();
-    c.forwardButton->hide();
+    c.addressEdit->setReadOnly(false);
+    c.addressEdit->unsetCursor();
+    place(placesAfterSummary());
 }
 
 void PageView::setButtonsEnabled(unsigned buttons, bool enabled)
@@ -276,68 +236,35 @@ void PageView::setButtonsEnabled(unsigned buttons, bool enabled)
 
 // ---- the wait ------------------------------------------------------------------------
 
-void PageView::showWaitNotice()
+void PageView::showWait(const WaitDisplay &wait)
 {
-    c.waitNotice->show();
-    // Once, so the notice is on screen before the request goes out; datagrams pending
-    // now are handled too, before a new search empties the list.
-    QCoreApplication::processEvents();
-    c.progressBar->setValue(0);
-    c.progressBar->show();
-}
-
-void PageView::advanceProgress(int step)
-{
-    c.progressBar->setValue(c.progressBar->value() + step);
-}
-
-void PageView::showHourglass(HourglassPhase phase)
-{
+    const bool appearing = wait.shown && c.waitNotice->isHidden();
+    c.waitNotice->setVisible(wait.shown);
+    if (c.progressBar->value() != wait.progress)
+        c.progressBar->setValue(wait.progress);
+    c.progressBar->setVisible(wait.shown);
     for (std::size_t i = 0; i < c.hourglass.size(); ++i)
-        c.hourglass[i]->setVisible(std::size_t(phase) == i + 1);
+        c.hourglass[i]->setVisible(std::size_t(wait.hourglass) == i + 1);
+    // Painted now, so the notice is on screen before the request goes out; nothing else
+    // runs meanwhile.
+    if (appearing && c.waitNotice->isVisible())
+        c.waitNotice->repaint();
 }
 
-void PageView::hideWaitNotice()
+void PageView::showErrorDisplay(bool shown)
 {
-    showHourglass(HourglassPhase::Clear);
-    c.progressBar->hide();
-    c.waitNotice->hide();
-}
-
-void PageView::startTicking()
-{
-    c.tickTimer->start();
-}
-
-void PageView::stopTicking()
-{
-    c.tickTimer->stop();
-}
-
-void PageView::showErrorDisplay()
-{
-    c.waitNotice->hide();
-    c.errorDisplay->show();
+    m_errorShown = shown;
+    c.errorDisplay->setVisible(shown);
+    c.minimizeButton->setVisible(!shown);
     // Lists and fields are widgets like the pictures here, so the error picture is lifted
     // above whatever page lies beneath it (the device list may be built while it shows).
-    c.errorDisplay->raise();
-    c.progressBar->setValue(100);
-    c.progressBar->hide();
-    c.minimizeButton->hide();
-}
-
-void PageView::hideErrorDisplay()
-{
-    c.errorDisplay->hide();
-    c.minimizeButton->show();
+    if (shown)
+        c.errorDisplay->raise();
+    if (m_pages)
+        showPageControls(*m_pages);
 }
 
 // ---- the devices ---------------------------------------------------------------------
-
-void PageView::clearDevices()
-{
-    c.deviceList->clear();
-}
 
 namespace {
 
@@ -353,36 +280,138 @@ QString heardOnTip(const QString &interfaceName)
 
 } // namespace
 
-void PageView::addDevice(const QString &entry, const QString &heardOn)
+void PageView::changeDeviceList(const DeviceListChange &change)
 {
-    auto *item = new QListWidgetItem(entry);
-    item->setToolTip(heardOnTip(heardOn));
-    c.deviceList->addItem(item);
-    c.deviceList->setCurrentRow(c.deviceList->count() - 1);
-}
-
-void PageView::updateDevice(int row, const QString &entry, const QString &heardOn)
-{
-    if (QListWidgetItem *item = c.deviceList->item(row)) {
-        item->setText(entry);
-        item->setToolTip(heardOnTip(heardOn));
-        c.deviceList->setCurrentRow(row);
+    const QScopedValueRollback rendering(m_rendering, true);
+    QListWidget *list = c.deviceList;
+    switch (change.kind) {
+    case DeviceListChange::Kind::Cleared:
+        list->clear();
+        break;
+    case DeviceListChange::Kind::Added: {
+        auto *item = new QListWidgetItem(change.text);
+        item->setToolTip(heardOnTip(change.heardOn));
+        list->addItem(item);
+        list->setCurrentRow(list->count() - 1);
+        break;
+    }
+    case DeviceListChange::Kind::Updated:
+        if (QListWidgetItem *item = list->item(change.row)) {
+            item->setText(change.text);
+            item->setToolTip(heardOnTip(change.heardOn));
+            list->setCurrentRow(change.row);
+        }
+        break;
     }
 }
 
-int PageView::selectedDevice() const
+// ---- boxes and dialogs ---------------------------------------------------------------
+
+bool PageView::askPassword(const PasswordQuestion &question, PasswordCheck &check)
 {
-    return c.deviceList->currentRow();
+    // Made once and kept: it is shown again at every Yes on the list page.
+    if (!m_passwordDialog) {
+        m_passwordDialog = new PasswordDialog(m_messages, m_window);
+        m_passwordDialog->hide();
+    }
+    m_passwordDialog->prepare(question, check);
+    m_messages.runModal(m_passwordDialog);
+    return m_passwordDialog->result() == QDialog::Accepted;
 }
 
-SettingsChoices PageView::enteredChoices() const
+QWidget *PageView::fieldControl(PageField field) const
 {
-    return enteredChoicesOf(c);
+    switch (field) {
+    case PageField::Essid:
+        return c.essidEdit;
+    case PageField::HostName:
+        return c.hostNameEdit;
+    case PageField::Address:
+        return c.addressEdit;
+    case PageField::Mask:
+        return c.maskEdit;
+    case PageField::Gateway:
+        return c.gatewayEdit;
+    case PageField::StaticChoice:
+        return c.staticChoice;
+    case PageField::Passphrase:
+        return c.passphraseEdit;
+    case PageField::Key1:
+        return c.keyEdits[0];
+    }
+    return nullptr;
 }
 
-void PageView::showDeviceDetails(const DecodedSettings &device)
+void PageView::showNotice(const Notice &notice, std::optional<PageField> focus)
 {
-    ktr90::showDeviceDetails(c, device);
+    // The box, then the focus: the focus moves this causes are not the user leaving a field.
+    const QScopedValueRollback reporting(m_reporting, true);
+    ktr90::showNotice(m_messages, m_window, notice);
+    if (QWidget *target = focus ? fieldControl(*focus) : nullptr)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool PageView::askQuestion(const Notice &question)
+{
+    const MessageService::Icon icon =
+        question.icon == Notice::Icon::Warning ? MessageService::Icon::Warning : MessageService::Icon::Information;
+    return m_messages.question(m_window, question.text, question.caption, icon);
+}
+
+void PageView::showFirmwareNotice()
+{
+    const auto notice = std::make_unique<FirmwareNotice>(m_window);
+    m_messages.runModal(notice.get());
+}
+
+// ---- leaving an address field --------------------------------------------------------
+
+void PageView::addressFieldLeft(QWidget *field)
+{
+    m_leaveCheckQueued = false;
+    // Another modal box or dialog may have opened meanwhile; a second box over it would
+    // only confuse.
+    if (m_reporting || QApplication::activeModalWidget() || !m_flow)
+        return;
+    const AddressField which = field == c.maskEdit      ? AddressField::Mask
+                               : field == c.gatewayEdit ? AddressField::Gateway
+                                                        : AddressField::Address;
+    m_flow->addressFieldLeft(which);
+}
+
+bool PageView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Before the list handles a press, which may move the current entry.
+    if (event->type() == QEvent::MouseButtonPress && watched == c.deviceList->viewport()) {
+        m_rowBeforePress = c.deviceList->currentRow();
+        return false;
+    }
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    // The window losing activation (a box, a menu, another program) is not leaving the
+    // field; neither is the focus moved by a box of our own. Without these guards a box
+    // would steal the focus, the field would report leaving again, and so on.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_reporting || m_leaveCheckQueued)
+        return false;
+    // Leaving the summary's DHCP field checks the address.
+    QWidget *field =
+        watched == c.summaryDhcp ? static_cast<QWidget *>(c.addressEdit) : qobject_cast<QWidget *>(watched);
+    if (!field)
+        return false;
+    // A box opened in the middle of a focus change would interrupt it half-way; let the
+    // change finish first.
+    m_leaveCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, guarded = QPointer<QWidget>(field)] {
+            if (guarded)
+                addressFieldLeft(guarded);
+            else
+                m_leaveCheckQueued = false;
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace ktr90

@@ -1,76 +1,76 @@
 #pragma once
 
+#include "pagetable.h"
 #include "windowcontrols.h"
 #include "wizardview.h"
 
-#include <functional>
+#include <QObject>
+#include <QPointer>
 
 namespace ktr90 {
 
 class MessageService;
+class PasswordDialog;
+class WizardFlow;
 
 // The wizard's view on the main window's controls: which controls each page shows, where
-// the summary moves its fields, the wait notice and the error display, and the device's
-// details written into their labels and fields.
-class PageView final : public WizardView
+// the summary moves its fields, the wait notice and the error display, the page models
+// written into the fields, and the boxes and dialogs. It tells the flow of every edit, so
+// no control holds anything the flow needs.
+class PageView final : public QObject, public WizardView
 {
 public:
-    PageView(QWidget *window, WindowControls &controls, int ppi) : m_window(window), c(controls), m_ppi(ppi) {}
+    PageView(QWidget *window, WindowControls &controls, MessageService &messages, int ppi);
 
-    // Once the pages' controls exist: makes the settings pages, which bind themselves to
-    // their fields' events.
-    // `isDevicesPassphrase` tells the WEP page whether a passphrase is still the selected
-    // device's own.
-    void createPages(MessageService &messages, std::function<bool(const QString &)> isDevicesPassphrase);
+    // Once the pages' controls exist: the fields' edits, picks and exits go to `flow`.
+    void bindPages(WizardFlow &flow);
 
-    QWidget *window() override { return m_window; }
-    IdentityIpPage &identityPage() override { return *m_identityPage; }
-    WepPage &wepPage() override { return *m_wepPage; }
-
-    void showConnectionPage() override;
-    void showListPage() override;
-    void showIdentityPage(WizardStep from) override;
-    void showAddressingPage(WizardStep from) override;
-    void showWepPage(WizardStep from) override;
-    void showKeyPage() override;
-    void hideWepPage() override;
-    void hideKeyPage() override;
-    void showSummaryPage(DeviceAddressing device, bool fromWepPage) override;
-    void leaveSummaryPage(DeviceAddressing device) override;
-    void showSummaryColumns(DeviceAddressing device) override;
-    void hideSummaryNewColumn() override;
-    void showFinalPage() override;
+    void showPage(WizardStep step, const PageModels &pages) override;
     void setButtonsEnabled(unsigned buttons, bool enabled) override;
+    void showWait(const WaitDisplay &wait) override;
+    void showErrorDisplay(bool shown) override;
+    void changeDeviceList(const DeviceListChange &change) override;
+    bool askPassword(const PasswordQuestion &question, PasswordCheck &check) override;
+    void showNotice(const Notice &notice, std::optional<PageField> focus) override;
+    bool askQuestion(const Notice &question) override;
+    void showFirmwareNotice() override;
 
-    void showWaitNotice() override;
-    void advanceProgress(int step) override;
-    void showHourglass(HourglassPhase phase) override;
-    void hideWaitNotice() override;
-    void startTicking() override;
-    void stopTicking() override;
-    void showErrorDisplay() override;
-    void hideErrorDisplay() override;
-
-    void clearDevices() override;
-    void addDevice(const QString &entry, const QString &heardOn) override;
-    void updateDevice(int row, const QString &entry, const QString &heardOn) override;
-    int selectedDevice() const override;
-    void showDeviceDetails(const DecodedSettings &device) override;
-
-    SettingsChoices enteredChoices() const override;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showIdentityControls(bool shown);
-    void showAddressControls(bool shown);
-    void showListLabels(bool shown);
-    void showWepFields(bool shown);
-    void place(QWidget *control, int designLeft, int designTop, int c);
+    // From the page shown to `to`, as the page table says.
+    void changePage(WizardStep from, WizardStep to, const PageModels &pages);
+    QWidget *control(ControlId id) const;
+    bool shows(const PageControl &row, const PageModels &pages) const;
+    // The shown page's controls, those above the error picture left out while it shows.
+    void showPageControls(const PageModels &pages);
+    void setFace(SkinImage *button, std::optional<ControlId> holder);
+    void place(std::span<const PagePlace> places);
+    void showSummaryPage(bool fromWepPage);
+    void leaveSummaryPage();
+    QWidget *fieldControl(PageField field) const;
+    // The focus left an address field: checked once the focus change is over.
+    void addressFieldLeft(QWidget *field);
 
     QWidget *m_window;
     WindowControls &c;
+    MessageService &m_messages;
     int m_ppi;
-    IdentityIpPage *m_identityPage = nullptr;
-    WepPage *m_wepPage = nullptr;
+    WizardFlow *m_flow = nullptr;
+    WizardStep m_shown = WizardStep::Welcome;
+    const PageModels *m_pages = nullptr;
+    bool m_errorShown = false;
+    QPointer<PasswordDialog> m_passwordDialog;
+    // Set while the view writes into the controls: those changes are not the user's.
+    bool m_rendering = false;
+    // Set while a box of the pages is open and while the focus is put back afterwards:
+    // the focus moves that causes are not the user leaving a field.
+    bool m_reporting = false;
+    // A focus-out check waits for the focus change to finish; only one waits at a time.
+    bool m_leaveCheckQueued = false;
+    // The device list's current entry when the latest press on it began.
+    int m_rowBeforePress = -1;
 };
 
 } // namespace ktr90

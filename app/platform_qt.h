@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktopservices.h"
 #include "services.h"
 
 #include <QStringList>

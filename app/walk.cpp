@@ -117,12 +117,12 @@ bool Walker::waitForWaitEnd()
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!c.tickTimer->isActive() || clock.elapsed() > 15000)
+        if (!f.wizard().waiting() || clock.elapsed() > 15000)
             loop.quit();
     });
     poll.start(20);
     loop.exec();
-    return !c.tickTimer->isActive();
+    return !f.wizard().waiting();
 }
 
 bool Walker::expectStep(WizardStep step, const QString &where)

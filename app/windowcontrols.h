@@ -2,8 +2,6 @@
 
 #include "controls.h"
 
-#include <QTimer>
-
 #include <array>
 
 namespace ktr90 {
@@ -61,8 +59,6 @@ struct WindowControls
     std::array<SkinImage *, 3> hourglass{}; // HourglassFrame1..3
     SkinProgressBar *progressBar{};
     SkinImage *errorDisplay{};
-    // The wait's tick: the window's own timer, not a control of the table.
-    QTimer *tickTimer{};
 
     // Made with the pages (nullptr before, see MainWindow::Pages).
     // The selected device as it reported itself.

@@ -1,6 +1,7 @@
 #include "helplinks.h"
 
-#include "services.h"
+#include "desktopservices.h"
+#include "wizardview.h"
 
 #include <QUrl>
 
@@ -15,8 +16,8 @@ const QString HelpLinks::kQuestionText =
                    "        Do you want to try to open it anyway?\n\n"
                    "To install a PDF viewer on Debian: sudo apt install evince (or okular).");
 
-HelpLinks::HelpLinks(DesktopServices &desktop, MessageService &messages, QString supportAddress, QWidget *window)
-    : m_desktop(desktop), m_messages(messages), m_supportAddress(std::move(supportAddress)), m_window(window)
+HelpLinks::HelpLinks(DesktopServices &desktop, WizardView &view, QString supportAddress)
+    : m_desktop(desktop), m_view(view), m_supportAddress(std::move(supportAddress))
 {
 }
 
@@ -31,7 +32,7 @@ QString HelpLinks::userGuidePath() const
 void HelpLinks::openUserGuide()
 {
     if (!m_desktop.pdfViewerAvailable() &&
-        !m_messages.question(m_window, kQuestionText, kQuestionCaption, MessageService::Icon::Warning))
+        !m_view.askQuestion({kQuestionText, kQuestionCaption, Notice::Icon::Warning}))
         return;
     m_desktop.openDocument(userGuidePath());
 }

@@ -2,12 +2,10 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ktr90 {
 
 class DesktopServices;
-class MessageService;
+class WizardView;
 
 // The welcome page's two side functions: the user guide kept beside the program, opened in
 // the desktop's PDF viewer, and the support web site.
@@ -19,7 +17,8 @@ public:
     static const QString kQuestionCaption;
     static const QString kQuestionText;
 
-    HelpLinks(DesktopServices &desktop, MessageService &messages, QString supportAddress, QWidget *window = nullptr);
+    // The question goes through `view`.
+    HelpLinks(DesktopServices &desktop, WizardView &view, QString supportAddress);
 
     // Opens the guide in the desktop's PDF viewer. With none set up, asks first whether to
     // try all the same (the desktop may still find a program for it) and says how to get
@@ -33,9 +32,8 @@ public:
 
 private:
     DesktopServices &m_desktop;
-    MessageService &m_messages;
+    WizardView &m_view;
     QString m_supportAddress;
-    QWidget *m_window;
 };
 
 } // namespace ktr90

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ktr90 {
 
 // The rules behind the password dialog's OK. Whether the typed text is the password the
@@ -20,6 +22,13 @@ public:
         RefusedCloses,    // the refusal box, then the dialog closes; the list page stays
     };
 
+    // Whether a typed text is the device's password (the whole text, letter case included).
+    using Matcher = std::function<bool(const QString &)>;
+
+    explicit PasswordCheck(Matcher matches = {}) : m_matches(std::move(matches)) {}
+
+    // OK pressed with `typed` in the field, asked of the matcher.
+    Verdict press(const QString &typed) { return press(m_matches && m_matches(typed)); }
     // OK pressed; `typedMatches`: the typed text is the device's password (the whole text,
     // letter case included).
     Verdict press(bool typedMatches);
@@ -31,6 +40,7 @@ public:
     static Notice refusalNotice();
 
 private:
+    Matcher m_matches;
     int m_refusals = 0;
 };
 

@@ -2,16 +2,12 @@
 
 #include "datagramportbase.h"
 #include "devicepresentation.h"
-#include "firmwarenotice.h"
-#include "identityippage.h"
-#include "services.h"
+#include "programoptions.h"
 #include "settingschoices.h"
-#include "weppage.h"
-#include "wizardview.h"
 
 #include <QDebug>
 
-#include <memory>
+#include <algorithm>
 
 namespace ktr90 {
 
@@ -27,6 +23,11 @@ ByteSpan octetsOf(const QByteArray &data)
     return {reinterpret_cast<const std::uint8_t *>(data.constData()), static_cast<std::size_t>(data.size())};
 }
 
+Notice information(const QString &text, const QString &caption)
+{
+    return {text, caption, Notice::Icon::Information};
+}
+
 } // namespace
 
 QString stepName(WizardStep step)
@@ -36,12 +37,13 @@ QString stepName(WizardStep step)
     return QString::fromLatin1(names[int(step)]);
 }
 
-WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
-                       RandomSource &random)
-    : m_view(view), m_port(port), m_messages(messages), m_settings(settings),
+WizardFlow::WizardFlow(WizardView &view, DatagramPortBase &port, const Settings &settings, RandomSource &random)
+    : m_view(view), m_port(port), m_settings(settings),
       m_session(random, m_clock, settings.sessionKeyConstant, settings.maxListedDevices),
-      m_interfaces(&systemInterfaces)
+      m_interfaces(&systemInterfaces), m_passwordCheck([this](const QString &typed) { return passwordMatches(typed); })
 {
+    m_timer.setInterval(kTickMs);
+    m_timer.callOnTimeout([this] { tick(); });
 }
 
 void WizardFlow::setInterfaceSource(InterfaceSource source)
@@ -66,12 +68,23 @@ void WizardFlow::makeInterfacePlan()
         m_plan = std::move(*plan);
 }
 
+void WizardFlow::showPage(WizardStep step)
+{
+    m_step = step;
+    m_view.showPage(step, m_pages);
+}
+
+void WizardFlow::report(const PageProblem &problem)
+{
+    m_view.showPage(m_step, m_pages);
+    m_view.showNotice(problem.notice, problem.focus);
+}
+
 void WizardFlow::next()
 {
     switch (m_step) {
     case WizardStep::Welcome:
-        m_view.showConnectionPage();
-        m_step = WizardStep::Connection;
+        showPage(WizardStep::Connection);
         break;
     case WizardStep::Connection:
         // A search on a port held by another program can only fail; say why instead.
@@ -81,46 +94,48 @@ void WizardFlow::next()
         m_view.setButtonsEnabled(B::Minimize | B::Close | B::Exit | B::Back | B::Forward, false);
         startSearch();
         break;
-    case WizardStep::DeviceList:
-        if (!m_session.passwordRequired())
+    case WizardStep::DeviceList: {
+        if (!m_session.passwordRequired()) {
             enterIdentityPage();
-        else
-            m_messages.runModal(&passwordDialog());
+            break;
+        }
+        const PasswordQuestion question{addressText(m_session.selected()->ip),
+                                        QString::fromStdString(m_settings.defaultDevicePassword)};
+        if (m_view.askPassword(question, m_passwordCheck))
+            enterIdentityPage();
         break;
+    }
     case WizardStep::Identity:
-        if (!m_view.identityPage().checkIdentityPage(true))
-            return;
-        m_view.showAddressingPage(WizardStep::Identity);
-        m_step = WizardStep::Addressing;
+        if (const auto problem = checkIdentityPage(m_pages.identity))
+            return report(*problem);
+        m_pages.summary.essid = summaryEssid(m_pages.identity.essid);
+        m_pages.summary.essidHint = m_pages.identity.essid;
+        showPage(WizardStep::Addressing);
         break;
     case WizardStep::Addressing:
-        if (!m_view.identityPage().checkAddressingPage())
-            return;
-        m_view.showWepPage(WizardStep::Addressing);
-        m_step = WizardStep::Wep;
+        if (const auto problem = m_pages.addressing.checkPage())
+            return report(*problem);
+        refreshPassphraseOwnership();
+        m_pages.wep.maskPassphraseOnEntry();
+        showPage(WizardStep::Wep);
         break;
     case WizardStep::Wep: {
-        if (!m_view.wepPage().checkPassphrase())
-            return;
-        const bool keyPage = m_view.wepPage().leaveWepPage();
-        m_view.hideWepPage();
-        if (!keyPage) {
-            enterSummaryPage(true);
-            return;
-        }
-        m_view.showKeyPage();
-        m_step = WizardStep::Keys;
+        refreshPassphraseOwnership();
+        if (const auto problem = m_pages.wep.checkPassphrase())
+            return report(*problem);
+        if (m_pages.wep.leave() == AfterWepPage::Summary)
+            enterSummaryPage();
+        else
+            showPage(WizardStep::Keys);
         break;
     }
     case WizardStep::Keys:
-        if (!m_view.wepPage().checkKeyPage())
-            return;
-        m_view.hideKeyPage();
-        enterSummaryPage(false);
+        if (const auto problem = m_pages.wep.checkKeyPage())
+            return report(*problem);
+        enterSummaryPage();
         break;
     case WizardStep::Summary:
-        m_messages.message(m_view.window(), kApplyNotice, QStringLiteral("Information"),
-                           MessageService::Icon::Information);
+        m_view.showNotice(information(kApplyNotice, QStringLiteral("Information")));
         m_view.setButtonsEnabled(B::Minimize | B::Close | B::Forward | B::Back, false);
         beginWait();
         apply();
@@ -134,50 +149,102 @@ void WizardFlow::back()
 {
     switch (m_step) {
     case WizardStep::Identity:
-        if (!m_view.identityPage().checkIdentityPage(false))
-            return;
-        m_view.showListPage();
-        m_step = WizardStep::DeviceList;
+        if (const auto problem = checkIdentityPage(m_pages.identity))
+            return report(*problem);
+        showPage(WizardStep::DeviceList);
         break;
     case WizardStep::Addressing:
-        if (!m_view.identityPage().checkAddressingPage())
-            return;
-        m_view.showIdentityPage(WizardStep::Addressing);
-        m_step = WizardStep::Identity;
+        if (const auto problem = m_pages.addressing.checkPage())
+            return report(*problem);
+        showPage(WizardStep::Identity);
         break;
     case WizardStep::Wep:
-        m_view.showAddressingPage(WizardStep::Wep);
-        m_step = WizardStep::Addressing;
+        showPage(WizardStep::Addressing);
         break;
     case WizardStep::Keys:
-        m_view.hideKeyPage();
-        m_view.showWepPage(WizardStep::Keys);
-        m_step = WizardStep::Wep;
+        showPage(WizardStep::Wep);
         break;
     case WizardStep::Summary:
-        m_view.leaveSummaryPage(m_deviceAddressing);
-        m_step = WizardStep::Connection;
+        showPage(WizardStep::Connection);
         break;
     default:
         break;
     }
 }
 
-void WizardFlow::passwordAccepted()
+void WizardFlow::fieldEdited(PageField field, const QString &text)
 {
-    enterIdentityPage();
+    switch (field) {
+    case PageField::Essid:
+        m_pages.identity.essid = text;
+        break;
+    case PageField::HostName:
+        m_pages.identity.hostName = text;
+        break;
+    case PageField::Address:
+        m_pages.addressing.address = text;
+        break;
+    case PageField::Mask:
+        m_pages.addressing.mask = text;
+        break;
+    case PageField::Gateway:
+        m_pages.addressing.gateway = text;
+        break;
+    case PageField::Passphrase:
+        m_pages.wep.passphrase = text;
+        break;
+    case PageField::Key1:
+        m_pages.wep.keys[0] = text;
+        break;
+    case PageField::StaticChoice:
+        break; // a choice, not a text: dhcpChosen
+    }
+}
+
+void WizardFlow::channelChosen(std::optional<std::size_t> index)
+{
+    m_pages.channel.index = index;
+    const std::optional<QString> chosen = m_pages.channel.chosenText();
+    m_pages.identity.channel = chosen ? std::optional(chosen->toInt()) : std::nullopt;
+}
+
+void WizardFlow::dhcpChosen(bool dhcp)
+{
+    if (m_pages.addressingChosen && m_pages.addressing.dhcp == dhcp)
+        return;
+    m_pages.addressing.dhcp = dhcp;
+    m_pages.addressingChosen = true;
+    // The address fields follow the choice at once.
+    m_view.showPage(m_step, m_pages);
+}
+
+void WizardFlow::wepModePicked(std::optional<WepMode> mode)
+{
+    refreshPassphraseOwnership();
+    m_pages.wep.pickMode(mode);
+    m_view.showPage(m_step, m_pages);
+}
+
+void WizardFlow::addressFieldLeft(AddressField field)
+{
+    if (const auto problem = m_pages.addressing.checkField(field))
+        m_view.showNotice(problem->notice, problem->focus);
 }
 
 void WizardFlow::enterIdentityPage()
 {
-    m_view.showIdentityPage(WizardStep::DeviceList);
-    m_step = WizardStep::Identity;
+    showPage(WizardStep::Identity);
 }
 
-void WizardFlow::enterSummaryPage(bool fromWepPage)
+void WizardFlow::enterSummaryPage()
 {
-    m_view.showSummaryPage(m_deviceAddressing, fromWepPage);
-    m_step = WizardStep::Summary;
+    // The summary's channel and mode as the record will carry them; with none chosen it
+    // keeps what it showed.
+    if (const std::optional<QString> channel = m_pages.channel.chosenText())
+        m_pages.summary.channel = channel;
+    if (m_pages.wep.mode)
+        m_pages.summary.wepMode = wepModeText(*m_pages.wep.mode);
+    showPage(WizardStep::Summary);
 }
 
 bool WizardFlow::passwordMatches(const QString &typed) const
@@ -195,38 +262,48 @@ bool WizardFlow::isDevicesPassphrase(const QString &typed) const
     return octets && m_session.isDevicesPassphrase(*octets);
 }
 
-QString WizardFlow::deviceAddress() const
+void WizardFlow::refreshPassphraseOwnership()
 {
-    const DeviceSettings *device = m_session.selected();
-    return device ? addressText(device->ip) : QString();
-}
-
-PasswordDialog &WizardFlow::passwordDialog()
-{
-    if (!m_passwordDialog) {
-        m_passwordDialog = new PasswordDialog(
-            *this, m_messages, QString::fromStdString(m_settings.defaultDevicePassword), m_view.window());
-        m_passwordDialog->hide();
-    }
-    return *m_passwordDialog;
+    m_pages.wep.passphraseIsDevicesOwn = isDevicesPassphrase(m_pages.wep.passphrase);
 }
 
 // ---- the wait ------------------------------------------------------------------------
 
 void WizardFlow::beginWait()
 {
-    m_view.showWaitNotice();
+    // The hourglass shows whatever frame it last showed until the first tick turns it.
+    m_wait.shown = true;
+    m_wait.progress = 0;
+    m_view.showWait(m_wait);
+}
+
+void WizardFlow::endWaitDisplay()
+{
+    m_wait.shown = false;
+    m_wait.hourglass = HourglassPhase::Clear;
+    m_view.showWait(m_wait);
+}
+
+void WizardFlow::raiseErrorDisplay(bool waitEnds)
+{
+    // The error picture takes the notice's place; the bar stands full beneath it.
+    m_wait.shown = false;
+    m_wait.progress = 100;
+    if (waitEnds)
+        m_wait.hourglass = HourglassPhase::Clear;
+    m_view.showWait(m_wait);
+    m_view.showErrorDisplay(true);
 }
 
 void WizardFlow::startCountdown()
 {
     m_ticksLeft = kTicks;
-    m_view.startTicking();
+    m_timer.start();
 }
 
 void WizardFlow::stopCountdown()
 {
-    m_view.stopTicking();
+    m_timer.stop();
     m_ticksLeft = kTicks;
 }
 
@@ -235,14 +312,15 @@ void WizardFlow::turnHourglass()
     static constexpr HourglassPhase after[] = {HourglassPhase::First, HourglassPhase::Second, HourglassPhase::Third,
                                                HourglassPhase::Clear};
     m_hourglass = after[int(m_hourglass)];
-    m_view.showHourglass(m_hourglass);
 }
 
-void WizardFlow::onTick()
+void WizardFlow::tick()
 {
     m_ticksLeft -= 1;
-    m_view.advanceProgress(kBarStep);
+    m_wait.progress = std::min(m_wait.progress + kBarStep, 100);
     turnHourglass();
+    m_wait.hourglass = m_hourglass;
+    m_view.showWait(m_wait);
     if (m_ticksLeft != 0)
         return;
     if (m_step == WizardStep::Connection) {
@@ -261,58 +339,51 @@ void WizardFlow::onTick()
 
 void WizardFlow::devicesFound()
 {
-    m_view.hideWaitNotice();
-    m_view.showListPage();
+    endWaitDisplay();
+    showPage(WizardStep::DeviceList);
     m_view.setButtonsEnabled(B::Minimize | B::Close | B::Back | B::Forward, true);
-    m_step = WizardStep::DeviceList;
     stopCountdown();
     // The search is over: later replies list nothing.
     m_session.endWait();
     if (m_session.devicesLeftOut() && !m_listFullTold) {
         // Said once per run: a LAN with this many devices is a flood, not a network.
         m_listFullTold = true;
-        m_messages.message(m_view.window(),
-                           QStringLiteral("More than %1 devices answered. The list shows the first %1; the others "
-                                          "were left out.")
-                               .arg(m_session.deviceCount()),
-                           QStringLiteral("KTR90 Utility"), MessageService::Icon::Information);
+        m_view.showNotice(information(
+            QStringLiteral("More than %1 devices answered. The list shows the first %1; the others were left out.")
+                .arg(m_session.deviceCount()),
+            QStringLiteral("KTR90 Utility")));
     }
-    // The newest entry is the selected one; its record is decoded again and, for an older
+    // The newest entry is the current one; its device is selected and, for an older
     // firmware, the notice is shown.
-    deviceSelected();
+    deviceChosen(m_currentRow);
 }
 
 void WizardFlow::searchFailed()
 {
-    m_view.showErrorDisplay();
+    raiseErrorDisplay(true);
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
-    m_view.showHourglass(HourglassPhase::Clear);
     stopCountdown();
 }
 
 void WizardFlow::settingsApplied()
 {
-    m_view.showFinalPage();
-    m_step = WizardStep::Final;
+    endWaitDisplay();
+    showPage(WizardStep::Final);
 }
 
 void WizardFlow::applyFailed()
 {
-    m_view.showErrorDisplay();
-    m_view.hideSummaryNewColumn();
+    raiseErrorDisplay(true);
     m_view.setButtonsEnabled(B::Back | B::Forward, false);
-    m_view.showHourglass(HourglassPhase::Clear);
     stopCountdown();
 }
 
 void WizardFlow::errorDisplayClicked()
 {
-    m_view.hideErrorDisplay();
+    m_view.showErrorDisplay(false);
     m_view.setButtonsEnabled(B::Forward | B::Exit | B::Minimize | B::Close, true);
-    if (m_step != WizardStep::Summary)
-        return;
-    m_view.showSummaryColumns(m_deviceAddressing);
-    m_view.setButtonsEnabled(B::Back | B::Forward, true);
+    if (m_step == WizardStep::Summary)
+        m_view.setButtonsEnabled(B::Back | B::Forward, true);
 }
 
 // ---- the search ----------------------------------------------------------------------
@@ -332,7 +403,8 @@ void WizardFlow::onDatagram(const QNetworkDatagram &datagram)
 
 void WizardFlow::startSearch()
 {
-    m_view.clearDevices();
+    m_currentRow = -1;
+    m_view.changeDeviceList({});
     // A send that fails gets no box of its own: the wait ends in the error display. Why
     // it failed goes to the log for whoever looks into it.
     const auto request = m_session.startDiscovery(kTicks * kTickMs);
@@ -350,61 +422,56 @@ void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arr
     switch (result.outcome) {
     case ReceiveOutcome::Listed:
     case ReceiveOutcome::Updated: {
-        const QString entry = showDeviceRecord(result.decoded);
-        const QString heardOn = QString::fromStdString(m_session.device(result.index).heardOn.name);
-        if (result.outcome == ReceiveOutcome::Listed)
-            m_view.addDevice(entry, heardOn);
-        else
-            m_view.updateDevice(int(result.index), entry, heardOn);
+        if (!showReplyRecord(result.decoded))
+            break;
+        const bool listed = result.outcome == ReceiveOutcome::Listed;
+        m_currentRow = int(result.index);
+        m_view.changeDeviceList({listed ? DeviceListChange::Kind::Added : DeviceListChange::Kind::Updated, m_currentRow,
+                                 listEntryText(result.decoded.settings),
+                                 QString::fromStdString(m_session.device(result.index).heardOn.name)});
         break;
     }
     case ReceiveOutcome::NotDecoded:
     case ReceiveOutcome::Refused:
-        showDeviceRecord(result.decoded);
+        showReplyRecord(result.decoded);
         break;
     default:
         // Not for this search, or a new device while the list is full: no work spent on it.
         break;
     }
-    // The passphrase and keys are in the fields now; this copy has no further use.
+    // The passphrase and keys are in the pages now; this copy has no further use.
     result.decoded.settings.wipeSecrets();
 }
 
-void WizardFlow::deviceSelected()
+bool WizardFlow::showReplyRecord(const DecodedSettings &d)
 {
-    if (m_step != WizardStep::DeviceList)
-        return;
-    const int row = m_view.selectedDevice();
-    if (row < 0)
+    loadDevice(m_pages, d);
+    m_view.showPage(m_step, m_pages);
+    if (d.complete())
+        return true;
+    // A device not set up for any region ends the search at once.
+    const bool refused = d.stop == DecodeStop::Refused;
+    raiseErrorDisplay(refused);
+    m_view.setButtonsEnabled(B::Exit | B::Forward, false);
+    if (refused)
+        stopCountdown();
+    return false;
+}
+
+void WizardFlow::deviceChosen(int row)
+{
+    m_currentRow = row;
+    if (m_step != WizardStep::DeviceList || row < 0)
         return;
     const std::optional<Selection> selection = m_session.select(std::size_t(row));
     if (!selection)
         return;
     DecodedSettings shown{*m_session.selected()};
-    showDeviceRecord(shown);
+    loadDevice(m_pages, shown);
     shown.settings.wipeSecrets();
-    if (selection->olderFirmware) {
-        const auto notice = std::make_unique<FirmwareNotice>(m_view.window());
-        m_messages.runModal(notice.get());
-    }
-}
-
-QString WizardFlow::showDeviceRecord(const DecodedSettings &d)
-{
-    m_view.showDeviceDetails(d);
-    if (d.reached(Field::UseStaticIp) && d.settings.dhcp())
-        m_deviceAddressing = *d.settings.dhcp() ? DeviceAddressing::Dhcp : DeviceAddressing::Static;
-    if (d.complete())
-        return listEntryText(d.settings);
-
-    m_view.showErrorDisplay();
-    m_view.setButtonsEnabled(B::Exit | B::Forward, false);
-    if (d.stop == DecodeStop::Refused) {
-        // A device not set up for any region ends the search at once.
-        m_view.showHourglass(HourglassPhase::Clear);
-        stopCountdown();
-    }
-    return {};
+    m_view.showPage(m_step, m_pages);
+    if (selection->olderFirmware)
+        m_view.showFirmwareNotice();
 }
 
 // ---- the apply -----------------------------------------------------------------------
@@ -414,7 +481,7 @@ void WizardFlow::apply()
     // Choices that cannot become settings are not reported here: no acknowledgement
     // counts, and the wait ends in the error display.
     const DeviceSettings *device = m_session.selected();
-    std::optional<DeviceSettings> toSend = device ? settingsToSend(*device, m_view.enteredChoices()) : std::nullopt;
+    std::optional<DeviceSettings> toSend = device ? settingsToSend(*device, choicesOf(m_pages)) : std::nullopt;
     if (!toSend) {
         m_session.startApplyWithoutRequest(kTicks * kTickMs);
         startCountdown();
@@ -438,12 +505,7 @@ void WizardFlow::apply()
 
 bool WizardFlow::openPort()
 {
-    PortSettings port;
-    port.localAddress = QString::fromStdString(m_settings.bindAddress);
-    port.localPort = m_settings.devicePort;
-    port.remoteAddress = QString::fromStdString(m_settings.broadcastAddress);
-    port.remotePort = m_settings.devicePort;
-    return m_port.open(port);
+    return m_port.open(devicePortSettings(m_settings));
 }
 
 void WizardFlow::activate()
@@ -467,13 +529,12 @@ bool WizardFlow::portReady()
 
 void WizardFlow::showPortFailure()
 {
-    m_messages.message(m_view.window(),
-                       QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
+    m_view.showNotice({QStringLiteral("UDP port %1 on %2 cannot be opened: %3\n\nThe wizard cannot find access points "
                                       "without it. If another program uses this port, close it and start the "
                                       "wizard again.")
                            .arg(m_settings.devicePort)
                            .arg(QString::fromStdString(m_settings.bindAddress), m_port.errorString()),
-                       QStringLiteral("KTR90 Utility"), MessageService::Icon::Warning);
+                       QStringLiteral("KTR90 Utility"), Notice::Icon::Warning});
 }
 
 } // namespace ktr90

@@ -3,26 +3,28 @@
 #include "config.h"
 #include "devicesession.h"
 #include "networkinterfaces.h"
-#include "passworddialog.h"
+#include "pagemodels.h"
+#include "passwordcheck.h"
 #include "wizardstep.h"
+#include "wizardview.h"
 
 #include <QByteArray>
 #include <QNetworkDatagram>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
 namespace ktr90 {
 
 class DatagramPortBase;
-class MessageService;
-class WizardView;
 
-// The wizard's flow: what Next, Back, the device list, the error display and the wait's
-// tick do at each step; the search and the apply with their three-second waits; the
-// password dialog and the firmware notice. It acts on the view it is given and keeps the
-// exchange with the devices in its session.
-class WizardFlow : public PasswordDialogHost
+// The wizard's flow: what Next, Back, the user's edits, the device list, the error display
+// and the wait's tick do at each step; the search and the apply with their three-second
+// waits; the password dialog's rules and the firmware notice. It owns what the pages show
+// (PageModels) and the exchange with the devices (its session), and acts on the window
+// only through the view it is given, so it runs without one.
+class WizardFlow
 {
 public:
     // A wait is six ticks of the 500 ms timer; each moves the bar on by 20.
@@ -30,8 +32,7 @@ public:
     static constexpr int kTickMs = 500;
     static constexpr int kBarStep = 20;
 
-    WizardFlow(WizardView &view, DatagramPortBase &port, MessageService &messages, const Settings &settings,
-               RandomSource &random);
+    WizardFlow(WizardView &view, DatagramPortBase &port, const Settings &settings, RandomSource &random);
 
     // Where the flow learns the system's network interfaces (tests give their own): asked
     // again for every search, whose interface plan is made from the answer, and for every
@@ -42,24 +43,38 @@ public:
     const InterfacePlan &interfacePlan() const { return m_plan; }
 
     WizardStep step() const { return m_step; }
+    const PageModels &pages() const { return m_pages; }
     int ticksLeft() const { return m_ticksLeft; }
+    // A search or an apply is waiting for its ticks.
+    bool waiting() const { return m_timer.isActive(); }
     HourglassPhase hourglass() const { return m_hourglass; }
-    DeviceAddressing deviceAddressing() const { return m_deviceAddressing; }
+    DeviceAddressing deviceAddressing() const { return m_pages.deviceAddressing; }
     const DeviceSession &session() const { return m_session; }
+    // Counts the refused passwords of the whole run.
+    const PasswordCheck &passwordCheck() const { return m_passwordCheck; }
 
+    // What the user did.
     void next();
     void back();
+    void fieldEdited(PageField field, const QString &text);
+    // The channel list's entry; nullopt when none is chosen.
+    void channelChosen(std::optional<std::size_t> index);
+    void dhcpChosen(bool dhcp);
+    // A pick in the WEP mode list, also of the mode already chosen.
+    void wepModePicked(std::optional<WepMode> mode);
+    // The focus left an address field (or the summary's DHCP field, for the address).
+    void addressFieldLeft(AddressField field);
+    // The device list's current entry changed (a click, the arrow keys, a drag, or a click
+    // on the current entry): on the list page that device is selected and its settings
+    // fill the pages, and for a device that answered in clear the firmware notice shows.
+    void deviceChosen(int row);
+    void errorDisplayClicked();
     // The wait's timer ticked: on the sixth tick the outcome is decided from what the
     // receive side collected; replies do not end a wait sooner.
-    void onTick();
+    void tick();
     // One datagram from the port, with the interface it arrived on; only a search and an
     // apply listen, and only to the interfaces of the plan.
     void onDatagram(const QNetworkDatagram &datagram);
-    // The current entry of the device list changed (a click, the arrow keys, a drag):
-    // decodes that entry's record and, for a device that answered in clear, shows the
-    // firmware notice once. Only the list page listens.
-    void deviceSelected();
-    void errorDisplayClicked();
 
     // The window became active: the port is opened, and a failure told once per run.
     void activate();
@@ -67,32 +82,28 @@ public:
     // the wizard cannot search.
     bool portReady();
 
-    // Made when first asked for, then kept for the run (it counts wrong passwords).
-    PasswordDialog &passwordDialog();
-    PasswordDialog *passwordDialogIfMade() const { return m_passwordDialog; }
-
-    // PasswordDialogHost
-    bool passwordMatches(const QString &typed) const override;
-    QString deviceAddress() const override;
-    void passwordAccepted() override;
-
-    // The passphrase field still holds the selected device's own passphrase (not one the
-    // user chose): the WEP page masks it and the keys made from it.
-    bool isDevicesPassphrase(const QString &typed) const;
-
 private:
+    void showPage(WizardStep step);
+    bool passwordMatches(const QString &typed) const;
+    bool isDevicesPassphrase(const QString &typed) const;
+    void refreshPassphraseOwnership();
+    // The box of a refused page, once the page shows what the check changed.
+    void report(const PageProblem &problem);
     void enterIdentityPage();
-    void enterSummaryPage(bool fromWepPage);
+    void enterSummaryPage();
     void beginWait();
     void startCountdown();
     void stopCountdown();
-    void endWait();
+    // The wait's notice goes; the hourglass shows no frame.
+    void endWaitDisplay();
+    // The error display over the page; `waitEnds` clears the hourglass.
+    void raiseErrorDisplay(bool waitEnds);
     void turnHourglass();
     void startSearch();
     void searchReply(const QByteArray &datagram, const InterfaceRef &arrival);
-    // Shows a device's settings in the view; returns the list entry, empty when the record
-    // was refused or cut short (the error display then shows).
-    QString showDeviceRecord(const DecodedSettings &d);
+    // Shows a reply's record in the pages as far as decoding got; false when it was
+    // refused or cut short (the error display then shows).
+    bool showReplyRecord(const DecodedSettings &d);
     void apply();
     void devicesFound();
     void searchFailed();
@@ -105,19 +116,23 @@ private:
 
     WizardView &m_view;
     DatagramPortBase &m_port;
-    MessageService &m_messages;
     Settings m_settings;
     SteadyClock m_clock;
     DeviceSession m_session;
     InterfaceSource m_interfaces;
     InterfacePlan m_plan;
+    PageModels m_pages;
+    PasswordCheck m_passwordCheck;
+    QTimer m_timer;
     bool m_listFullTold = false;
     WizardStep m_step = WizardStep::Welcome;
     int m_ticksLeft = kTicks;
+    // What the window shows of the wait.
+    WaitDisplay m_wait;
     // Never reset: each wait goes on turning from where the last one stopped.
     HourglassPhase m_hourglass = HourglassPhase::Clear;
-    DeviceAddressing m_deviceAddressing = DeviceAddressing::Unknown;
-    PasswordDialog *m_passwordDialog = nullptr;
+    // The device list's current entry, -1 when none.
+    int m_currentRow = -1;
     bool m_portFailureShown = false;
 };
 

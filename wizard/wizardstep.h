@@ -20,10 +20,6 @@ enum class WizardStep {
 // The hourglass of the wait notice: no frame, then its three frames in turn.
 enum class HourglassPhase { Clear, First, Second, Third };
 
-// Whether the selected device reported getting its address by DHCP. Unknown until a
-// record says; the summary treats Unknown like Dhcp.
-enum class DeviceAddressing { Unknown, Dhcp, Static };
-
 // A short lower-case name of the step, for messages ("identity").
 QString stepName(WizardStep step);
 

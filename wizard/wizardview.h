@@ -1,22 +1,50 @@
 #pragma once
 
+#include "pagemodels.h"
+#include "pageproblem.h"
+#include "passwordcheck.h"
 #include "wizardstep.h"
 
 #include <QString>
 
-class QWidget;
+#include <optional>
 
 namespace ktr90 {
 
-struct DecodedSettings;
-struct SettingsChoices;
-class IdentityIpPage;
-class WepPage;
+// The wait as the window shows it: its notice with the progress bar, and the hourglass.
+struct WaitDisplay
+{
+    bool shown = false;
+    int progress = 0; // percent
+    HourglassPhase hourglass = HourglassPhase::Clear;
 
-// What the wizard's flow needs of the window it runs in: pages to show, a device's
-// details to fill in, the wait notice and the error display, the device list, and the
-// values the user entered. The application's main window provides it; the flow never
-// sees a control.
+    friend bool operator==(const WaitDisplay &, const WaitDisplay &) = default;
+};
+
+// One change of the device list. Incremental, so a flood of replies costs one entry each.
+struct DeviceListChange
+{
+    enum class Kind { Cleared, Added, Updated };
+    Kind kind = Kind::Cleared;
+    int row = -1;    // Added: the new last row; Updated: the row rewritten
+    QString text;    // the entry (listEntryText)
+    QString heardOn; // the network interface the device answered on; empty when not known
+
+    friend bool operator==(const DeviceListChange &, const DeviceListChange &) = default;
+};
+
+// What the password dialog shows: the selected device's address in its caption, and the
+// default password it is opened with.
+struct PasswordQuestion
+{
+    QString deviceAddress;
+    QString defaultPassword;
+};
+
+// What the wizard's flow needs of the window it runs in, page by page. The flow owns what
+// the pages show (PageModels); the view writes it into its controls and tells the flow of
+// each edit through the flow's own methods. Every call is synchronous: a box or a dialog
+// has closed when its call returns, and its answer is the call's result.
 class WizardView
 {
 public:
@@ -31,60 +59,26 @@ public:
 
     virtual ~WizardView() = default;
 
-    // The window, as the parent of boxes and dialogs.
-    virtual QWidget *window() = 0;
-    // The settings pages' checks, made with the pages' controls.
-    virtual IdentityIpPage &identityPage() = 0;
-    virtual WepPage &wepPage() = 0;
-
-    // Page changes; `from` names the page being left where the change depends on it.
-    virtual void showConnectionPage() = 0;
-    virtual void showListPage() = 0;
-    virtual void showIdentityPage(WizardStep from) = 0;
-    virtual void showAddressingPage(WizardStep from) = 0;
-    virtual void showWepPage(WizardStep from) = 0;
-    virtual void showKeyPage() = 0;
-    virtual void hideWepPage() = 0;
-    virtual void hideKeyPage() = 0;
-    // The summary: the device's values in grey beside the new ones. Reached from the WEP
-    // page (WEP off) the new address lies one pixel lower than from the key page.
-    virtual void showSummaryPage(DeviceAddressing device, bool fromWepPage) = 0;
-    // Back to the connection page's look, with Next and Exit.
-    virtual void leaveSummaryPage(DeviceAddressing device) = 0;
-    // The summary again after the error display of a failed apply.
-    virtual void showSummaryColumns(DeviceAddressing device) = 0;
-    // The new column under the error display of a failed apply.
-    virtual void hideSummaryNewColumn() = 0;
-    virtual void showFinalPage() = 0;
-
+    // The page of `step`, showing `pages`. Called again on the page shown when one of its
+    // models changed.
+    virtual void showPage(WizardStep step, const PageModels &pages) = 0;
     virtual void setButtonsEnabled(unsigned buttons, bool enabled) = 0;
+    virtual void showWait(const WaitDisplay &wait) = 0;
+    // The error display over the page: a search found nothing, or an apply was not
+    // acknowledged. Hidden again, the page beneath shows as it was.
+    virtual void showErrorDisplay(bool shown) = 0;
+    // The new entry, or the rewritten one, becomes the current one.
+    virtual void changeDeviceList(const DeviceListChange &change) = 0;
 
-    // The wait: its notice (painted before the request goes out) with the progress bar at
-    // 0, the bar's steps, the hourglass frame, and the end of the wait.
-    virtual void showWaitNotice() = 0;
-    virtual void advanceProgress(int step) = 0;
-    virtual void showHourglass(HourglassPhase phase) = 0;
-    virtual void hideWaitNotice() = 0;
-    virtual void startTicking() = 0;
-    virtual void stopTicking() = 0;
-    virtual void showErrorDisplay() = 0;
-    virtual void hideErrorDisplay() = 0;
-
-    // The device list and the selected device's details.
-    virtual void clearDevices() = 0;
-    // Adds an entry and selects it; `heardOn` names the network interface the device
-    // answered on (empty when not known), for the entry's tool tip.
-    virtual void addDevice(const QString &entry, const QString &heardOn) = 0;
-    // A listed device answered again: its entry shows the latest values and is selected.
-    virtual void updateDevice(int row, const QString &entry, const QString &heardOn) = 0;
-    // The selected row, -1 when none.
-    virtual int selectedDevice() const = 0;
-    // Shows a device's settings in the detail fields, field by field in record order, as
-    // far as decoding got. The device's password is never shown.
-    virtual void showDeviceDetails(const DecodedSettings &device) = 0;
-
-    // What the user chose on the settings pages.
-    virtual SettingsChoices enteredChoices() const = 0;
+    // The password dialog, modal: each OK press asks `check`, and its verdict decides
+    // whether the dialog stays open. True when it closed with the password accepted.
+    virtual bool askPassword(const PasswordQuestion &question, PasswordCheck &check) = 0;
+    // A box with one OK button; once it is closed the focus goes to `focus` when given.
+    virtual void showNotice(const Notice &notice, std::optional<PageField> focus = std::nullopt) = 0;
+    // A box with Yes and No; true for Yes.
+    virtual bool askQuestion(const Notice &question) = 0;
+    // The notice that the selected device runs an older firmware.
+    virtual void showFirmwareNotice() = 0;
 };
 
 } // namespace ktr90

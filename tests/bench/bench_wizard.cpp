@@ -114,8 +114,8 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     // Every other device answers in clear, as with the simulator's defaults.
     for (int n = 0; n < 1000; ++n)
         s.form->wizard().onDatagram(QNetworkDatagram(s.reply(n, n % 2 == 1)));
-    while (s.form->controls().tickTimer->isActive())
-        s.form->wizard().onTick();
+    while (s.form->wizard().waiting())
+        s.form->wizard().tick();
     if (s.form->controls().deviceList->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {
         state.SkipWithError("the 1000 devices were not listed");
         return;

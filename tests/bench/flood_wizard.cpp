@@ -209,7 +209,7 @@ int measurePerReply(PaintWatchingApplication &app, ktr90::MainWindow &form, int 
     form.forward(); // Next: the search
     QCoreApplication::processEvents();
     const QListWidget *list = form.controls().deviceList;
-    if (!form.controls().tickTimer->isActive() || list->count() != 0) {
+    if (!form.wizard().waiting() || list->count() != 0) {
         std::fprintf(stderr, "flood_wizard: the search did not start\n");
         return 1;
     }
@@ -327,7 +327,7 @@ int main(int argc, char **argv)
     });
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (pressed && (!form.controls().tickTimer->isActive() || clock.elapsed() > 15000)) {
+        if (pressed && (!form.wizard().waiting() || clock.elapsed() > 15000)) {
             waitEnd = clock.elapsed();
             QCoreApplication::exit(0);
         }

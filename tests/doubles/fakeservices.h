@@ -1,9 +1,10 @@
 #pragma once
 
 // Test doubles of the services the window and the pages are given: boxes and dialogs, the
-// desktop, the datagram port.
+// desktop, and (fakeport.h) the datagram port.
 
-#include "datagramportbase.h"
+#include "desktopservices.h"
+#include "doubles/fakeport.h"
 #include "services.h"
 
 #include <QByteArray>
@@ -83,46 +84,6 @@ public:
     int pdfViewerQueries = 0;
     QString folder = QStringLiteral("/opt/ktr90/");
     QStringList calls;
-};
-
-// A datagram port that sends nothing anywhere: it records what would have gone out and
-// lets the test deliver datagrams.
-class FakeDatagramPort : public DatagramPortBase
-{
-public:
-    bool open(const PortSettings &settings) override;
-    bool send(std::span<const std::uint8_t> octets, int interfaceIndex = 0) override;
-    void close() override;
-    bool isOpen() const override { return opened; }
-    QString errorString() const override { return error; }
-
-    // As the real port does: the datagram with the interface it came in on, from a device
-    // on the loopback network.
-    void deliver(const QByteArray &datagram, int interfaceIndex = 0)
-    {
-        QNetworkDatagram received(datagram);
-        received.setSender(QHostAddress(QStringLiteral("127.0.0.2")), settings.remotePort);
-        received.setInterfaceIndex(static_cast<uint>(interfaceIndex));
-        emit datagramReceived(received);
-    }
-
-    bool failOpen = false;
-    // Sends fail while the port stays open, as when no interface can broadcast.
-    bool failSend = false;
-    bool opened = false;
-    int openCalls = 0;
-    int closeCalls = 0;
-    // What the port was last asked to open with.
-    PortSettings settings;
-    QString error;
-    struct Sent
-    {
-        QString address;
-        quint16 port;
-        QByteArray octets;
-        int interfaceIndex = 0; // the interface it was to leave through (0: as routed)
-    };
-    std::vector<Sent> sent;
 };
 
 } // namespace ktr90::test

@@ -280,8 +280,7 @@ QStringList windowState(const WizardHarness &w)
         inClear << QString::number(f.wizard().session().device(i).answeredInClear);
     out << "inClear=" + inClear.join('|') << "encipherApply=" + QString::number(f.wizard().session().enciphersApply())
         << "ack=" + QString::number(f.wizard().session().acknowledged())
-        << "timer=" + QString::number(f.controls().tickTimer->isActive())
-        << "ticksLeft=" + QString::number(f.wizard().ticksLeft())
+        << "timer=" + QString::number(f.wizard().waiting()) << "ticksLeft=" + QString::number(f.wizard().ticksLeft())
         << "hourglass=" + QString::number(int(f.wizard().hourglass()))
         << "deviceAddressing=" + QString::number(int(f.wizard().deviceAddressing()))
         << "boxes=" + QString::number(w.messages.boxes.size()) << "sent=" + QString::number(w.socket.sent.size());
@@ -443,7 +442,7 @@ void TestHostileInput::badDatagrams()
             QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));
         }
         if (effect == Effect::Refused)
-            QVERIFY(!f.controls().tickTimer->isActive());
+            QVERIFY(!f.wizard().waiting());
         else
             QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
         break;

@@ -1,6 +1,9 @@
-#include "doubles/fakeservices.h"
+// The identity and addressing pages on the real window, the rules as a user meets them:
+// the boxes, where the focus goes, the fields' texts and enabling.
+
 #include "hint.h"
-#include "identityippage.h"
+#include "support/controls.h"
+#include "support/wizardharness.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +15,7 @@
 #include <memory>
 
 using namespace ktr90;
-using ktr90::test::FakeMessageService;
+using namespace ktr90::test;
 
 namespace {
 
@@ -21,51 +24,58 @@ const QString kMaskMessage = QStringLiteral("Wrong NetMask IP address value!");
 const QString kGatewayMessage = QStringLiteral("Wrong GateWay IP address value!");
 const QString kEssidMessage = QStringLiteral("Wrong ESSID value!");
 
-// The two settings pages' controls in one shown, active window; `other` is a field that
-// takes the focus without being checked.
+// The window, shown and active, on the identity page or the addressing page of a device
+// that reported a static address (or DHCP); `other` is a control that takes the focus
+// without being checked: the forward button.
 struct Pages
 {
-    QWidget window;
-    QLineEdit *other = new QLineEdit(&window);
-    QLineEdit *essidEdit = new QLineEdit(&window);
-    QLineEdit *summaryEssid = new QLineEdit(QStringLiteral("ESSID"), &window);
-    QLineEdit *addressEdit = new QLineEdit(&window);
-    QLineEdit *maskEdit = new QLineEdit(&window);
-    QLineEdit *gatewayEdit = new QLineEdit(&window);
-    QLineEdit *summaryDhcp = new QLineEdit(QStringLiteral("DHCP"), &window);
-    QRadioButton *staticChoice = new QRadioButton(&window);
-    QRadioButton *dhcpChoice = new QRadioButton(&window);
-    FakeMessageService messages;
-    IdentityIpPage page{essidEdit,    summaryEssid, addressEdit, maskEdit, gatewayEdit,
-                        staticChoice, dhcpChoice,   messages,    &window};
+    WizardHarness w;
+    MainWindow &f = w.f();
+    FakeMessageService &messages = w.messages;
+    QWidget *other = control<SkinImage>(f, "forwardButton");
+    SkinEdit *essidEdit = control<SkinEdit>(f, "essidEdit");
+    SkinEdit *summaryEssid = control<SkinEdit>(f, "summaryEssid");
+    SkinEdit *addressEdit = control<SkinEdit>(f, "addressEdit");
+    SkinEdit *maskEdit = control<SkinEdit>(f, "maskEdit");
+    SkinEdit *gatewayEdit = control<SkinEdit>(f, "gatewayEdit");
+    SkinEdit *summaryDhcp = control<SkinEdit>(f, "summaryDhcp");
+    QRadioButton *staticChoice = control<QRadioButton>(f, "staticChoice");
+    QRadioButton *dhcpChoice = control<QRadioButton>(f, "dhcpChoice");
 
-    Pages()
+    explicit Pages(WizardStep at = WizardStep::Addressing, bool dhcp = false)
     {
-        const QList<QWidget *> controls{other,       essidEdit,   summaryEssid, addressEdit, maskEdit,
-                                        gatewayEdit, summaryDhcp, staticChoice, dhcpChoice};
-        for (int i = 0; i < controls.size(); ++i)
-            controls[i]->setGeometry(10, 10 + 24 * i, 120, 20);
-        // Caption-less radio buttons of the window's size: a click hits the indicator.
-        staticChoice->resize(15, 12);
-        dhcpChoice->resize(15, 12);
-        // As in the window: the summary's ESSID shows the whole name as its tool tip.
-        setShowsHint(summaryEssid, true);
-        window.resize(140, 20 + 24 * int(controls.size()));
-        QWidget::setTabOrder(addressEdit, maskEdit);
-        QWidget::setTabOrder(maskEdit, gatewayEdit);
-        QWidget::setTabOrder(gatewayEdit, other);
-        QWidget::setTabOrder(summaryDhcp, other);
-        page.checkAddressOnLeaving(summaryDhcp);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qFatal("the test window did not become active");
+        SimDevice device;
+        device.useStaticIp = dhcp ? 0 : 1;
+        w.setup();
+        w.search({device});
+        while (f.step() < at && f.step() != WizardStep::Final && press(Forward)) {
+        }
+        if (f.step() != at)
+            qFatal("the wizard did not reach the %s page", qPrintable(stepName(at)));
+        f.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f))
+            qFatal("the window did not become active");
         other->setFocus();
     }
 
-    QLineEdit *field(const QString &name)
+    enum Button { Forward, Back };
+    // Next or Back as a click; true when the page changed.
+    bool press(Button button)
+    {
+        const WizardStep before = f.step();
+        w.click(control<SkinImage>(f, button == Forward ? "forwardButton" : "backButton"));
+        return f.step() != before;
+    }
+
+    SkinEdit *field(const QString &name)
     {
         return name == u"maskEdit" ? maskEdit : name == u"gatewayEdit" ? gatewayEdit : addressEdit;
+    }
+    static AddressField addressField(const QString &name)
+    {
+        return name == u"maskEdit"      ? AddressField::Mask
+               : name == u"gatewayEdit" ? AddressField::Gateway
+                                        : AddressField::Address;
     }
     // Lets queued work (the checks that follow a focus change) run.
     static void settle()
@@ -149,10 +159,11 @@ void TestIdentityIpPage::checkIpField()
     QFETCH(QString, text);
     QFETCH(bool, passes);
     Pages p;
-    QLineEdit *edit = p.field(field);
+    SkinEdit *edit = p.field(field);
     edit->setText(text);
 
-    QCOMPARE(p.page.checkAddressField(edit), passes);
+    p.f.wizard().addressFieldLeft(Pages::addressField(field));
+    QCOMPARE(p.messages.boxes.isEmpty(), passes);
 
     QCOMPARE(edit->text(), text); // never corrected, never defaulted
     if (passes) {
@@ -176,9 +187,10 @@ void TestIdentityIpPage::checkIpPage_data()
     QTest::addColumn<QString>("focusedAfter"); // object name
 
     const QStringList defaults{"192.168.1.251", "255.255.255.0", "0.0.0.0"};
-    QTest::newRow("all empty: defaults") << false << QStringList{"", "", ""} << defaults << QString() << "other";
+    QTest::newRow("all empty: defaults") << false << QStringList{"", "", ""} << defaults << QString()
+                                         << "forwardButton";
     QTest::newRow("all valid") << false << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"}
-                               << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"} << QString() << "other";
+                               << QStringList{"10.0.0.2", "255.0.0.0", "10.0.0.1"} << QString() << "forwardButton";
     QTest::newRow("empty address, bad mask")
         << false << QStringList{"", "255.255.255", ""} << QStringList{"192.168.1.251", "255.255.255", ""}
         << kMaskMessage << "maskEdit";
@@ -190,7 +202,7 @@ void TestIdentityIpPage::checkIpPage_data()
     QTest::newRow("address checked before a bad mask")
         << false << QStringList{"x", "y", "z"} << QStringList{"x", "y", "z"} << kIpMessage << "addressEdit";
     QTest::newRow("dhcp: empty fields still defaulted")
-        << true << QStringList{"", "", ""} << defaults << QString() << "other";
+        << true << QStringList{"", "", ""} << defaults << QString() << "forwardButton";
     QTest::newRow("dhcp: bad mask still refused, focus to manual choice")
         << true << QStringList{"", "255.255.255.0.", ""} << QStringList{"192.168.1.251", "255.255.255.0.", ""}
         << kMaskMessage << "staticChoice";
@@ -204,17 +216,12 @@ void TestIdentityIpPage::checkIpPage()
     QFETCH(QString, message);
     QFETCH(QString, focusedAfter);
     Pages p;
-    p.other->setObjectName("other");
-    p.addressEdit->setObjectName("addressEdit");
-    p.maskEdit->setObjectName("maskEdit");
-    p.gatewayEdit->setObjectName("gatewayEdit");
-    p.staticChoice->setObjectName("staticChoice");
     (dhcp ? p.dhcpChoice : p.staticChoice)->setChecked(true);
     p.addressEdit->setText(typed[0]);
     p.maskEdit->setText(typed[1]);
     p.gatewayEdit->setText(typed[2]);
 
-    QCOMPARE(p.page.checkAddressingPage(), message.isEmpty());
+    QCOMPARE(p.press(Pages::Forward), message.isEmpty());
     Pages::settle();
 
     QCOMPARE((QStringList{p.addressEdit->text(), p.maskEdit->text(), p.gatewayEdit->text()}), after);
@@ -240,13 +247,17 @@ void TestIdentityIpPage::dhcpChoiceEnablesFields()
     QCOMPARE(enabled(), (QList<bool>{false, false, false}));
     QCOMPARE(p.addressEdit->text(), QStringLiteral("1.2.3.4"));
 
-    // The wizard re-applies the rule when it shows the page.
+    // The wizard applies the rule again when it shows the page.
+    const auto showAgain = [&p] {
+        QVERIFY(p.press(Pages::Forward));
+        QVERIFY(p.press(Pages::Back));
+    };
     p.addressEdit->setEnabled(true);
-    p.page.applyDhcpEnabling();
+    showAgain();
     QCOMPARE(enabled(), (QList<bool>{false, false, false}));
     p.staticChoice->setChecked(true);
     p.maskEdit->setEnabled(false);
-    p.page.applyDhcpEnabling();
+    showAgain();
     QCOMPARE(enabled(), (QList<bool>{true, true, true}));
 }
 
@@ -256,7 +267,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     p.dhcpChoice->setChecked(true);
     p.addressEdit->setText("10.0.0.300");
 
-    QVERIFY(!p.page.checkAddressingPage());
+    QVERIFY(!p.press(Pages::Forward));
     QCOMPARE(p.messages.texts(), QStringList{kIpMessage});
     QCOMPARE(QApplication::focusWidget(), p.staticChoice);
 
@@ -270,7 +281,7 @@ void TestIdentityIpPage::disabledFieldSendsFocusToManualChoice()
     QTest::mouseClick(p.dhcpChoice, Qt::LeftButton);
     Pages::settle();
     QVERIFY(!p.addressEdit->isEnabled());
-    QVERIFY(p.page.checkAddressingPage());
+    QVERIFY(p.press(Pages::Forward));
     QCOMPARE(p.messages.boxes.size(), 1);
 }
 
@@ -299,9 +310,9 @@ void TestIdentityIpPage::leavingAFieldChecksIt()
     QFETCH(QString, text);
     QFETCH(QString, message);
     Pages p;
-    for (QLineEdit *e : {p.addressEdit, p.maskEdit, p.gatewayEdit})
+    for (SkinEdit *e : {p.addressEdit, p.maskEdit, p.gatewayEdit})
         e->setText("1.1.1.1");
-    QLineEdit *edit = p.field(field);
+    SkinEdit *edit = p.field(field);
     edit->setText(text);
     edit->setFocus();
 
@@ -321,6 +332,7 @@ void TestIdentityIpPage::noLoopOfBoxesBetweenTwoBadFields()
     // Putting the focus back into the address field takes it out of the bad mask field;
     // that must not count as the user leaving the mask, or the two would take turns.
     Pages p;
+    p.addressEdit->setText("");
     p.maskEdit->setText("300.0.0.0");
     p.addressEdit->setFocus();
     QTest::keyClick(p.addressEdit, Qt::Key_Tab);
@@ -352,6 +364,7 @@ void TestIdentityIpPage::focusMovesDuringABoxAreNotExits()
 {
     QFETCH(int, reason);
     Pages p;
+    p.addressEdit->setText("");
     p.maskEdit->setText("bad");
     p.gatewayEdit->setText("bad");
     // While the address box is open the focus wanders through the other bad fields.
@@ -385,7 +398,7 @@ void TestIdentityIpPage::noExitCheckWhileAModalDialogIsOpen()
     Pages p;
     p.addressEdit->setFocus();
     p.other->setFocus(Qt::MouseFocusReason);
-    QDialog modal(&p.window);
+    QDialog modal(&p.f);
     modal.setModal(true);
     modal.show();
     Pages::settle();
@@ -400,7 +413,7 @@ void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
     p.maskEdit->setText("255.255.0");
     p.gatewayEdit->setText("bad");
     p.gatewayEdit->setFocus();
-    QVERIFY(!p.page.checkAddressingPage());
+    QVERIFY(!p.press(Pages::Forward));
     Pages::settle();
     QCOMPARE(p.messages.texts(), QStringList{kMaskMessage});
     QCOMPARE(QApplication::focusWidget(), p.maskEdit);
@@ -408,7 +421,7 @@ void TestIdentityIpPage::pageCheckWhileFocusInAnotherBadField()
 
 void TestIdentityIpPage::leavingDhcpSummaryChecksAddress()
 {
-    Pages p;
+    Pages p(WizardStep::Summary, true);
     p.addressEdit->setText("1.2.3");
     p.summaryDhcp->setFocus();
     QTest::keyClick(p.summaryDhcp, Qt::Key_Tab);
@@ -454,10 +467,10 @@ void TestIdentityIpPage::checkIdentityPage()
     QFETCH(bool, passes);
     QFETCH(QString, summary);
     QFETCH(QString, hint);
-    Pages p;
+    Pages p(WizardStep::Identity);
     p.essidEdit->setText(essid);
 
-    QCOMPARE(p.page.checkIdentityPage(forward), passes);
+    QCOMPARE(p.press(forward ? Pages::Forward : Pages::Back), passes);
 
     QCOMPARE(p.summaryEssid->text(), summary);
     QCOMPARE(hintOf(p.summaryEssid), hint);

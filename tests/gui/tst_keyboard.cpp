@@ -288,7 +288,7 @@ void TestKeyboard::errorDisplayDismissedBySpaceOrEnter()
     QVERIFY(!w.errorShown());
     QCOMPARE(w.step(), QString("1"));
     // Back on the connection page with Next usable again, and not searching.
-    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(!f.wizard().waiting());
     QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include "doubles/fakeservices.h"
 #include "hint.h"
 #include "mainwindow.h"
+#include "passworddialog.h"
 #include "readypicture.h"
 #include "screenplace.h"
 #include "support/controls.h"
@@ -474,8 +475,8 @@ void TestMainWindow::initialState()
     QCOMPARE(form.step(), WizardStep::Welcome);
     QCOMPARE(form.wizard().session().enciphersApply(), true);
     QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
-    QCOMPARE(form.controls().tickTimer->interval(), 500);
-    QVERIFY(!form.controls().tickTimer->isActive());
+    QCOMPARE(WizardFlow::kTickMs, 500);
+    QVERIFY(!form.wizard().waiting());
     QCOMPARE(form.wizard().ticksLeft(), 6);
     QCOMPARE(control<SkinProgressBar>(form, "progressBar")->minimum(), 0);
     QCOMPARE(control<SkinProgressBar>(form, "progressBar")->maximum(), 100);
@@ -490,12 +491,8 @@ void TestMainWindow::initialState()
     QCOMPARE(control<SkinEdit>(form, "summaryDhcp")->text(), QString("DHCP"));
     QVERIFY(!control<SkinLabel>(form, "deviceDhcp")->isEnabled());
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    // The password dialog is made when first needed and kept for the run.
-    QVERIFY(!form.wizard().passwordDialogIfMade());
-    PasswordDialog &dialog = form.wizard().passwordDialog();
-    QCOMPARE(form.wizard().passwordDialogIfMade(), &dialog);
-    QCOMPARE(&form.wizard().passwordDialog(), &dialog);
-    QVERIFY(dialog.isHidden());
+    // The password dialog is made when first needed (tst_wizard: kept for the run).
+    QVERIFY(!form.findChild<PasswordDialog *>());
     QVERIFY(form.mask().contains(QPoint(290, 218)));
 
     // The controls that show their hint keep it up for 40 seconds; the others show none.
@@ -639,17 +636,23 @@ void TestMainWindow::passwordDialogHost()
     test::WizardHarness w;
     w.setup();
     w.search({device});
-    PasswordDialogHost &host = w.f().wizard();
-    QVERIFY(host.passwordMatches(QString::fromLatin1("s\xE9"
-                                                     "cret")));
+    // A copy of the wizard's rules, so the refusals below count in the copy alone.
+    PasswordCheck check = w.f().wizard().passwordCheck();
+    QCOMPARE(check.press(QString::fromLatin1("s\xE9"
+                                             "cret")),
+             PasswordCheck::Verdict::Accepted);
     for (const QString &wrong : {QString::fromLatin1("S\xE9"
                                                      "cret"),
                                  QStringLiteral("s"), QString(),
                                  QString::fromLatin1("s\xE9"
                                                      "cret "),
                                  QStringLiteral("s\u20ACcret")})
-        QVERIFY2(!host.passwordMatches(wrong), qPrintable(wrong));
-    QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
+        QVERIFY2(check.press(wrong) != PasswordCheck::Verdict::Accepted, qPrintable(wrong));
+    w.passwords.enqueue(QString::fromLatin1("s\xE9"
+                                            "cret"));
+    w.click(control<SkinImage>(w.f(), "forwardButton"));
+    QCOMPARE(w.step(), QString("3"));
+    QCOMPARE(w.f().findChild<PasswordDialog *>()->windowTitle(), QString("Connect to 192.168.100.200"));
     for (const QLabel *label : w.f().findChildren<QLabel *>())
         QVERIFY2(!label->text().contains(QString::fromLatin1("s\xE9"
                                                              "cret")),

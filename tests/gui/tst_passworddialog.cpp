@@ -18,15 +18,13 @@ using ktr90::test::FakeMessageService;
 
 namespace {
 
-struct FakeHost : PasswordDialogHost
+// What the wizard knows of the selected device, and how often it went on to the identity
+// page (the dialog closed accepted).
+struct FakeHost
 {
     QString password = "vortu";
     QString address = "192.168.1.250";
     int identityPagesEntered = 0;
-
-    bool passwordMatches(const QString &typed) const override { return typed == password; }
-    QString deviceAddress() const override { return address; }
-    void passwordAccepted() override { ++identityPagesEntered; }
 };
 
 // The dialog's control of that object name, as the window definition names it.
@@ -41,12 +39,17 @@ template<typename Control> Control *control(const QWidget &dialog, const char *n
 // A password dialog with a host and a message service of the test's choosing.
 struct Dialog
 {
-    explicit Dialog(MessageService &service, const QString &defaultPassword = QStringLiteral("vortu"))
-        : form(host, service, defaultPassword)
+    explicit Dialog(MessageService &service, const QString &defaultShown = QStringLiteral("vortu"))
+        : defaultPassword(defaultShown), form(service)
     {
+        QObject::connect(&form, &QDialog::accepted, [this] { ++host.identityPagesEntered; });
+        form.prepare({host.address, defaultPassword}, check);
     }
 
     FakeHost host;
+    // The wizard's rules, kept for the run as the wizard keeps them.
+    PasswordCheck check{[this](const QString &typed) { return typed == host.password; }};
+    QString defaultPassword;
     PasswordDialog form;
     QLineEdit *passwordEdit = control<QLineEdit>(form, "passwordEdit");
     QPushButton *okButton = control<QPushButton>(form, "okButton");
@@ -56,6 +59,7 @@ struct Dialog
     // Yes on the list page: the dialog shows and becomes the active window.
     void open()
     {
+        form.prepare({host.address, defaultPassword}, check);
         form.show();
         form.activateWindow();
         if (!QTest::qWaitForWindowActive(&form))
@@ -316,7 +320,7 @@ void TestPasswordDialog::counting()
             d.form.close();
         const QByteArray where = QByteArray::number(i) + " " + step.action.toUtf8();
         QVERIFY2(d.form.isVisible() == step.openAfter, where);
-        QVERIFY2(d.form.wrongPasswordCount() == step.count, where);
+        QVERIFY2(d.check.refusals() == step.count, where);
         QVERIFY2(d.host.identityPagesEntered == step.entered, where);
         QVERIFY2(s.messages.boxes.size() == step.boxes, where);
     }
@@ -350,7 +354,7 @@ void TestPasswordDialog::refusalKeepsTypedTextWithRealBoxes()
         QCOMPARE(d.passwordEdit->text(), typed);
     }
     QCOMPARE(answerer.texts, QStringList(2, QStringLiteral("Wrong password!!")));
-    QCOMPARE(d.form.wrongPasswordCount(), 2);
+    QCOMPARE(d.check.refusals(), 2);
 
     // The user goes to another window and comes back.
     QWidget other;
@@ -367,7 +371,7 @@ void TestPasswordDialog::refusalKeepsTypedTextWithRealBoxes()
     d.pressOk();
     QVERIFY(!d.form.isVisible());
     QCOMPARE(answerer.texts.size(), 3);
-    QCOMPARE(d.form.wrongPasswordCount(), 0);
+    QCOMPARE(d.check.refusals(), 0);
     QCOMPARE(d.host.identityPagesEntered, 0);
     d.passwordEdit->setText("left over");
     d.open();

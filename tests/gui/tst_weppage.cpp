@@ -1,83 +1,78 @@
-#include "doubles/fakeservices.h"
+// The WEP and key pages on the real window, the rules as a user meets them: what a pick
+// of the mode does to the passphrase and the keys, the keys made on leaving the page,
+// masking, the key page's check and the summary's mode.
+
 #include "hint.h"
+#include "support/controls.h"
+#include "support/wizardharness.h"
 #include "wepkeys.h"
-#include "weppage.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QtTest>
 
 using namespace ktr90;
-using ktr90::test::FakeMessageService;
+using namespace ktr90::test;
 
 namespace {
 
 const QString kLengthMessage = QStringLiteral("Wrong Wep-Key1 Length!");
 const QString kWordMessage = QStringLiteral("Wrong Wep-Key1 Word!");
+const QString kReported128 = QStringLiteral("0123456789ABCDEF0123456789");
 
-// The WEP and key pages' controls as the window starts them: keys of 10, masked.
+// A device with the WEP mode at `mode` (-0 Disable .. 3 256Bits) and its passphrase; the
+// 128-bit keys it reports are all kReported128, the 64-bit ones the harness's.
+SimDevice deviceWith(int mode, const QString &passphrase)
+{
+    SimDevice d;
+    d.wepEnabled = mode > 0 ? 1 : 0;
+    d.wepKeySize = std::uint8_t(mode > 0 ? mode : 1);
+    d.passphrase = passphrase.toStdString();
+    d.keys128.fill(kReported128.toStdString());
+    return d;
+}
+
+// The window, shown and active, on the WEP page of such a device.
 struct Pages
 {
-    QWidget window;
-    QLineEdit *other = new QLineEdit(&window);
-    QComboBox *wepModeList = new QComboBox(&window);
-    QLineEdit *passphraseEdit = new QLineEdit(&window);
-    // The passphrase the selected device reported, as the wizard's session holds it.
-    QString devicePassphrase;
-    WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
-                            new QLineEdit(&window)};
-    FakeMessageService messages;
-    WepPage page{wepModeList, passphraseEdit, [this](const QString &typed) { return typed == devicePassphrase; },
-                 keys,        messages,       &window};
+    WizardHarness w;
+    MainWindow &f = w.f();
+    FakeMessageService &messages = w.messages;
+    QWidget *other = control<SkinImage>(f, "forwardButton");
+    QComboBox *wepModeList = control<SkinComboBox>(f, "wepModeList");
+    SkinEdit *passphraseEdit = control<SkinEdit>(f, "passphraseEdit");
+    std::array<SkinEdit *, 4> keys{control<SkinEdit>(f, "keyEdit1"), control<SkinEdit>(f, "keyEdit2"),
+                                   control<SkinEdit>(f, "keyEdit3"), control<SkinEdit>(f, "keyEdit4")};
 
-    Pages()
+    explicit Pages(int mode = 2, const QString &devicePassphrase = QString())
     {
-        wepModeList->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
-        passphraseEdit->setMaxLength(32);
-        int y = 10;
-        for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(wepModeList),
-                           static_cast<QWidget *>(passphraseEdit)})
-            w->setGeometry(10, y += 26, 200, 22);
-        for (QLineEdit *key : keys) {
-            key->setGeometry(10, y += 26, 400, 22);
-            key->setMaxLength(10);
-            key->setEchoMode(QLineEdit::Password);
-            // As in the window: a key's hint shows as its tool tip.
-            setShowsHint(key, true);
-        }
-        window.resize(420, y + 40);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qFatal("the test window did not become active");
+        w.setup();
+        w.search({deviceWith(mode, devicePassphrase)});
+        for (int i = 0; i < 3; ++i)
+            forward();
+        if (f.step() != WizardStep::Wep)
+            qFatal("the wizard did not reach the WEP page");
+        f.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f))
+            qFatal("the window did not become active");
         other->setFocus();
     }
 
-    void pick(int index)
-    {
-        wepModeList->setCurrentIndex(index);
-        emit wepModeList->activated(index);
-    }
-    void setKeys(const QString &text, int maxLength)
-    {
-        for (QLineEdit *key : keys) {
-            key->setMaxLength(maxLength);
-            key->setText(text);
-        }
-    }
+    void forward() { w.click(control<SkinImage>(f, "forwardButton")); }
+    void back() { w.click(control<SkinImage>(f, "backButton")); }
+    void pick(int index) { ktr90::test::pick(wepModeList, index); }
     QStringList keyTexts() const
     {
         QStringList out;
-        for (QLineEdit *key : keys)
+        for (const SkinEdit *key : keys)
             out << key->text();
         return out;
     }
     QStringList keyHints() const
     {
         QStringList out;
-        for (QLineEdit *key : keys)
+        for (const SkinEdit *key : keys)
             out << hintOf(key);
         return out;
     }
@@ -122,11 +117,11 @@ void TestWepPage::pickingAMode_data()
     QTest::addColumn<QString>("passphrase");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("keyText");
-    // Before each pick: passphrase "secret", masked and disabled; keys "ABC", limit 26.
+    // Before each pick: the device's own passphrase "secret", masked; its 128-bit keys.
     QTest::newRow("Disable") << 0 << false << "secret" << 10 << "0000000000";
-    QTest::newRow("64Bits") << 1 << true << "" << 10 << "ABC";
-    QTest::newRow("128Bits") << 2 << true << "" << 26 << "ABC";
-    QTest::newRow("256Bits") << 3 << true << "" << 58 << "ABC";
+    QTest::newRow("64Bits") << 1 << true << "" << 10 << "0123456789";
+    QTest::newRow("128Bits") << 2 << true << "" << 26 << kReported128;
+    QTest::newRow("256Bits") << 3 << true << "" << 58 << kReported128;
 }
 
 void TestWepPage::pickingAMode()
@@ -136,11 +131,8 @@ void TestWepPage::pickingAMode()
     QFETCH(QString, passphrase);
     QFETCH(int, maxLength);
     QFETCH(QString, keyText);
-    Pages p;
-    p.passphraseEdit->setText("secret");
-    p.passphraseEdit->setEchoMode(QLineEdit::Password);
-    p.passphraseEdit->setEnabled(false);
-    p.setKeys("ABC", 26);
+    Pages p(2, "secret");
+    QCOMPARE(p.passphraseEdit->echoMode(), QLineEdit::Password);
 
     p.pick(mode);
 
@@ -148,7 +140,7 @@ void TestWepPage::pickingAMode()
     QCOMPARE(p.passphraseEdit->text(), passphrase);
     if (mode != 0)
         QCOMPARE(p.passphraseEdit->echoMode(), QLineEdit::Normal);
-    for (QLineEdit *key : p.keys) {
+    for (const SkinEdit *key : p.keys) {
         QCOMPARE(key->maxLength(), maxLength);
         QCOMPARE(key->text(), keyText);
     }
@@ -158,28 +150,26 @@ void TestWepPage::pickingTheSameModeAgainEmptiesPassphraseAgain()
 {
     Pages p;
     p.pick(2);
+    p.passphraseEdit->setFocus();
     QTest::keyClicks(p.passphraseEdit, "new phrase");
+    QCOMPARE(p.passphraseEdit->text(), QString("new phrase"));
     p.pick(2);
     QCOMPARE(p.passphraseEdit->text(), QString());
 }
 
 void TestWepPage::noModeSelectedChangesNothing()
 {
-    Pages p;
-    p.passphraseEdit->setText("secret");
-    p.passphraseEdit->setEnabled(false);
-    p.setKeys("ABC", 26);
-    p.wepModeList->setCurrentIndex(-1);
-    p.page.wepModePicked();
+    Pages p(2, "secret");
+    p.pick(-1);
     QCOMPARE(p.passphraseEdit->text(), QStringLiteral("secret"));
-    QVERIFY(!p.passphraseEdit->isEnabled());
+    QVERIFY(p.passphraseEdit->isEnabled());
     QCOMPARE(p.keys[0]->maxLength(), 26);
-    QCOMPARE(p.keyTexts(), QStringList(4, "ABC"));
+    QCOMPARE(p.keyTexts(), QStringList(4, kReported128));
 }
 
 void TestWepPage::leaveWepPage_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mode"); // as the device reported it
     QTest::addColumn<QString>("passphrase");
     QTest::addColumn<QString>("devicePassphrase");
     QTest::addColumn<bool>("keyPageFollows");
@@ -188,7 +178,7 @@ void TestWepPage::leaveWepPage_data()
     QTest::addColumn<bool>("masked");
 
     QTest::newRow("Disable: keys untouched, no key page") << 0 << "phrase"
-                                                          << "phrase" << false << "unchanged" << 26 << true;
+                                                          << "phrase" << false << "unchanged" << 10 << true;
     QTest::newRow("64Bits, empty: zero keys in clear") << 1 << ""
                                                        << "" << true << "0000000000" << 10 << false;
     QTest::newRow("128Bits, empty") << 2 << ""
@@ -203,10 +193,6 @@ void TestWepPage::leaveWepPage_data()
                                             << "phrase" << true << "generated" << 58 << false;
     QTest::newRow("64Bits, differs in case: in clear") << 1 << "Phrase"
                                                        << "phrase" << true << "generated" << 10 << false;
-    QTest::newRow("no mode, device's own: masked") << -1 << "phrase"
-                                                   << "phrase" << true << "unchanged" << 26 << true;
-    QTest::newRow("no mode, new: in clear") << -1 << "other"
-                                            << "phrase" << true << "unchanged" << 26 << false;
 }
 
 void TestWepPage::leaveWepPage()
@@ -218,26 +204,24 @@ void TestWepPage::leaveWepPage()
     QFETCH(QString, keys);
     QFETCH(int, maxLength);
     QFETCH(bool, masked);
-    Pages p;
-    // Keys as a device reported them for 128 bits.
-    p.setKeys("0123456789ABCDEF0123456789", 26);
-    p.wepModeList->setCurrentIndex(mode);
+    Pages p(mode, devicePassphrase);
+    const QStringList reported = p.keyTexts();
     p.passphraseEdit->setText(passphrase);
-    p.devicePassphrase = devicePassphrase;
 
-    QCOMPARE(p.page.leaveWepPage(), keyPageFollows);
+    p.forward();
 
-    const QStringList expected = keys == u"unchanged"   ? QStringList(4, "0123456789ABCDEF0123456789")
+    QCOMPARE(p.f.step(), keyPageFollows ? WizardStep::Keys : WizardStep::Summary);
+    const QStringList expected = keys == u"unchanged"   ? reported
                                  : keys == u"generated" ? generated(mode, passphrase.toLatin1())
                                                         : QStringList(4, keys);
     QCOMPARE(p.keyTexts(), expected);
-    for (QLineEdit *key : p.keys)
+    for (const SkinEdit *key : p.keys)
         QCOMPARE(key->maxLength(), maxLength);
     if (!keyPageFollows) {
         QCOMPARE(p.keyHints(), expected);
         return;
     }
-    for (QLineEdit *key : p.keys)
+    for (const SkinEdit *key : p.keys)
         QCOMPARE(key->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
     QCOMPARE(p.keyHints(), masked ? QStringList(4, QString()) : expected);
 }
@@ -246,9 +230,8 @@ void TestWepPage::passphraseIsTakenAsLatin1()
 {
     // One octet per character: e-acute is 0xE9, not its two UTF-8 octets.
     Pages p;
-    p.wepModeList->setCurrentIndex(2);
     p.passphraseEdit->setText(QStringLiteral("caf\u00e9"));
-    p.page.leaveWepPage();
+    p.forward();
     QCOMPARE(p.keyTexts(), generated(2, QByteArray("caf\xe9")));
     QVERIFY(p.keyTexts() != generated(2, QByteArray("caf\xc3\xa9")));
 }
@@ -273,50 +256,60 @@ void TestWepPage::maskingOnEntry()
     QFETCH(QString, passphrase);
     QFETCH(QString, devicePassphrase);
     QFETCH(bool, masked);
-    Pages p;
+    Pages p(2, devicePassphrase);
+    // Start from the opposite state, so a no-op fails: a pick shows the passphrase in
+    // clear; the device's own non-empty one comes masked.
+    if (masked)
+        p.pick(2);
+    else if (!devicePassphrase.isEmpty())
+        QCOMPARE(p.passphraseEdit->echoMode(), QLineEdit::Password);
     p.passphraseEdit->setText(passphrase);
-    p.devicePassphrase = devicePassphrase;
-    // Start from the opposite state, so a no-op fails.
-    p.passphraseEdit->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
-    p.page.maskPassphraseOnEntry();
+    p.back();
+    p.forward();
+    QCOMPARE(p.f.step(), WizardStep::Wep);
     QCOMPARE(p.passphraseEdit->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
     QCOMPARE(p.passphraseEdit->text(), passphrase);
 }
 
 void TestWepPage::checkKeyPage_data()
 {
-    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message"); // empty: passes
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("64: ten digits") << 10 << "ABCDEF0123" << QString() << "ABCDEF0123";
-    QTest::newRow("64: lower case passes as upper") << 10 << "abcdef0123" << QString() << "ABCDEF0123";
-    QTest::newRow("64: nine digits") << 10 << "ABCDEF012" << kLengthMessage << "ABCDEF012";
-    QTest::newRow("64: empty") << 10 << "" << kLengthMessage << "";
-    QTest::newRow("128: 25 digits") << 26 << QString(25, u'1') << kLengthMessage << QString(25, u'1');
-    QTest::newRow("128: 26 digits") << 26 << QString(26, u'f') << QString() << QString(26, u'F');
-    QTest::newRow("256: 58 zeros") << 58 << QString(58, u'0') << QString() << QString(58, u'0');
-    QTest::newRow("G first") << 10 << "G123456789" << kWordMessage << "G123456789";
-    QTest::newRow("g last, left as typed") << 10 << "abcdef012g" << kWordMessage << "abcdef012g";
-    QTest::newRow("blank inside") << 10 << "ABCDE 0123" << kWordMessage << "ABCDE 0123";
-    QTest::newRow("short and bad: length first") << 10 << "G" << kLengthMessage << "G";
+    // The key field shows what is typed in upper case.
+    QTest::newRow("64: ten digits") << 1 << "ABCDEF0123" << QString() << "ABCDEF0123";
+    QTest::newRow("64: lower case passes as upper") << 1 << "abcdef0123" << QString() << "ABCDEF0123";
+    QTest::newRow("64: nine digits") << 1 << "ABCDEF012" << kLengthMessage << "ABCDEF012";
+    QTest::newRow("64: empty") << 1 << "" << kLengthMessage << "";
+    QTest::newRow("128: 25 digits") << 2 << QString(25, u'1') << kLengthMessage << QString(25, u'1');
+    QTest::newRow("128: 26 digits") << 2 << QString(26, u'f') << QString() << QString(26, u'F');
+    QTest::newRow("256: 58 zeros") << 3 << QString(58, u'0') << QString() << QString(58, u'0');
+    QTest::newRow("G first") << 1 << "G123456789" << kWordMessage << "G123456789";
+    QTest::newRow("g last") << 1 << "abcdef012g" << kWordMessage << "ABCDEF012G";
+    QTest::newRow("blank inside") << 1 << "ABCDE 0123" << kWordMessage << "ABCDE 0123";
+    QTest::newRow("short and bad: length first") << 1 << "G" << kLengthMessage << "G";
 }
 
 void TestWepPage::checkKeyPage()
 {
-    QFETCH(int, maxLength);
+    QFETCH(int, mode);
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QString, after);
-    Pages p;
-    p.keys[0]->setMaxLength(maxLength);
+    Pages p(mode);
+    p.forward();
+    QCOMPARE(p.f.step(), WizardStep::Keys);
     p.keys[0]->setFocus();
+    p.keys[0]->selectAll();
+    p.keys[0]->del();
     QTest::keyClicks(p.keys[0], typed);
     p.other->setFocus();
 
-    QCOMPARE(p.page.checkKeyPage(), message.isEmpty());
+    p.forward();
 
+    QCOMPARE(p.f.step(), message.isEmpty() ? WizardStep::Summary : WizardStep::Keys);
     QCOMPARE(p.keys[0]->text(), after);
     if (message.isEmpty()) {
         QVERIFY(p.messages.boxes.isEmpty());
@@ -335,9 +328,11 @@ void TestWepPage::generatedLowerCaseKeyShowsUpperCaseAndPasses()
     Pages p;
     p.pick(2);
     p.passphraseEdit->setText("lower case digits");
-    QVERIFY(p.page.leaveWepPage());
+    p.forward();
+    QCOMPARE(p.f.step(), WizardStep::Keys);
     QCOMPARE(p.keys[0]->text(), QString::fromStdString(raw[0]).toUpper());
-    QVERIFY(p.page.checkKeyPage());
+    p.forward();
+    QCOMPARE(p.f.step(), WizardStep::Summary);
     QVERIFY(p.messages.boxes.isEmpty());
 }
 
@@ -345,7 +340,6 @@ void TestWepPage::summaryText_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none keeps the previous text") << -1 << "previous";
     QTest::newRow("0") << 0 << "Disable";
     QTest::newRow("1") << 1 << "64Bits";
     QTest::newRow("2") << 2 << "128Bits";
@@ -356,9 +350,14 @@ void TestWepPage::summaryText()
 {
     QFETCH(int, mode);
     QFETCH(QString, text);
-    Pages p;
-    p.wepModeList->setCurrentIndex(mode);
-    QCOMPARE(p.page.summaryText("previous"), text);
+    // The device reports another mode than the one picked.
+    Pages p(mode == 1 ? 2 : 1);
+    p.pick(mode);
+    p.forward();
+    if (p.f.step() == WizardStep::Keys)
+        p.forward();
+    QCOMPARE(p.f.step(), WizardStep::Summary);
+    QCOMPARE(control<SkinEdit>(p.f, "summaryWep")->text(), text);
 }
 
 QTEST_MAIN(TestWepPage)

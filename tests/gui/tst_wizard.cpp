@@ -3,12 +3,13 @@
 // settings pages, the summary and the apply request on the wire.
 
 #include "hint.h"
+#include "passworddialog.h"
 #include "rc4.h"
 #include "support/artifacts.h"
 #include "support/controls.h"
 #include "support/wizardharness.h"
 #include "wepkeys.h"
-#include "weppage.h"
+#include "weppagemodel.h"
 
 #include <QTextDocument>
 
@@ -324,7 +325,7 @@ void TestWizard::discoveryRequest()
                          control<SkinImage>(w.f(), "minimizeButton"), control<SkinImage>(w.f(), "closeButton")})
         QVERIFY(!b->isEnabled());
     QVERIFY(!control<SkinImage>(w.f(), "waitNotice")->isHidden());
-    QVERIFY(w.f().controls().tickTimer->isActive());
+    QVERIFY(w.f().wizard().waiting());
 }
 
 void TestWizard::plainAndEncipheredDevices()
@@ -412,11 +413,11 @@ void TestWizard::refusedDomainEndsSearch()
     MainWindow &f = w.f();
     w.setup();
     w.click(control<SkinImage>(f, "forwardButton"));
-    w.f().wizard().onTick(); // the hourglass has turned once
+    w.f().wizard().tick(); // the hourglass has turned once
     w.deliver(w.replyOf(deviceNamed("zero")));
 
     QVERIFY(w.errorShown());
-    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(!f.wizard().waiting());
     QCOMPARE(f.wizard().ticksLeft(), 6);
     QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
             control<SkinImage>(f, "hourglassFrame2")->isHidden() &&
@@ -444,7 +445,7 @@ void TestWizard::shortReplyKeepsWaiting()
     w.click(control<SkinImage>(f, "forwardButton"));
     w.deliver(w.replyOf(deviceNamed("short")));
     QVERIFY(w.errorShown());
-    QVERIFY(f.controls().tickTimer->isActive());
+    QVERIFY(f.wizard().waiting());
     // Decoding stopped at the domain: what came before it is in the controls.
     QCOMPARE(control<SkinLabel>(f, "deviceMac")->text(), QString("02-4B-00-00-00-0A"));
     QCOMPARE(control<SkinComboBox>(f, "channelList")->count(), 0);
@@ -652,13 +653,16 @@ void TestWizard::wrongPasswordThreeTimes()
         QCOMPARE(w.step(), QString("2"));
     }
     QCOMPARE(w.boxTexts(), QStringList(3, "Wrong password!!"));
-    QCOMPARE(f.wizard().passwordDialogIfMade()->wrongPasswordCount(), 0);
+    QCOMPARE(f.wizard().passwordCheck().refusals(), 0);
     QCOMPARE(w.passwordDialogs, 3);
+    // One dialog, made at the first Yes and kept for the run.
+    QCOMPARE(f.findChildren<PasswordDialog *>().size(), 1);
     // The count has gone round: the right password now passes.
     w.passwords.enqueue("s3cret");
     w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(w.step(), QString("3"));
-    QCOMPARE(f.wizard().passwordDialogIfMade()->windowTitle(), QString("Connect to 10.0.0.7"));
+    QCOMPARE(f.findChild<PasswordDialog *>()->windowTitle(), QString("Connect to 10.0.0.7"));
+    QVERIFY(f.findChild<PasswordDialog *>()->isHidden());
 }
 
 void TestWizard::dhcpWithDefaults()
@@ -1100,7 +1104,7 @@ void TestWizard::applyThroughGoneInterface()
     }
     QVERIFY(w.socket.sent.empty());
     QVERIFY(w.errorShown());
-    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(!f.wizard().waiting());
     QCOMPARE(w.step(), QString("7"));
 
     system = before;
@@ -1176,7 +1180,7 @@ void TestWizard::portHeldAtSearch()
     QVERIFY(box.text.contains("If another program uses this port, close it"));
     QCOMPARE(box.icon, MessageService::Icon::Warning);
     QVERIFY(w.socket.sent.empty());
-    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(!f.wizard().waiting());
     QVERIFY(!w.errorShown());
     QVERIFY(control<SkinImage>(f, "waitNotice")->isHidden());
     QCOMPARE(w.step(), QString("1"));
@@ -1233,22 +1237,22 @@ void TestWizard::hourglassAcrossWaits()
     MainWindow &f = w.f();
     w.setup();
     w.click(control<SkinImage>(f, "forwardButton"));
-    f.wizard().onTick();
+    f.wizard().tick();
     QVERIFY(!control<SkinImage>(f, "hourglassFrame1")->isHidden());
-    f.wizard().onTick();
+    f.wizard().tick();
     QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
             !control<SkinImage>(f, "hourglassFrame2")->isHidden());
-    f.wizard().onTick();
+    f.wizard().tick();
     QVERIFY(control<SkinImage>(f, "hourglassFrame2")->isHidden() &&
             !control<SkinImage>(f, "hourglassFrame3")->isHidden());
-    f.wizard().onTick();
+    f.wizard().tick();
     QVERIFY(control<SkinImage>(f, "hourglassFrame3")->isHidden());
     w.finishWait();
     QCOMPARE(f.wizard().hourglass(), HourglassPhase::Second);
 
     w.click(control<SkinImage>(f, "errorDisplay"));
     w.click(control<SkinImage>(f, "forwardButton"));
-    f.wizard().onTick();
+    f.wizard().tick();
     QVERIFY(!control<SkinImage>(f, "hourglassFrame3")->isHidden() &&
             control<SkinImage>(f, "hourglassFrame1")->isHidden());
     QCOMPARE(f.wizard().hourglass(), HourglassPhase::Third);
@@ -1265,14 +1269,14 @@ void TestWizard::waitProgress()
     // A reply in the first tick does not end the wait early.
     w.deliver(w.replyOf(plainDevice()));
     for (int expected : {20, 40, 60, 80, 100}) {
-        f.wizard().onTick();
+        f.wizard().tick();
         QCOMPARE(control<SkinProgressBar>(f, "progressBar")->value(), expected);
         QCOMPARE(w.step(), QString("1"));
-        QVERIFY(f.controls().tickTimer->isActive());
+        QVERIFY(f.wizard().waiting());
     }
-    f.wizard().onTick();
+    f.wizard().tick();
     QCOMPARE(w.step(), QString("2"));
-    QVERIFY(!f.controls().tickTimer->isActive());
+    QVERIFY(!f.wizard().waiting());
     QCOMPARE(f.wizard().ticksLeft(), 6);
     QVERIFY(control<SkinProgressBar>(f, "progressBar")->isHidden() && control<SkinImage>(f, "waitNotice")->isHidden());
 }
@@ -1594,8 +1598,8 @@ void TestWizard::renderPages()
     w.setup();
     shot("1-connection");
     w.click(control<SkinImage>(f, "forwardButton"));
-    f.wizard().onTick();
-    f.wizard().onTick();
+    f.wizard().tick();
+    f.wizard().tick();
     shot("1-wait");
     w.finishWait();
     shot("1-error");

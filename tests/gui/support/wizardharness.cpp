@@ -88,6 +88,10 @@ WizardHarness::WizardHarness(int ppi, const std::function<void(Settings &)> &adj
         }
     };
     form->show();
+    // Focus checks need the window active; nothing spins the event loop that would make it so.
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the wizard's window did not become active");
 }
 
 WizardHarness::~WizardHarness() = default;
@@ -113,8 +117,8 @@ void WizardHarness::search(const QList<SimDevice> &devices)
 int WizardHarness::finishWait()
 {
     int ticks = 0;
-    while (form->controls().tickTimer->isActive() && ticks < 20) {
-        form->wizard().onTick();
+    while (form->wizard().waiting() && ticks < 20) {
+        form->wizard().tick();
         ++ticks;
     }
     return ticks;

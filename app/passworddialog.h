@@ -1,6 +1,7 @@
 #pragma once
 
 #include "passwordcheck.h"
+#include "wizardview.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,23 +14,9 @@ namespace ktr90 {
 
 class MessageService;
 
-// What the password dialog needs of the wizard around it.
-class PasswordDialogHost
-{
-public:
-    virtual ~PasswordDialogHost() = default;
-    // Whether the typed text is the password the selected device reported: whole and
-    // case-sensitive.
-    virtual bool passwordMatches(const QString &typed) const = 0;
-    // The selected device's address, named in the caption.
-    virtual QString deviceAddress() const = 0;
-    // The typed text matched: the wizard moves on to the identity page.
-    virtual void passwordAccepted() = 0;
-};
-
-// The password dialog: created once, hidden, shown modally from the list page. It compares
-// the typed text with the password the device reported; nothing goes to the device. The
-// typed text is never written anywhere else.
+// The password dialog: created once, hidden, shown modally from the list page. Each OK
+// press asks the wizard's PasswordCheck, whose verdict says whether the dialog closes;
+// nothing goes to the device. The typed text is never written anywhere else.
 class PasswordDialog : public QDialog
 {
     Q_OBJECT
@@ -38,11 +25,11 @@ public:
     static constexpr int kClientHeight = 291;
     static inline const QString kCaptionPrefix = QStringLiteral("Connect to ");
 
-    PasswordDialog(PasswordDialogHost &host, MessageService &messages, const QString &defaultPassword,
-                   QWidget *parent = nullptr);
+    explicit PasswordDialog(MessageService &messages, QWidget *parent = nullptr);
 
-    // Refused OK presses, kept for the whole run (PasswordCheck says when they reset).
-    int wrongPasswordCount() const { return m_check.refusals(); }
+    // Before each opening: the device the caption names, the default password, and the
+    // rules its OK presses are put to. `check` must outlive the opening.
+    void prepare(const PasswordQuestion &question, PasswordCheck &check);
 
     // The user comes (back) to the dialog: the caption names the selected device, the field
     // holds the default password, selected, and OK has the focus. Runs on every activation
@@ -62,10 +49,10 @@ private:
     bool onPasswordKey(int key);
     void showRefusal();
 
-    PasswordDialogHost &m_host;
     MessageService &m_messages;
-    QString m_defaultPassword;
-    PasswordCheck m_check;
+    PasswordQuestion m_question;
+    PasswordCheck *m_check = nullptr;
+    QLabel *m_defaultPasswordValue;
     // The "Wrong password!!" box is open, and the dialog lost the activation to it: coming
     // back from that box is not the user returning from elsewhere, and keeps the text.
     bool m_refusalBoxOpen = false;

@@ -14,9 +14,7 @@
 
 namespace ktr90 {
 
-PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &messages, const QString &defaultPassword,
-                               QWidget *parent)
-    : QDialog(parent), m_host(host), m_messages(messages), m_defaultPassword(defaultPassword)
+PasswordDialog::PasswordDialog(MessageService &messages, QWidget *parent) : QDialog(parent), m_messages(messages)
 {
     setUpBannerDialog(this, kCaptionPrefix, kClientWidth, kClientHeight);
 
@@ -35,7 +33,7 @@ PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &message
     // The blanks keep a gap in the sentence for the default password in bold.
     placedLabel(this, "defaultPasswordIntro", QStringLiteral("The default password is                 ."), {20, 120},
                 text);
-    placedLabel(this, "defaultPasswordValue", m_defaultPassword, {169, 120}, bold);
+    m_defaultPasswordValue = placedLabel(this, "defaultPasswordValue", QString(), {169, 120}, bold);
     placedLabel(this, "adviceLine1", QStringLiteral("You will use "), {223, 120}, text);
     placedLabel(this, "adviceLine2", QStringLiteral("this password later to access the Web-Based"), {20, 141}, text);
     placedLabel(this, "adviceLine3", QStringLiteral("Configuration Utility or the next time you use this"), {20, 162},
@@ -52,6 +50,16 @@ PasswordDialog::PasswordDialog(PasswordDialogHost &host, MessageService &message
 
     connect(m_okButton, &QPushButton::clicked, this, &PasswordDialog::onOk);
     connect(m_cancelButton, &QPushButton::clicked, this, &PasswordDialog::onCancel);
+}
+
+void PasswordDialog::prepare(const PasswordQuestion &question, PasswordCheck &check)
+{
+    m_question = question;
+    m_check = &check;
+    m_defaultPasswordValue->setText(question.defaultPassword);
+    m_defaultPasswordValue->adjustSize();
+    // Closed by the last opening's answer until this one gives its own.
+    setResult(QDialog::Rejected);
 }
 
 void PasswordDialog::showEvent(QShowEvent *event)
@@ -76,8 +84,8 @@ void PasswordDialog::changeEvent(QEvent *event)
 
 void PasswordDialog::onActivated()
 {
-    setWindowTitle(kCaptionPrefix + m_host.deviceAddress());
-    m_passwordEdit->setText(m_defaultPassword);
+    setWindowTitle(kCaptionPrefix + m_question.deviceAddress);
+    m_passwordEdit->setText(m_question.defaultPassword);
     m_passwordEdit->selectAll();
     m_okButton->setFocus(Qt::OtherFocusReason);
 }
@@ -99,9 +107,10 @@ bool PasswordDialog::onPasswordKey(int key)
 
 void PasswordDialog::onOk()
 {
-    const PasswordCheck::Verdict verdict = m_check.press(m_host.passwordMatches(m_passwordEdit->text()));
+    if (!m_check)
+        return;
+    const PasswordCheck::Verdict verdict = m_check->press(m_passwordEdit->text());
     if (verdict == PasswordCheck::Verdict::Accepted) {
-        m_host.passwordAccepted();
         accept();
         return;
     }
