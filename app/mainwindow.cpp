@@ -10,8 +10,10 @@
 #include "skinpictures.h"
 #include "windowaccessibility.h"
 #include "windowbuilder.h"
+#include "windowmover.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QRegion>
@@ -69,6 +71,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     m_flow = std::make_unique<WizardFlow>(m_view, port, messages, m_settings, random);
     m_helpLinks =
         std::make_unique<HelpLinks>(m_platform, m_messages, QString::fromStdString(m_settings.supportAddress), this);
+    m_mover = new WindowMover(this);
     wireHandlers();
     m_keyboard = new KeyboardNavigation(this, m_controls);
     new WindowAccessibility(this, m_controls);
@@ -138,6 +141,11 @@ void MainWindow::wireHandlers()
     for (SkinImage *button : c.imageButtons())
         connect(button, &SkinImage::mouseMoved, this, [this, button] { lightButton(button); });
     connect(c.page, &SkinImage::mouseMoved, this, [this] { restButtons(m_controls.page); });
+    // The window has no title bar: a drag on the page picture moves it.
+    connect(c.page, &SkinImage::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_mover->startMove(QCursor::pos());
+    });
 
     connect(c.forwardButton, &SkinImage::clicked, this, &MainWindow::forward);
     connect(c.backButton, &SkinImage::clicked, this, &MainWindow::back);
@@ -234,6 +242,13 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activate();
     QWidget::changeEvent(event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_mover->startMove(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
