@@ -38,6 +38,12 @@ RandomSource &systemRandom()
     return random;
 }
 
+// Whether the windowing system cuts a window to its mask.
+bool masksShapeWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platform &platform, const Settings &settings,
@@ -60,6 +66,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
+    if (!masksShapeWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -185,7 +193,12 @@ void MainWindow::setShape()
     shape += QRegion(w - d, 0, d, d, QRegion::Ellipse);
     shape += QRegion(0, h - d, d, d, QRegion::Ellipse);
     shape += QRegion(w - d, h - d, d, d, QRegion::Ellipse);
+    // X11 cuts the window to the mask. A Wayland compositor takes it for where the window
+    // receives the pointer only, and shows what the window paints: there the page picture
+    // paints rounded corners over a transparent background.
     setMask(shape);
+    if (!masksShapeWindows())
+        m_controls.page->setCornerRadius(d / 2);
 }
 
 QObject *MainWindow::findControl(const QString &name) const
