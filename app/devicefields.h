@@ -1,14 +1,15 @@
 #pragma once
 
-#include "record.h"
+#include "devicesettings.h"
+#include "settingschoices.h"
 #include "windowcontrols.h"
 
 namespace ktr90 {
 
-// Writes a decoded device record into the window's labels and fields, field by field in
-// record order, stopping where the decoding stopped.
-void showDeviceDetails(WindowControls &controls, const DecodedRecord &record);
-// What the fields hold, as the apply's record builder takes it.
-ApplyValues enteredValuesOf(const WindowControls &controls);
+// Shows a device's settings in the window's labels and fields, field by field in record
+// order, as far as decoding got.
+void showDeviceDetails(WindowControls &controls, const DecodedSettings &device);
+// What the user chose in the settings pages' fields and lists.
+SettingsChoices enteredChoicesOf(const WindowControls &controls);
 
 } // namespace ktr90

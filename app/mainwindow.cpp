@@ -111,7 +111,7 @@ void MainWindow::buildPages()
     takePageControls(this, m_controls);
     // The pages bind themselves to their fields' events (leaving an address field, the
     // DHCP choice, a pick of the WEP mode).
-    m_view.createPages(m_messages);
+    m_view.createPages(m_messages, [this](const QString &typed) { return m_flow->isDevicesPassphrase(typed); });
     m_keyboard->orderTabChain();
     // Any change of the current entry (a click, the arrow keys, a drag) selects that device.
     // A click on the entry that was already current selects it again, as a click always

@@ -2,7 +2,6 @@
 
 #include "devicefields.h"
 #include "identityippage.h"
-#include "record.h"
 #include "screenplace.h"
 #include "weppage.h"
 
@@ -12,7 +11,7 @@
 
 namespace ktr90 {
 
-void PageView::createPages(MessageService &messages)
+void PageView::createPages(MessageService &messages, std::function<bool(const QString &)> isDevicesPassphrase)
 {
     // Qt's automatic exclusiveness takes in every radio button below the same parent, the
     // hidden ones in the panels too; the DHCP choice is a group of two of its own.
@@ -23,7 +22,7 @@ void PageView::createPages(MessageService &messages)
                                         c.staticChoice, c.dhcpChoice, messages, m_window);
     m_identityPage->checkAddressOnLeaving(c.summaryDhcp);
     m_identityPage->setHostNameField(c.hostNameEdit);
-    m_wepPage = new WepPage(c.wepModeList, c.passphraseEdit, c.devicePassphrase,
+    m_wepPage = new WepPage(c.wepModeList, c.passphraseEdit, std::move(isDevicesPassphrase),
                             {c.keyEdits[0], c.keyEdits[1], c.keyEdits[2], c.keyEdits[3]}, messages, m_window);
 }
 
@@ -371,39 +370,19 @@ void PageView::updateDevice(int row, const QString &entry, const QString &heardO
     }
 }
 
-int PageView::deviceCount() const
-{
-    return c.deviceList->count();
-}
-
 int PageView::selectedDevice() const
 {
     return c.deviceList->currentRow();
 }
 
-QString PageView::deviceMac() const
+SettingsChoices PageView::enteredChoices() const
 {
-    return c.deviceMac->text();
+    return enteredChoicesOf(c);
 }
 
-QString PageView::deviceAddress() const
+void PageView::showDeviceDetails(const DecodedSettings &device)
 {
-    return c.deviceAddress->text();
-}
-
-QString PageView::devicePassword() const
-{
-    return c.devicePassword->text();
-}
-
-ApplyValues PageView::enteredValues() const
-{
-    return enteredValuesOf(c);
-}
-
-void PageView::showDeviceDetails(const DecodedRecord &record)
-{
-    ktr90::showDeviceDetails(c, record);
+    ktr90::showDeviceDetails(c, device);
 }
 
 } // namespace ktr90

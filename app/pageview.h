@@ -3,6 +3,8 @@
 #include "windowcontrols.h"
 #include "wizardview.h"
 
+#include <functional>
+
 namespace ktr90 {
 
 class MessageService;
@@ -17,7 +19,9 @@ public:
 
     // Once the pages' controls exist: makes the settings pages, which bind themselves to
     // their fields' events.
-    void createPages(MessageService &messages);
+    // `isDevicesPassphrase` tells the WEP page whether a passphrase is still the selected
+    // device's own.
+    void createPages(MessageService &messages, std::function<bool(const QString &)> isDevicesPassphrase);
 
     QWidget *window() override { return m_window; }
     IdentityIpPage &identityPage() override { return *m_identityPage; }
@@ -50,14 +54,10 @@ public:
     void clearDevices() override;
     void addDevice(const QString &entry, const QString &heardOn) override;
     void updateDevice(int row, const QString &entry, const QString &heardOn) override;
-    int deviceCount() const override;
     int selectedDevice() const override;
-    void showDeviceDetails(const DecodedRecord &record) override;
-    QString deviceMac() const override;
-    QString deviceAddress() const override;
-    QString devicePassword() const override;
+    void showDeviceDetails(const DecodedSettings &device) override;
 
-    ApplyValues enteredValues() const override;
+    SettingsChoices enteredChoices() const override;
 
 private:
     void showIdentityControls(bool shown);

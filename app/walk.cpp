@@ -4,7 +4,6 @@
 #include "firmwarenotice.h"
 #include "mainwindow.h"
 #include "passworddialog.h"
-#include "record.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,15 +26,16 @@ void say(const QString &line)
     std::fprintf(stderr, "walk: %s\n", qPrintable(line));
 }
 
-std::optional<int> wepModeOf(const QString &text)
+std::optional<WepMode> wepModeOf(const QString &text)
 {
     bool number = false;
     const int n = text.toInt(&number);
     if (number)
-        return n >= 0 && n <= 3 ? std::optional<int>(n) : std::nullopt;
-    for (std::size_t i = 0; i < kWepModeLabels.size(); ++i) {
-        if (text.compare(QLatin1String(kWepModeLabels[i].data()), Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        return n >= 0 && n < int(kWepModes.size()) ? std::optional(kWepModes[std::size_t(n)]) : std::nullopt;
+    for (const WepMode mode : kWepModes) {
+        const std::string_view name = wepModeName(mode);
+        if (text.compare(QLatin1String(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
+            return mode;
     }
     return std::nullopt;
 }
@@ -213,9 +213,10 @@ int Walker::run()
         return 1;
 
     if (p.wep) {
-        // As a pick in the list: the list closes with the item chosen.
-        c.wepModeList->setCurrentIndex(*p.wep);
-        emit c.wepModeList->activated(*p.wep);
+        // As a pick in the list, whose entries are the modes in order: the list closes
+        // with the item chosen.
+        c.wepModeList->setCurrentIndex(int(*p.wep));
+        emit c.wepModeList->activated(int(*p.wep));
     }
     if (p.passphrase && c.passphraseEdit->isEnabled())
         c.passphraseEdit->setText(*p.passphrase);

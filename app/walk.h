@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services.h"
+#include "wepmode.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct WalkPlan
     QString device, password;
     std::optional<QString> essid, channel, hostName, ip, mask, gateway, passphrase, key;
     std::optional<bool> dhcp;
-    std::optional<int> wep;
+    std::optional<WepMode> wep;
     int retries = 2;
     int holdSeconds = 0;
 

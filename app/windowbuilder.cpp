@@ -285,8 +285,6 @@ void takePageControls(const QWidget *window, WindowControls &c)
     take(window, c.deviceChannel, DeviceChannel);
     take(window, c.deviceWep, DeviceWep);
     take(window, c.deviceDhcp, DeviceDhcp);
-    take(window, c.devicePassphrase, DevicePassphraseHolder);
-    take(window, c.devicePassword, DevicePasswordHolder);
     take(window, c.essidEdit, EssidEdit);
     take(window, c.channelList, ChannelList);
     take(window, c.hostNameEdit, HostNameEdit);

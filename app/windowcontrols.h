@@ -74,9 +74,7 @@ struct WindowControls
     SkinLabel *deviceEssid{};
     SkinLabel *deviceChannel{};
     SkinLabel *deviceWep{};
-    SkinLabel *deviceDhcp{};       // "DHCP" in the summary's old column
-    SkinLabel *devicePassphrase{}; // DevicePassphraseHolder, never shown
-    SkinLabel *devicePassword{};   // DevicePasswordHolder, never shown
+    SkinLabel *deviceDhcp{}; // "DHCP" in the summary's old column
     // The settings pages' fields.
     SkinEdit *essidEdit{};
     SkinComboBox *channelList{};

@@ -19,11 +19,12 @@ DeviceSession::DeviceSession(RandomSource &random, const MonotonicClock &clock, 
 
 DeviceSession::~DeviceSession()
 {
+    wipeSecrets();
     secureWipe(m_key.data(), m_key.size());
     secureWipe(m_constant.data(), m_constant.size());
 }
 
-std::uint64_t DeviceSession::macKey(const std::array<std::uint8_t, 6> &mac)
+std::uint64_t DeviceSession::macKey(const MacAddress &mac)
 {
     std::uint64_t key = 0;
     for (auto octet : mac)
@@ -49,9 +50,7 @@ std::int64_t DeviceSession::remainingMs() const
 
 std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(std::int64_t waitMs)
 {
-    m_devices.clear();
-    m_indexByMac.clear();
-    m_fullReported = false;
+    forgetDevices();
     m_nonce = drawNonce(m_random);
     m_key = deriveSessionKey(m_nonce, m_constant);
     startWait(Phase::Searching, waitMs);
@@ -80,6 +79,24 @@ ReceiveResult DeviceSession::receive(ByteSpan datagram, const InterfaceRef &arri
     return result;
 }
 
+void DeviceSession::wipeSecrets()
+{
+    for (ListedDevice &device : m_devices)
+        device.settings.wipeSecrets();
+    if (m_selected)
+        m_selected->wipeSecrets();
+}
+
+void DeviceSession::forgetDevices()
+{
+    wipeSecrets();
+    m_devices.clear();
+    m_indexByMac.clear();
+    m_fullReported = false;
+    m_selected.reset();
+    m_passwordRequired = false;
+}
+
 void DeviceSession::rememberOlderFirmware(std::uint64_t mac)
 {
     if (m_olderFirmware.size() < m_maxDevices || m_olderFirmware.count(mac))
@@ -93,25 +110,24 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
     if (reply.form == ReplyForm::Neither)
         return result;
     result.form = reply.form;
-    // The decoder reads nothing past the record, so a longer body is kept only that far.
+    // The decoder reads nothing past the record.
     const ByteSpan body = ByteSpan(reply.body).first(std::min(reply.body.size(), kReplyBodySize));
-    result.decoded = decodeDeviceRecord(body);
-    const DecodedRecord &d = result.decoded;
+    result.decoded = decodeReplyBody(body);
+    secureWipe(reply.body.data(), reply.body.size());
+    const DecodedSettings &d = result.decoded;
 
-    std::optional<std::uint64_t> mac;
-    if (d.reached(Field::MacAddress))
-        mac = macKey(RecordReader(body).mac());
     // A reply that came in clear marks its device as older firmware even when it is not
     // listed: the device itself is what answered so.
-    if (mac && reply.plainSignature)
-        rememberOlderFirmware(*mac);
+    const std::uint64_t mac = macKey(d.settings.mac);
+    if (d.reached(Field::MacAddress) && reply.plainSignature)
+        rememberOlderFirmware(mac);
 
-    if (d.stop != DecodeStop::None) {
+    if (!d.complete()) {
         result.outcome = d.stop == DecodeStop::Refused ? ReceiveOutcome::Refused : ReceiveOutcome::NotDecoded;
         return result;
     }
 
-    const auto found = m_indexByMac.find(*mac);
+    const auto found = m_indexByMac.find(mac);
     if (found == m_indexByMac.end() && listFull()) {
         result.outcome = m_fullReported ? ReceiveOutcome::Dropped : ReceiveOutcome::ListFull;
         m_fullReported = true;
@@ -121,7 +137,7 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
     if (found == m_indexByMac.end()) {
         index = m_devices.size();
         m_devices.emplace_back();
-        m_indexByMac.emplace(*mac, index);
+        m_indexByMac.emplace(mac, index);
         m_devices[index].heardOn = arrival;
         result.outcome = ReceiveOutcome::Listed;
     } else {
@@ -129,36 +145,29 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
         result.outcome = ReceiveOutcome::Updated;
     }
     ListedDevice &entry = m_devices[index];
-    entry.mac = RecordReader(body).mac();
-    entry.bodyOctets.fill(0);
-    std::copy(body.begin(), body.end(), entry.bodyOctets.begin());
-    entry.bodySize = static_cast<std::uint16_t>(body.size());
+    entry.settings.wipeSecrets();
+    entry.settings = d.settings;
     entry.enciphered = reply.form == ReplyForm::Enciphered;
     entry.answeredInClear = entry.answeredInClear || reply.plainSignature;
     result.index = index;
+    // The password stays with the session, which answers every question about it.
+    std::string &password = result.decoded.settings.password;
+    secureWipe(password.data(), password.size());
+    password.clear();
     return result;
 }
 
-DecodedRecord DeviceSession::decodedDevice(std::size_t index) const
+std::optional<std::size_t> DeviceSession::findDevice(const MacAddress &mac) const
 {
-    return decodeDeviceRecord(device(index).body());
-}
-
-std::optional<std::size_t> DeviceSession::findDevice(std::string_view mac) const
-{
-    const auto octets = mac.size() == 17 ? parseMac(mac) : std::nullopt;
-    if (!octets)
-        return std::nullopt;
-    const auto found = m_indexByMac.find(macKey(*octets));
+    const auto found = m_indexByMac.find(macKey(mac));
     if (found == m_indexByMac.end())
         return std::nullopt;
     return found->second;
 }
 
-bool DeviceSession::answeredInClear(std::string_view mac) const
+bool DeviceSession::answeredInClear(const MacAddress &mac) const
 {
-    const auto octets = mac.size() == 17 ? parseMac(mac) : std::nullopt;
-    return octets && m_olderFirmware.count(macKey(*octets)) != 0;
+    return m_olderFirmware.count(macKey(mac)) != 0;
 }
 
 std::optional<Selection> DeviceSession::select(std::size_t index)
@@ -167,37 +176,75 @@ std::optional<Selection> DeviceSession::select(std::size_t index)
         return std::nullopt;
     const ListedDevice &entry = m_devices[index];
     Selection selection;
-    selection.decoded = decodeDeviceRecord(entry.body());
-    selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.mac)) != 0;
+    selection.index = index;
+    if (m_selected)
+        m_selected->wipeSecrets();
+    m_selected = entry.settings;
+    m_passwordRequired = !entry.settings.password.empty();
+    selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.settings.mac)) != 0;
     selection.heardOn = entry.heardOn;
     m_encipherApply = !selection.olderFirmware;
     m_applyThrough = entry.heardOn;
     return selection;
 }
 
-ApplyRequest DeviceSession::startApply(const ApplyValues &values, std::int64_t waitMs)
+namespace {
+
+// Compares without stopping at the first difference, so the time taken does not tell how
+// much of a guess was right.
+bool sameSecret(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+}
+
+} // namespace
+
+bool DeviceSession::passwordMatches(std::string_view typed) const
+{
+    // A wiped password no longer tells: nothing matches it, not even an empty text.
+    if (!m_selected || (m_passwordRequired && m_selected->password.empty()))
+        return false;
+    return sameSecret(typed, m_selected->password);
+}
+
+bool DeviceSession::isDevicesPassphrase(std::string_view typed) const
+{
+    return m_selected && sameSecret(typed, m_selected->passphrase);
+}
+
+ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_t waitMs)
 {
     ApplyRequest request;
     m_requestSent = false;
     m_ackReceived = false;
-    // A builder of its own for every apply: the record starts zeroed each time.
-    RecordBuilder builder;
-    if (builder.write(values)) {
-        request.enciphered = m_encipherApply;
-        request.through = m_applyThrough;
-        if (m_encipherApply) {
-            // Every enciphered request has a nonce of its own; the search's key is gone.
-            m_nonce = drawNonce(m_random);
-            m_key = deriveSessionKey(m_nonce, m_constant);
-            request.datagram = buildEncipheredApply(builder.record(), m_nonce, m_constant);
-        } else {
-            request.datagram = buildPlainApply(builder.record());
-        }
-        m_requestSent = true;
+    DeviceRecord record = encodeApplyRecord(toSend);
+    request.enciphered = m_encipherApply;
+    request.through = m_applyThrough;
+    if (m_encipherApply) {
+        // Every enciphered request has a nonce of its own; the search's key is gone.
+        m_nonce = drawNonce(m_random);
+        m_key = deriveSessionKey(m_nonce, m_constant);
+        request.datagram = buildEncipheredApply(record, m_nonce, m_constant);
+    } else {
+        request.datagram = buildPlainApply(record);
     }
-    secureWipe(builder.record().data(), builder.record().size());
+    m_requestSent = true;
+    secureWipe(record.data(), record.size());
+    wipeSecrets();
     startWait(Phase::Applying, waitMs);
     return request;
+}
+
+void DeviceSession::startApplyWithoutRequest(std::int64_t waitMs)
+{
+    m_requestSent = false;
+    m_ackReceived = false;
+    startWait(Phase::Applying, waitMs);
 }
 
 } // namespace ktr90

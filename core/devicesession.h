@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config.h"
+#include "devicesettings.h"
 #include "interfaceref.h"
 #include "messages.h"
 #include "record.h"
@@ -35,18 +36,13 @@ public:
     std::int64_t nowMs() const override;
 };
 
-// One listed device: the latest reply body it sent, cut to the record's size, and the
-// interface it was first heard on.
+// One listed device: the settings of its latest reply and where it was first heard.
 struct ListedDevice
 {
-    std::array<std::uint8_t, 6> mac{};
-    std::array<std::uint8_t, kReplyBodySize> bodyOctets{};
-    std::uint16_t bodySize = 0;
+    DeviceSettings settings;
     bool enciphered = false;      // its latest reply came enciphered
     bool answeredInClear = false; // some reply of this search came in clear
     InterfaceRef heardOn;         // where its first reply of this search arrived
-
-    ByteSpan body() const { return ByteSpan(bodyOctets).first(bodySize); }
 };
 
 enum class ReceiveOutcome {
@@ -67,12 +63,14 @@ struct ReceiveResult
     ReceiveOutcome outcome = ReceiveOutcome::Ignored;
     ReplyForm form = ReplyForm::Neither;
     std::size_t index = 0; // list index (from 0) for Listed and Updated
-    DecodedRecord decoded; // for every reply that was decoded (not for Ignored or the apply wait)
+    // For every reply that was decoded (not for Ignored or the apply wait); the password of
+    // a listed device is left out.
+    DecodedSettings decoded;
 };
 
 struct Selection
 {
-    DecodedRecord decoded;
+    std::size_t index = 0;
     // The device answered in clear during this run: it runs older firmware and its apply
     // goes in clear. Told once per selection.
     bool olderFirmware = false;
@@ -82,12 +80,11 @@ struct Selection
 
 struct ApplyRequest
 {
-    Bytes datagram;          // what to send; empty when the values do not fit a record
+    Bytes datagram;          // what to send
     bool enciphered = false; // form of the request
     // The interface the request must leave through: the one the selected device was heard
     // on (index 0 when that is not known; the system then routes it).
     InterfaceRef through;
-    bool sent() const { return !datagram.empty(); }
 };
 
 // One program run's dealings with the devices: the search, the list of devices that
@@ -118,23 +115,40 @@ public:
     ReceiveResult receive(ByteSpan datagram, const InterfaceRef &arrival = {});
 
     std::size_t deviceCount() const { return m_devices.size(); }
+    // The latest search found at least one device it could list.
+    bool foundDevices() const { return !m_devices.empty(); }
     const ListedDevice &device(std::size_t index) const { return m_devices.at(index); }
-    DecodedRecord decodedDevice(std::size_t index) const;
-    // The list index of the device with this MAC ("00-0A-1B-2C-3D-4E"), if listed.
-    std::optional<std::size_t> findDevice(std::string_view mac) const;
+    // The list index of the device with this MAC, if listed.
+    std::optional<std::size_t> findDevice(const MacAddress &mac) const;
     bool listFull() const { return m_devices.size() >= m_maxDevices; }
     // A new device answered this search after the list was full and was not listed.
     bool devicesLeftOut() const { return m_fullReported; }
     // The device with this MAC answered in clear at some time in this run (older firmware).
-    bool answeredInClear(std::string_view mac) const;
+    bool answeredInClear(const MacAddress &mac) const;
 
     // ---- choice and apply
     // Makes device `index` the one the next apply is for (nullopt when there is none).
+    // The session keeps a copy of its settings, secrets included, until they are wiped.
     std::optional<Selection> select(std::size_t index);
-    // Builds the apply request from a zeroed record (nothing of an earlier apply is
-    // carried) in the form the selected device takes, and starts the acknowledgement
-    // wait of `waitMs`. The wait starts even when nothing is sent; it then never succeeds.
-    ApplyRequest startApply(const ApplyValues &values, std::int64_t waitMs);
+    // The selected device's settings as it reported them (nullptr before a selection or
+    // after a new search). Password, passphrase and keys are empty once an apply started.
+    const DeviceSettings *selected() const { return m_selected ? &*m_selected : nullptr; }
+    // The selected device has a password, which the user must give before changing it.
+    bool passwordRequired() const { return m_passwordRequired; }
+    // `typed` (Latin-1) is the selected device's password: whole and case-sensitive. False
+    // without a selection, and once an apply has wiped it.
+    bool passwordMatches(std::string_view typed) const;
+    // `typed` (Latin-1) is still the selected device's own passphrase, not one the user chose.
+    bool isDevicesPassphrase(std::string_view typed) const;
+    // Builds the apply request for the selected device from `toSend` (the device's
+    // settings with the user's choices) in the form the device takes, and starts the
+    // acknowledgement wait of `waitMs`. The record starts zeroed (nothing of an earlier
+    // apply is carried) and is wiped once sent. The secrets the session holds of the
+    // listed devices and of the selection are wiped too: nothing after an apply needs them.
+    ApplyRequest startApply(const DeviceSettings &toSend, std::int64_t waitMs);
+    // The user's values could not be made into settings: nothing is sent, and the wait of
+    // `waitMs` runs as for an apply and never succeeds.
+    void startApplyWithoutRequest(std::int64_t waitMs);
     // The request went out and the latest datagram since then was an acknowledgement.
     bool acknowledged() const { return m_requestSent && m_ackReceived; }
 
@@ -151,7 +165,9 @@ public:
     void endWait() { m_phase = Phase::Idle; }
 
 private:
-    static std::uint64_t macKey(const std::array<std::uint8_t, 6> &mac);
+    static std::uint64_t macKey(const MacAddress &mac);
+    void forgetDevices();
+    void wipeSecrets();
     void startWait(Phase phase, std::int64_t waitMs);
     ReceiveResult receiveReply(ByteSpan datagram, const InterfaceRef &arrival);
     void rememberOlderFirmware(std::uint64_t mac);
@@ -173,6 +189,10 @@ private:
     // MACs that answered in clear at any time in this run, bounded like the list.
     std::unordered_set<std::uint64_t> m_olderFirmware;
 
+    // A copy of the selected device's settings: a new search empties the list, and the
+    // secrets are wiped in one place.
+    std::optional<DeviceSettings> m_selected;
+    bool m_passwordRequired = false;
     bool m_encipherApply = true;
     InterfaceRef m_applyThrough;
     bool m_requestSent = false;

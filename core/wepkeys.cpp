@@ -95,27 +95,17 @@ WepKeyTexts wepKeys256(std::string_view passphrase)
     return keys;
 }
 
-std::optional<WepKeyTexts> makeWepKeyTexts(int mode, std::string_view passphrase)
+std::optional<WepKeyTexts> makeWepKeyTexts(WepMode mode, std::string_view passphrase)
 {
-    std::size_t digits = 0;
-    switch (mode) {
-    case 1:
-        digits = 10;
-        break;
-    case 2:
-        digits = 26;
-        break;
-    case 3:
-        digits = 58;
-        break;
-    default:
+    if (mode == WepMode::Off)
         return std::nullopt;
-    }
     if (passphrase.empty()) {
-        const std::string zeros(digits, '0');
+        const std::string zeros(2 * wepKeyOctets(mode), '0');
         return WepKeyTexts{zeros, zeros, zeros, zeros};
     }
-    WepKeyTexts keys = mode == 1 ? wepKeys64(passphrase) : mode == 2 ? wepKeys128(passphrase) : wepKeys256(passphrase);
+    WepKeyTexts keys = mode == WepMode::Bits64    ? wepKeys64(passphrase)
+                       : mode == WepMode::Bits128 ? wepKeys128(passphrase)
+                                                  : wepKeys256(passphrase);
     for (std::string &key : keys)
         toUpper(key);
     return keys;

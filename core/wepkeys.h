@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wepmode.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -21,9 +23,9 @@ WepKeyTexts wepKeys128(std::string_view passphrase);
 // The three generators expect a non-empty passphrase; makeWepKeyTexts handles the empty one.
 WepKeyTexts wepKeys256(std::string_view passphrase);
 
-// The keys for WEP mode 1..3 (64, 128, 256 bits) as the key fields show them (upper case):
-// generated from the passphrase, or zero keys when it is empty. nullopt for mode 0 or any
-// other value: the key fields are left alone then.
-std::optional<WepKeyTexts> makeWepKeyTexts(int mode, std::string_view passphrase);
+// The keys of a mode that is on as the key fields show them (upper case): generated from
+// the passphrase, or zero keys when it is empty. nullopt for Off: the key fields are left
+// alone then.
+std::optional<WepKeyTexts> makeWepKeyTexts(WepMode mode, std::string_view passphrase);
 
 } // namespace ktr90

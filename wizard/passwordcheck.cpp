@@ -9,9 +9,9 @@ constexpr int kAllowedRefusals = 2;
 
 } // namespace
 
-PasswordCheck::Verdict PasswordCheck::press(const QString &typed, const QString &devicePassword)
+PasswordCheck::Verdict PasswordCheck::press(bool typedMatches)
 {
-    if (typed == devicePassword && m_refusals < kAllowedRefusals)
+    if (typedMatches && m_refusals < kAllowedRefusals)
         return Verdict::Accepted;
     if (++m_refusals <= kAllowedRefusals)
         return Verdict::RefusedStaysOpen;

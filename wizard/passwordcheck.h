@@ -6,11 +6,11 @@
 
 namespace ktr90 {
 
-// The rules behind the password dialog's OK. The typed text is compared with the password
-// the selected device reported, locally; nothing goes to the device. Refused presses are
-// counted for the whole run: neither a success, Cancel nor a new opening of the dialog
-// resets the count. Two refusals are allowed; the next press is refused whatever was
-// typed, resets the count and closes the dialog.
+// The rules behind the password dialog's OK. Whether the typed text is the password the
+// selected device reported is the device session's to say, locally; nothing goes to the
+// device. Refused presses are counted for the whole run: neither a success, Cancel nor a
+// new opening of the dialog resets the count. Two refusals are allowed; the next press is
+// refused whatever was typed, resets the count and closes the dialog.
 class PasswordCheck
 {
 public:
@@ -20,8 +20,9 @@ public:
         RefusedCloses,    // the refusal box, then the dialog closes; the list page stays
     };
 
-    // OK pressed with `typed`: the whole texts must match, letter case included.
-    Verdict press(const QString &typed, const QString &devicePassword);
+    // OK pressed; `typedMatches`: the typed text is the device's password (the whole text,
+    // letter case included).
+    Verdict press(bool typedMatches);
 
     // Refused presses counted so far.
     int refusals() const { return m_refusals; }

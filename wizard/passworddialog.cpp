@@ -99,7 +99,7 @@ bool PasswordDialog::onPasswordKey(int key)
 
 void PasswordDialog::onOk()
 {
-    const PasswordCheck::Verdict verdict = m_check.press(m_passwordEdit->text(), m_host.devicePassword());
+    const PasswordCheck::Verdict verdict = m_check.press(m_host.passwordMatches(m_passwordEdit->text()));
     if (verdict == PasswordCheck::Verdict::Accepted) {
         m_host.passwordAccepted();
         accept();

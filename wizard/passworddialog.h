@@ -18,8 +18,9 @@ class PasswordDialogHost
 {
 public:
     virtual ~PasswordDialogHost() = default;
-    // The password the selected device reported, to compare the typed text with.
-    virtual QString devicePassword() const = 0;
+    // Whether the typed text is the password the selected device reported: whole and
+    // case-sensitive.
+    virtual bool passwordMatches(const QString &typed) const = 0;
     // The selected device's address, named in the caption.
     virtual QString deviceAddress() const = 0;
     // The typed text matched: the wizard moves on to the identity page.

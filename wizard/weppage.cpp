@@ -4,7 +4,6 @@
 #include "noticebox.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace ktr90 {
@@ -18,10 +17,10 @@ QLineEdit::EchoMode echoMode(bool masked)
 
 } // namespace
 
-WepPage::WepPage(QComboBox *modeList, QLineEdit *passphraseField, QLabel *devicePassphrase, const KeyFields &keys,
-                 MessageService &messages, QWidget *boxParent)
-    : QObject(boxParent), m_mode(modeList), m_passphrase(passphraseField), m_devicePassphrase(devicePassphrase),
-      m_keys(keys), m_messages(messages), m_boxParent(boxParent)
+WepPage::WepPage(QComboBox *modeList, QLineEdit *passphraseField, DevicesPassphraseTest isDevicesPassphrase,
+                 const KeyFields &keys, MessageService &messages, QWidget *boxParent)
+    : QObject(boxParent), m_mode(modeList), m_passphrase(passphraseField),
+      m_isDevicesPassphrase(std::move(isDevicesPassphrase)), m_keys(keys), m_messages(messages), m_boxParent(boxParent)
 {
     // activated() comes with every pick, also of the current item, as the list closes.
     connect(m_mode, &QComboBox::activated, this, [this] { wepModePicked(); });
@@ -32,7 +31,7 @@ WepPageModel WepPage::model() const
     WepPageModel page;
     page.mode = wepModeAt(m_mode->currentIndex());
     page.passphrase = m_passphrase->text();
-    page.devicePassphrase = m_devicePassphrase->text();
+    page.passphraseIsDevicesOwn = m_isDevicesPassphrase(page.passphrase);
     // The field's own state, not the window's: a disabled window does not disable it.
     page.passphraseEnabled = !m_passphrase->testAttribute(Qt::WA_ForceDisabled);
     page.passphraseMasked = m_passphrase->echoMode() == QLineEdit::Password;

@@ -7,9 +7,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -26,9 +26,12 @@ class WepPage : public QObject
     Q_OBJECT
 public:
     using KeyFields = std::array<QLineEdit *, 4>;
+    // Whether a passphrase is still the selected device's own (the session knows it; no
+    // widget holds it).
+    using DevicesPassphraseTest = std::function<bool(const QString &)>;
 
-    WepPage(QComboBox *modeList, QLineEdit *passphraseField, QLabel *devicePassphrase, const KeyFields &keys,
-            MessageService &messages, QWidget *boxParent);
+    WepPage(QComboBox *modeList, QLineEdit *passphraseField, DevicesPassphraseTest isDevicesPassphrase,
+            const KeyFields &keys, MessageService &messages, QWidget *boxParent);
 
     // A pick in the mode list, also of the item already selected.
     void wepModePicked();
@@ -51,7 +54,7 @@ private:
 
     QComboBox *m_mode;
     QLineEdit *m_passphrase;
-    QLabel *m_devicePassphrase;
+    DevicesPassphraseTest m_isDevicesPassphrase;
     KeyFields m_keys;
     MessageService &m_messages;
     QPointer<QWidget> m_boxParent;

@@ -9,8 +9,6 @@ namespace ktr90 {
 
 namespace {
 
-const char *const kModeNames[kWepModeCount] = {"Disable", "64Bits", "128Bits", "256Bits"};
-
 bool isKeyDigit(QChar c)
 {
     return c.unicode() < 0x80 && isHexDigit(char(c.unicode()));
@@ -20,9 +18,9 @@ bool isKeyDigit(QChar c)
 
 std::optional<WepMode> wepModeAt(int position)
 {
-    if (position < 0 || position >= kWepModeCount)
+    if (position < 0 || position >= int(kWepModes.size()))
         return std::nullopt;
-    return WepMode(position);
+    return kWepModes[std::size_t(position)];
 }
 
 int positionOf(std::optional<WepMode> mode)
@@ -32,7 +30,8 @@ int positionOf(std::optional<WepMode> mode)
 
 QString wepModeText(WepMode mode)
 {
-    return QString::fromLatin1(kModeNames[int(mode)]);
+    const std::string_view name = wepModeName(mode);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString summaryWepMode(std::optional<WepMode> mode, const QString &previous)
@@ -42,16 +41,7 @@ QString summaryWepMode(std::optional<WepMode> mode, const QString &previous)
 
 int keyDigits(WepMode mode)
 {
-    switch (mode) {
-    case WepMode::Bits128:
-        return 26;
-    case WepMode::Bits256:
-        return 58;
-    case WepMode::Off:
-    case WepMode::Bits64:
-        break;
-    }
-    return 10;
+    return int(2 * wepKeyOctets(mode == WepMode::Off ? WepMode::Bits64 : mode));
 }
 
 void WepPageModel::pickMode(std::optional<WepMode> picked)
@@ -75,7 +65,7 @@ void WepPageModel::pickMode(std::optional<WepMode> picked)
 
 void WepPageModel::maskPassphraseOnEntry()
 {
-    passphraseMasked = passphrase == devicePassphrase;
+    passphraseMasked = passphraseIsDevicesOwn;
 }
 
 std::optional<PageProblem> WepPageModel::checkPassphrase() const
@@ -90,7 +80,7 @@ void WepPageModel::makeKeys()
     // One octet per character, the 8-bit reading every station's generator uses;
     // checkPassphrase has refused anything Latin-1 cannot hold.
     const QByteArray octets = passphrase.toLatin1();
-    const auto texts = makeWepKeyTexts(int(*mode), std::string_view(octets.constData(), std::size_t(octets.size())));
+    const auto texts = makeWepKeyTexts(*mode, std::string_view(octets.constData(), std::size_t(octets.size())));
     if (!texts)
         return;
     keyLength = keyDigits(*mode);
@@ -106,7 +96,7 @@ AfterWepPage WepPageModel::leave()
         return AfterWepPage::Summary;
     // Keys made from the passphrase the device already has are as secret as that
     // passphrase; new or typed keys are the user's own and shown.
-    keysMasked = !passphrase.isEmpty() && passphrase == devicePassphrase;
+    keysMasked = !passphrase.isEmpty() && passphraseIsDevicesOwn;
     if (keysMasked)
         keyHints.fill(QString());
     return AfterWepPage::KeyPage;

@@ -10,11 +10,10 @@
 
 namespace ktr90 {
 
-// The mode list's entries, "Disable", "64Bits", "128Bits", "256Bits": entry i is WepMode(i).
-inline constexpr int kWepModeCount = 4;
+// The mode list's entries are kWepModes by their names (wepModeName): entry i is kWepModes[i].
 std::optional<WepMode> wepModeAt(int position);
 int positionOf(std::optional<WepMode> mode); // -1 for none
-// The mode's name in the list and on the summary page.
+// The mode's name in the list and on the summary page: wepModeName as a QString.
 QString wepModeText(WepMode mode);
 // The summary's mode; with none chosen the summary keeps the text it had (`previous`).
 QString summaryWepMode(std::optional<WepMode> mode, const QString &previous);
@@ -33,9 +32,10 @@ struct WepPageModel
 {
     std::optional<WepMode> mode; // nullopt: no entry of the list chosen
     QString passphrase;
-    // The passphrase as the selected device reported it: it, and the keys made from it,
-    // are as secret as the device's settings and never shown in clear.
-    QString devicePassphrase;
+    // The passphrase is still the one the selected device reported (the device session
+    // says so; no page holds the device's own): it, and the keys made from it, are as
+    // secret as the device's settings and never shown in clear.
+    bool passphraseIsDevicesOwn = false;
     bool passphraseEnabled = true;
     bool passphraseMasked = false;
     WepKeyFieldTexts keys;

@@ -1,9 +1,11 @@
 #include "wizardflow.h"
 
 #include "datagramportbase.h"
+#include "devicepresentation.h"
 #include "firmwarenotice.h"
 #include "identityippage.h"
 #include "services.h"
+#include "settingschoices.h"
 #include "weppage.h"
 #include "wizardview.h"
 
@@ -80,7 +82,7 @@ void WizardFlow::next()
         startSearch();
         break;
     case WizardStep::DeviceList:
-        if (m_view.devicePassword().isEmpty())
+        if (!m_session.passwordRequired())
             enterIdentityPage();
         else
             m_messages.runModal(&passwordDialog());
@@ -178,14 +180,25 @@ void WizardFlow::enterSummaryPage(bool fromWepPage)
     m_step = WizardStep::Summary;
 }
 
-QString WizardFlow::devicePassword() const
+bool WizardFlow::passwordMatches(const QString &typed) const
 {
-    return m_view.devicePassword();
+    std::optional<std::string> octets = latin1Octets(typed);
+    const bool matches = octets && m_session.passwordMatches(*octets);
+    if (octets)
+        secureWipe(octets->data(), octets->size());
+    return matches;
+}
+
+bool WizardFlow::isDevicesPassphrase(const QString &typed) const
+{
+    const std::optional<std::string> octets = latin1Octets(typed);
+    return octets && m_session.isDevicesPassphrase(*octets);
 }
 
 QString WizardFlow::deviceAddress() const
 {
-    return m_view.deviceAddress();
+    const DeviceSettings *device = m_session.selected();
+    return device ? addressText(device->ip) : QString();
 }
 
 PasswordDialog &WizardFlow::passwordDialog()
@@ -233,7 +246,7 @@ void WizardFlow::onTick()
     if (m_ticksLeft != 0)
         return;
     if (m_step == WizardStep::Connection) {
-        if (m_view.deviceCount() > 0)
+        if (m_session.foundDevices())
             devicesFound();
         else
             searchFailed();
@@ -333,7 +346,7 @@ void WizardFlow::startSearch()
 
 void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arrival)
 {
-    const ReceiveResult result = m_session.receive(octetsOf(datagram), arrival);
+    ReceiveResult result = m_session.receive(octetsOf(datagram), arrival);
     switch (result.outcome) {
     case ReceiveOutcome::Listed:
     case ReceiveOutcome::Updated: {
@@ -353,6 +366,8 @@ void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arr
         // Not for this search, or a new device while the list is full: no work spent on it.
         break;
     }
+    // The passphrase and keys are in the fields now; this copy has no further use.
+    result.decoded.settings.wipeSecrets();
 }
 
 void WizardFlow::deviceSelected()
@@ -365,20 +380,22 @@ void WizardFlow::deviceSelected()
     const std::optional<Selection> selection = m_session.select(std::size_t(row));
     if (!selection)
         return;
-    showDeviceRecord(selection->decoded);
+    DecodedSettings shown{*m_session.selected()};
+    showDeviceRecord(shown);
+    shown.settings.wipeSecrets();
     if (selection->olderFirmware) {
         const auto notice = std::make_unique<FirmwareNotice>(m_view.window());
         m_messages.runModal(notice.get());
     }
 }
 
-QString WizardFlow::showDeviceRecord(const DecodedRecord &d)
+QString WizardFlow::showDeviceRecord(const DecodedSettings &d)
 {
     m_view.showDeviceDetails(d);
-    if (d.reached(Field::UseStaticIp) && d.dhcp)
-        m_deviceAddressing = *d.dhcp ? DeviceAddressing::Dhcp : DeviceAddressing::Static;
-    if (d.stop == DecodeStop::None)
-        return QString::fromLatin1(d.entryText.data(), qsizetype(d.entryText.size()));
+    if (d.reached(Field::UseStaticIp) && d.settings.dhcp())
+        m_deviceAddressing = *d.settings.dhcp() ? DeviceAddressing::Dhcp : DeviceAddressing::Static;
+    if (d.complete())
+        return listEntryText(d.settings);
 
     m_view.showErrorDisplay();
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
@@ -394,19 +411,25 @@ QString WizardFlow::showDeviceRecord(const DecodedRecord &d)
 
 void WizardFlow::apply()
 {
-    // Values the builder refuses are not reported here: no acknowledgement counts, and the
-    // wait ends in the error display.
-    const ApplyRequest request = m_session.startApply(m_view.enteredValues(), kTicks * kTickMs);
-    if (request.sent()) {
-        // Through the interface the device answered on. When that has gone, is down or
-        // lost its address, no acknowledgement can come: the error display shows at once.
-        QString error;
-        if (!m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error)) {
-            qWarning().noquote() << "The new settings were not sent:" << error;
-            m_session.endWait();
-            applyFailed();
-            return;
-        }
+    // Choices that cannot become settings are not reported here: no acknowledgement
+    // counts, and the wait ends in the error display.
+    const DeviceSettings *device = m_session.selected();
+    std::optional<DeviceSettings> toSend = device ? settingsToSend(*device, m_view.enteredChoices()) : std::nullopt;
+    if (!toSend) {
+        m_session.startApplyWithoutRequest(kTicks * kTickMs);
+        startCountdown();
+        return;
+    }
+    const ApplyRequest request = m_session.startApply(*toSend, kTicks * kTickMs);
+    toSend->wipeSecrets();
+    // Through the interface the device answered on. When that has gone, is down or lost
+    // its address, no acknowledgement can come: the error display shows at once.
+    QString error;
+    if (!m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error)) {
+        qWarning().noquote() << "The new settings were not sent:" << error;
+        m_session.endWait();
+        applyFailed();
+        return;
     }
     startCountdown();
 }

@@ -72,9 +72,13 @@ public:
     PasswordDialog *passwordDialogIfMade() const { return m_passwordDialog; }
 
     // PasswordDialogHost
-    QString devicePassword() const override;
+    bool passwordMatches(const QString &typed) const override;
     QString deviceAddress() const override;
     void passwordAccepted() override;
+
+    // The passphrase field still holds the selected device's own passphrase (not one the
+    // user chose): the WEP page masks it and the keys made from it.
+    bool isDevicesPassphrase(const QString &typed) const;
 
 private:
     void enterIdentityPage();
@@ -86,9 +90,9 @@ private:
     void turnHourglass();
     void startSearch();
     void searchReply(const QByteArray &datagram, const InterfaceRef &arrival);
-    // Decodes a reply body into the view; returns the list entry, empty when the record
+    // Shows a device's settings in the view; returns the list entry, empty when the record
     // was refused or cut short (the error display then shows).
-    QString showDeviceRecord(const DecodedRecord &d);
+    QString showDeviceRecord(const DecodedSettings &d);
     void apply();
     void devicesFound();
     void searchFailed();

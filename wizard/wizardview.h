@@ -8,8 +8,8 @@ class QWidget;
 
 namespace ktr90 {
 
-struct ApplyValues;
-struct DecodedRecord;
+struct DecodedSettings;
+struct SettingsChoices;
 class IdentityIpPage;
 class WepPage;
 
@@ -77,18 +77,14 @@ public:
     virtual void addDevice(const QString &entry, const QString &heardOn) = 0;
     // A listed device answered again: its entry shows the latest values and is selected.
     virtual void updateDevice(int row, const QString &entry, const QString &heardOn) = 0;
-    virtual int deviceCount() const = 0;
     // The selected row, -1 when none.
     virtual int selectedDevice() const = 0;
-    // Writes a decoded record into the detail fields, field by field in record order,
-    // stopping where the decoding stopped.
-    virtual void showDeviceDetails(const DecodedRecord &record) = 0;
-    virtual QString deviceMac() const = 0;
-    virtual QString deviceAddress() const = 0;
-    virtual QString devicePassword() const = 0;
+    // Shows a device's settings in the detail fields, field by field in record order, as
+    // far as decoding got. The device's password is never shown.
+    virtual void showDeviceDetails(const DecodedSettings &device) = 0;
 
-    // What the user entered, as the apply request carries it.
-    virtual ApplyValues enteredValues() const = 0;
+    // What the user chose on the settings pages.
+    virtual SettingsChoices enteredChoices() const = 0;
 };
 
 } // namespace ktr90

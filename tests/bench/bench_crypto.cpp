@@ -75,7 +75,7 @@ BENCHMARK(BM_Rc4Crypt)->Arg(1024)->Arg(64 * 1024);
 // 4 for 128 bits, 8 for 256 bits.
 void BM_MakeWepKeyTexts(benchmark::State &state)
 {
-    const int mode = static_cast<int>(state.range(0));
+    const ktr90::WepMode mode = ktr90::kWepModes[static_cast<std::size_t>(state.range(0))];
     const std::string passphrase = "correct horse battery staple 123";
     for (auto _ : state) {
         auto keys = ktr90::makeWepKeyTexts(mode, passphrase);

@@ -8,11 +8,11 @@
 
 #include "config.h"
 #include "datagramportbase.h"
+#include "devicesettings.h"
 #include "doubles/coredoubles.h"
 #include "doubles/fakeservices.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "record.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -53,28 +53,18 @@ struct Searching
     // Device n's reply to the running search, as the simulator builds them.
     QByteArray reply(int n, bool enciphered) const
     {
-        DeviceRecord rec{};
-        const auto put = [&rec](Field f, const std::string &text) {
-            const FieldSpec &s = fieldSpec(f);
-            for (std::size_t i = 0; i < s.width && i < text.size(); ++i)
-                rec[s.offset + i] = static_cast<std::uint8_t>(text[i]);
-        };
-        for (std::size_t i = 0; i < 4; ++i) {
-            rec[fieldSpec(Field::IpAddress).offset + i] = static_cast<std::uint8_t>(i == 3 ? n % 250 + 1 : 10);
-            rec[fieldSpec(Field::SubnetMask).offset + i] = i == 3 ? 0 : 255;
-        }
-        put(Field::HostName, "ap-" + std::to_string(n));
-        put(Field::FirmwareVersion, enciphered ? "1.1.2" : "1.0.3");
-        rec[fieldSpec(Field::MacAddress).offset] = 0x02;
-        rec[fieldSpec(Field::MacAddress).offset + 4] = static_cast<std::uint8_t>(n >> 8);
-        rec[fieldSpec(Field::MacAddress).offset + 5] = static_cast<std::uint8_t>(n);
-        rec[fieldSpec(Field::Domain).offset] = 0x30;
-        rec[fieldSpec(Field::Channel).offset] = 6;
-        put(Field::Essid, "office");
-        rec[fieldSpec(Field::WepEnabled).offset] = 1;
-        rec[fieldSpec(Field::WepKeySize).offset] = 1;
-        rec[fieldSpec(Field::UseStaticIp).offset] = 1;
-        const Bytes body = buildReplyBody(rec);
+        DeviceSettings s;
+        s.ip = {10, 10, 10, static_cast<std::uint8_t>(n % 250 + 1)};
+        s.mask = {255, 255, 255, 0};
+        s.hostName = "ap-" + std::to_string(n);
+        s.firmware = enciphered ? "1.1.2" : "1.0.3";
+        s.mac = {0x02, 0, 0, 0, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        s.domainCode = 0x30;
+        s.channel = 6;
+        s.essid = "office";
+        s.setWepMode(WepMode::Bits64);
+        s.setDhcp(false);
+        const Bytes body = buildReplyBody(encodeRecord(s));
         const Bytes d =
             enciphered ? buildEncipheredReply(body, form->wizard().session().nonce(), form->wizard().session().key())
                        : buildPlainReply(body);

@@ -24,10 +24,10 @@
 
 #include "config.h"
 #include "datagramport.h"
+#include "devicesettings.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "platform_qt.h"
-#include "record.h"
 #include "services.h"
 
 #include <QApplication>
@@ -123,28 +123,22 @@ long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
 std::vector<std::uint8_t> fakeReply(long n)
 {
     using namespace ktr90;
-    DeviceRecord rec{};
-    const auto put = [&rec](Field f, const std::string &text) {
-        const FieldSpec &s = fieldSpec(f);
-        for (std::size_t i = 0; i < text.size() && i < s.width; ++i)
-            rec[s.offset + i] = static_cast<std::uint8_t>(text[i]);
-    };
-    for (std::size_t i = 0; i < 4; ++i) {
-        rec[fieldSpec(Field::IpAddress).offset + i] = static_cast<std::uint8_t>(i == 3 ? n % 250 + 1 : 10);
-        rec[fieldSpec(Field::SubnetMask).offset + i] = i == 3 ? 0 : 255;
-    }
-    put(Field::HostName, "fake-" + std::to_string(n));
-    put(Field::FirmwareVersion, "1.0.3");
-    const std::size_t mac = fieldSpec(Field::MacAddress).offset;
-    rec[mac] = 0x06;
-    rec[mac + 3] = static_cast<std::uint8_t>(n >> 16);
-    rec[mac + 4] = static_cast<std::uint8_t>(n >> 8);
-    rec[mac + 5] = static_cast<std::uint8_t>(n);
-    rec[fieldSpec(Field::Domain).offset] = 0x10;
-    rec[fieldSpec(Field::Channel).offset] = 6;
-    put(Field::Essid, "fakes");
-    rec[fieldSpec(Field::UseStaticIp).offset] = 1;
-    return buildPlainReply(buildReplyBody(rec));
+    DeviceSettings s;
+    s.ip = {10, 10, 10, static_cast<std::uint8_t>(n % 250 + 1)};
+    s.mask = {255, 255, 255, 0};
+    s.hostName = "fake-" + std::to_string(n);
+    s.firmware = "1.0.3";
+    s.mac = {0x06,
+             0,
+             0,
+             static_cast<std::uint8_t>(n >> 16),
+             static_cast<std::uint8_t>(n >> 8),
+             static_cast<std::uint8_t>(n)};
+    s.domainCode = 0x10;
+    s.channel = 6;
+    s.essid = "fakes";
+    s.setDhcp(false);
+    return buildPlainReply(buildReplyBody(encodeRecord(s)));
 }
 
 // RATE valid replies a second, each from another fake device, to 127.255.255.255:port.

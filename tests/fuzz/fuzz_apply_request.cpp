@@ -1,13 +1,12 @@
 // The simulator's side of the wire: a datagram arrives on the device port and is read as
-// a discovery request or an apply request; an apply's record is judged by recordProblem
-// and decoded the way the wizard would show it. A plain request's record is read here a
-// second time straight from its octets, and the record is judged a second time from the
-// record layout and the domain table written out below, so a slip in either reading
-// shows as a disagreement. The whole input is the datagram.
+// a discovery request or an apply request; an apply's record is judged by recordProblem,
+// decoded as the wizard decodes a reply, and taken over as the simulator takes it. A plain request's record is read
+// here a second time straight from its octets, and the record is judged a second time from the record layout and the
+// domain table written out below, so a slip in either reading shows as a disagreement. The whole input is the datagram.
 
+#include "devicesettings.h"
 #include "fuzz_check.h"
 #include "messages.h"
-#include "record.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -95,14 +94,26 @@ void checkApplyRequest(ByteSpan datagram)
     const std::string problem = recordProblem(parsed->record);
     FUZZ_CHECK(partsOf(problem) == refusals(parsed->record));
     const Bytes body = buildReplyBody(parsed->record);
-    const DecodedRecord decoded = decodeDeviceRecord(body);
+    const DecodedSettings decoded = decodeReplyBody(body);
     FUZZ_CHECK(decoded.stop ==
                (recordOctet(parsed->record, Field::Domain) == 0 ? DecodeStop::Refused : DecodeStop::None));
     if (problem.empty()) {
-        FUZZ_CHECK(decoded.stop == DecodeStop::None);
-        FUZZ_CHECK(decoded.domain != nullptr && decoded.channelIndex.has_value());
-        FUZZ_CHECK(decoded.wep.modeIndex.has_value() && decoded.dhcp.has_value());
+        const DeviceSettings &s = decoded.settings;
+        FUZZ_CHECK(decoded.complete());
+        FUZZ_CHECK(s.knownDomain() != nullptr && s.channelIndex().has_value());
+        FUZZ_CHECK(s.wepMode().has_value() && s.dhcp().has_value());
     }
+    // The device takes over every field as it stands and gives the same record back, but
+    // for what a text field holds after its first NUL.
+    DeviceRecord expected = parsed->record;
+    for (const FieldSpec &entry : kRecordFields) {
+        if (entry.kind != FieldKind::Text)
+            continue;
+        const auto first = expected.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+        const auto last = first + static_cast<std::ptrdiff_t>(entry.width);
+        std::fill(std::find(first, last, std::uint8_t{0}), last, std::uint8_t{0});
+    }
+    FUZZ_CHECK(encodeRecord(readRecord(parsed->record)) == expected);
 }
 
 } // namespace

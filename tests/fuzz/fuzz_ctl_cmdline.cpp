@@ -8,10 +8,13 @@
 //   octets give back the argument's UTF-8) and within the field's typed limit;
 // - `wepkeys`: keys only for a passphrase Latin-1 holds, four of the size's length.
 
-#include "ctllogic.h"
+#include "commandline.h"
 #include "fuzz_check.h"
 #include "hex.h"
 #include "latin1.h"
+#include "secretinput.h"
+#include "setcommand.h"
+#include "wepkeyscommand.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-// The wizard's receive path for one discovery datagram: classify it against the running
-// nonce, decipher, decode the body into the controls' values, build the apply record from
-// those values, and send it both ways. Every step must hold its promises on any input.
+// The receive path for one discovery datagram: classify it against the running nonce,
+// decipher, decode the body into settings, build the apply record from those settings,
+// and send it both ways. Every step must hold its promises on any input.
 //
 // Input layout (the fuzzer cannot steer RC4 output, so it gets ways round the cipher):
 //   first octet not 0xFF: the whole input is the datagram, examined against the nonce of
@@ -14,11 +14,10 @@
 // Taking 0xFF as the marker loses no datagram of the first form: nonce octets never
 // reach 255 and a plain reply begins with "M".
 
+#include "devicesettings.h"
 #include "fuzz_check.h"
-#include "ipv4text.h"
 #include "messages.h"
 #include "rc4.h"
-#include "record.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,12 +37,6 @@ std::size_t bodyEnd(Field f)
 ByteSpan bodyField(ByteSpan body, Field f)
 {
     return body.subspan(kReplyHeadSize + fieldSpec(f).offset, fieldSpec(f).width);
-}
-
-bool isUpperHex(const std::string &text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 void checkClassified(ByteSpan datagram, const SessionNonce &nonce, const SessionKey &key, const ClassifiedReply &r)
@@ -67,8 +60,20 @@ void checkClassified(ByteSpan datagram, const SessionNonce &nonce, const Session
     FUZZ_CHECK(std::equal(again.begin(), again.end(), datagram.begin() + kEncipheredReplyOffset, datagram.end()));
 }
 
-void checkDecoded(ByteSpan body, const DecodedRecord &d)
+// A text field as the body holds it: up to its first NUL, the end of the field or the end
+// of the body.
+std::string textIn(ByteSpan body, Field f)
 {
+    const std::size_t start = kReplyHeadSize + fieldSpec(f).offset;
+    std::string text;
+    for (std::size_t i = start; i < body.size() && i < start + fieldSpec(f).width && body[i] != 0; ++i)
+        text += static_cast<char>(body[i]);
+    return text;
+}
+
+void checkDecoded(ByteSpan body, const DecodedSettings &d)
+{
+    const DeviceSettings &s = d.settings;
     // How far decoding got: every field up to a point, then none.
     bool stopped = false;
     for (const FieldSpec &entry : kRecordFields) {
@@ -78,113 +83,129 @@ void checkDecoded(ByteSpan body, const DecodedRecord &d)
     }
     switch (d.stop) {
     case DecodeStop::None:
-        FUZZ_CHECK(!stopped);
-        FUZZ_CHECK(d.entryText == " " + d.hostName);
+        FUZZ_CHECK(!stopped && d.complete());
         FUZZ_CHECK(body.size() >= bodyEnd(Field::UseStaticIp));
         break;
     case DecodeStop::Refused:
-        FUZZ_CHECK(d.entryText.empty() && !d.reached(d.stoppedAt));
-        FUZZ_CHECK(d.stoppedAt == Field::Domain && d.domainCode == 0 && body.size() >= bodyEnd(Field::Domain));
+        FUZZ_CHECK(!d.reached(d.stoppedAt) && d.reachedDomainStep());
+        FUZZ_CHECK(d.stoppedAt == Field::Domain && body.size() >= bodyEnd(Field::Domain));
+        FUZZ_CHECK(bodyField(body, Field::Domain)[0] == 0);
         break;
     case DecodeStop::Truncated:
-        FUZZ_CHECK(d.entryText.empty() && !d.reached(d.stoppedAt));
+        FUZZ_CHECK(!d.reached(d.stoppedAt));
         FUZZ_CHECK(body.size() < bodyEnd(d.stoppedAt));
         break;
     }
 
-    const std::pair<Field, const std::string *> addresses[] = {
-        {Field::IpAddress, &d.ip}, {Field::SubnetMask, &d.mask}, {Field::Gateway, &d.gateway}};
-    for (const auto &[field, text] : addresses) {
-        if (!d.reached(field))
-            continue;
-        const auto quad = readAddressField(*text);
-        FUZZ_CHECK(quad && std::equal(quad->begin(), quad->end(), bodyField(body, field).begin()));
+    const std::pair<Field, const Ipv4Address *> addresses[] = {
+        {Field::IpAddress, &s.ip}, {Field::SubnetMask, &s.mask}, {Field::Gateway, &s.gateway}};
+    for (const auto &[field, address] : addresses) {
+        const ByteSpan octets = d.reached(field) ? bodyField(body, field) : ByteSpan(Ipv4Address{});
+        FUZZ_CHECK(std::equal(address->begin(), address->end(), octets.begin(), octets.end()));
     }
 
-    const std::pair<Field, const std::string *> texts[] = {{Field::HostName, &d.hostName},
-                                                           {Field::FirmwareVersion, &d.firmware},
-                                                           {Field::Essid, &d.essid},
-                                                           {Field::Passphrase, &d.passphrase},
-                                                           {Field::Password, &d.password}};
-    for (const auto &[field, text] : texts) {
-        FUZZ_CHECK(text->size() <= fieldSpec(field).width);
-        FUZZ_CHECK(text->find('\0') == std::string::npos);
-    }
+    const std::pair<Field, const std::string *> texts[] = {
+        {Field::HostName, &s.hostName}, {Field::FirmwareVersion, &s.firmware},
+        {Field::Essid, &s.essid},       {Field::Passphrase, &s.passphrase},
+        {Field::Name, &s.name},         {Field::Password, &s.password}};
+    for (const auto &[field, text] : texts)
+        FUZZ_CHECK(*text == (d.reached(field) ? textIn(body, field) : std::string()));
 
     if (d.reached(Field::MacAddress)) {
-        FUZZ_CHECK(d.mac.size() == 17);
-        const auto mac = parseMac(d.mac);
-        FUZZ_CHECK(mac && std::equal(mac->begin(), mac->end(), bodyField(body, Field::MacAddress).begin()));
+        const ByteSpan mac = bodyField(body, Field::MacAddress);
+        FUZZ_CHECK(std::equal(s.mac.begin(), s.mac.end(), mac.begin(), mac.end()));
+        FUZZ_CHECK(parseMac(formatMac(s.mac)) == s.mac);
     }
     if (d.reached(Field::Channel)) {
-        FUZZ_CHECK(d.channelText == std::to_string(d.channel));
-        const bool listed = d.domain && d.channel >= d.domain->firstChannel && d.channel <= d.domain->lastChannel;
-        FUZZ_CHECK(d.channelIndex.has_value() == listed);
+        FUZZ_CHECK(s.domainCode == bodyField(body, Field::Domain)[0] &&
+                   s.channel == bodyField(body, Field::Channel)[0]);
+        const DomainInfo *domain = findDomain(s.domainCode);
+        FUZZ_CHECK(s.knownDomain() == domain);
+        const bool listed = domain && s.channel >= domain->firstChannel && s.channel <= domain->lastChannel;
+        FUZZ_CHECK(s.channelIndex().has_value() == listed);
         if (listed)
-            FUZZ_CHECK(*d.channelIndex == d.channel - d.domain->firstChannel);
-    }
-    if (d.reached(Field::Essid)) {
-        FUZZ_CHECK(d.essidShort.size() <= 15);
-        FUZZ_CHECK(d.essid.size() < 16 ? d.essidShort == d.essid : d.essidShort.ends_with("..."));
+            FUZZ_CHECK(*s.channelIndex() == std::size_t(s.channel - domain->firstChannel));
     }
     if (d.reached(Field::WepEnabled)) {
-        const WepView &w = d.wep;
-        if (w.modeIndex) {
-            FUZZ_CHECK(*w.modeIndex >= 0 && *w.modeIndex <= 3);
-            FUZZ_CHECK(w.label == kWepModeLabels[static_cast<std::size_t>(*w.modeIndex)]);
-            FUZZ_CHECK(w.keyMaxLength == wepKeyDigits(*w.modeIndex));
-            for (const std::string &key : w.keys)
-                FUZZ_CHECK(key.size() == static_cast<std::size_t>(*w.keyMaxLength) && isUpperHex(key));
+        const std::uint8_t enabled = bodyField(body, Field::WepEnabled)[0];
+        FUZZ_CHECK(s.wepEnabled == enabled);
+        const std::optional<WepMode> mode = s.wepMode();
+        FUZZ_CHECK((mode == WepMode::Off) == (enabled == 0));
+        if (mode) {
+            // The keys of the mode in force come from its own group, whole.
+            const WepMode group = *mode == WepMode::Off ? WepMode::Bits64 : *mode;
+            FUZZ_CHECK(s.wepOn() == (*mode != WepMode::Off));
+            const ByteSpan octets = bodyField(body, keyGroupOf(group));
+            for (std::size_t k = 0; k < 4; ++k) {
+                const auto key = s.key(k);
+                FUZZ_CHECK(key.size() == wepKeyOctets(group));
+                FUZZ_CHECK(std::equal(key.begin(), key.end(), octets.begin() + std::ptrdiff_t(k * key.size())));
+            }
         } else {
-            FUZZ_CHECK(w.label.size() == 2 && isUpperHex(w.label));
-            for (const std::string &key : w.keys)
-                FUZZ_CHECK(key.empty());
+            for (std::size_t k = 0; k < 4; ++k)
+                FUZZ_CHECK(s.key(k).empty());
         }
+    } else {
+        FUZZ_CHECK(s.wepEnabled == 0 && s.wepKeySize == 0 && s.keys == WepKeyGroups{});
     }
+    FUZZ_CHECK(d.reached(Field::UseStaticIp) ? s.useStaticIp == bodyField(body, Field::UseStaticIp)[0]
+                                             : s.useStaticIp == 0);
+
+    // A whole record goes back into the same settings.
+    if (d.complete())
+        FUZZ_CHECK(decodeReplyBody(buildReplyBody(encodeRecord(s))).settings == s);
 }
 
-// The controls as decoding left them, written back into a record: what the wizard sends
-// when the user changes nothing.
-void checkApply(const DecodedRecord &d)
+// The settings as decoding gave them, sent back: what ktr90ctl and the wizard send when
+// the user changes nothing.
+void checkApply(const DecodedSettings &d)
 {
-    const ApplyValues values = applyValuesFromDecoded(d);
-    RecordBuilder builder;
-    const DeviceRecord before = builder.record();
-    const bool written = builder.write(values);
-    if (!written) {
-        FUZZ_CHECK(d.stop != DecodeStop::None); // a whole record always converts back
-        FUZZ_CHECK(builder.record() == before);
-        return;
-    }
-    const DeviceRecord &record = builder.record();
+    const DeviceSettings &s = d.settings;
+    const DeviceRecord record = encodeApplyRecord(s);
 
-    const DecodedRecord again = decodeDeviceRecord(buildReplyBody(record));
-    FUZZ_CHECK(again.stop == DecodeStop::None);
-    FUZZ_CHECK(again.ip == values.ip && again.mask == values.mask && again.gateway == values.gateway);
-    FUZZ_CHECK(again.hostName == values.hostName && again.firmware == values.firmware);
-    FUZZ_CHECK(again.mac == values.mac);
-    FUZZ_CHECK(again.domainCode == (d.domain ? d.domain->code : 0x10));
-    FUZZ_CHECK(again.channel == values.channel.value_or(0));
-    FUZZ_CHECK(again.essid == values.essid && again.passphrase == values.passphrase);
-    FUZZ_CHECK(again.dhcp == values.dhcp);
-    if (values.wepMode) {
-        FUZZ_CHECK(again.wep.modeIndex == values.wepMode);
-        if (*values.wepMode != 0)
-            FUZZ_CHECK(again.wep.keys == values.keys);
+    const DecodedSettings back = decodeReplyBody(buildReplyBody(record));
+    const DeviceSettings &again = back.settings;
+    // Domain 0x00 goes out as FCC, so every apply record decodes whole.
+    FUZZ_CHECK(back.complete());
+    FUZZ_CHECK(again.ip == s.ip && again.mask == s.mask && again.gateway == s.gateway);
+    FUZZ_CHECK(again.hostName == s.hostName && again.firmware == s.firmware);
+    FUZZ_CHECK(again.mac == s.mac);
+    FUZZ_CHECK(again.domainCode == (s.knownDomain() ? s.domainCode : 0x10));
+    FUZZ_CHECK(again.channel == (s.channelIndex() ? s.channel : 0));
+    FUZZ_CHECK(again.essid == s.essid && again.passphrase == s.passphrase);
+    FUZZ_CHECK(again.dhcp() == (s.useStaticIp == 0));
+    FUZZ_CHECK(again.defaultKey == 0);
+    const std::optional<WepMode> mode = s.wepMode();
+    if (mode) {
+        FUZZ_CHECK(again.wepMode() == mode);
+        if (*mode != WepMode::Off) {
+            for (std::size_t k = 0; k < 4; ++k)
+                FUZZ_CHECK(std::ranges::equal(again.key(k), s.key(k)));
+        }
     } else {
-        FUZZ_CHECK(!again.wep.modeIndex.has_value()); // on, with no key size written
+        FUZZ_CHECK(again.wepEnabled == 1 && again.wepKeySize == 0); // on, with no key size written
     }
-    // A record built here never carries a password.
-    FUZZ_CHECK(again.password.empty());
+    // A record built here never carries a password, nor keys of another size.
+    FUZZ_CHECK(again.password.empty() && again.name.empty());
     for (Field f : {Field::Name, Field::Password}) {
         const FieldSpec &entry = fieldSpec(f);
         FUZZ_CHECK(std::all_of(record.begin() + static_cast<std::ptrdiff_t>(entry.offset),
                                record.begin() + static_cast<std::ptrdiff_t>(entry.offset + entry.width),
                                [](std::uint8_t o) { return o == 0; }));
     }
+    for (WepMode other : {WepMode::Bits64, WepMode::Bits128, WepMode::Bits256}) {
+        if (mode == other)
+            continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto key = again.keys.key(other, k);
+            FUZZ_CHECK(std::all_of(key.begin(), key.end(), [](std::uint8_t o) { return o == 0; }));
+        }
+    }
 
-    // The same values again change nothing.
-    FUZZ_CHECK(builder.write(values) && builder.record() == record);
+    // Writing the same settings again changes nothing.
+    DeviceRecord twice = record;
+    writeApplyFields(s, twice);
+    FUZZ_CHECK(twice == record);
 
     // Both forms of the apply request carry the record to the device unchanged.
     const auto plain = parseApplyRequest(buildPlainApply(record), kDefaultSessionKeyConstant);
@@ -227,10 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(std::equal(body.begin(), body.end(), reply.body.begin(), reply.body.end()));
     }
 
-    // A body the wizard would not list is still decoded here: stored bodies are decoded
-    // again on selection, and the decoder promises to cope with any octets.
+    // A body the wizard would not list is still decoded here: the decoder promises to cope
+    // with any octets.
     const ByteSpan body = reply.form == ReplyForm::Neither ? ByteSpan(datagram) : ByteSpan(reply.body);
-    const DecodedRecord decoded = decodeDeviceRecord(body);
+    const DecodedSettings decoded = decodeReplyBody(body);
     checkDecoded(body, decoded);
     checkApply(decoded);
     return 0;

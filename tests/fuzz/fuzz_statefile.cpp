@@ -61,9 +61,11 @@ void checkNumbersKept(const QByteArray &json, const std::vector<SimDevice> &devi
         if (o.value(QLatin1String("channel")).isDouble())
             FUZZ_CHECK(o.value(QLatin1String("channel")).toDouble() == devices[i].channel);
         if (o.value(QLatin1String("domain")).isDouble())
-            FUZZ_CHECK(o.value(QLatin1String("domain")).toDouble() == devices[i].domain);
-        if (o.value(QLatin1String("wep")).isDouble())
-            FUZZ_CHECK(o.value(QLatin1String("wep")).toDouble() == devices[i].wepMode);
+            FUZZ_CHECK(o.value(QLatin1String("domain")).toDouble() == devices[i].domainCode);
+        if (o.value(QLatin1String("wep")).isDouble()) {
+            const std::optional<WepMode> mode = devices[i].wepMode();
+            FUZZ_CHECK(mode && o.value(QLatin1String("wep")).toDouble() == static_cast<double>(*mode));
+        }
     }
 }
 

@@ -404,7 +404,7 @@ void TestHostileInput::badDatagrams()
     // A listed kind's MAC makes a new entry only when no entry holds it yet.
     bool newDevice = effect == Effect::Listed;
     for (std::size_t i = 0; i < f.wizard().session().deviceCount(); ++i)
-        newDevice = newDevice && formatMac(f.wizard().session().device(i).mac) != k.mac;
+        newDevice = newDevice && formatMac(f.wizard().session().device(i).settings.mac) != k.mac;
     const QList<QByteArray> datagrams = k.make(f);
     for (const QByteArray &d : datagrams)
         w.deliver(d);

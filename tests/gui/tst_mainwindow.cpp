@@ -9,6 +9,7 @@
 #include "readypicture.h"
 #include "screenplace.h"
 #include "support/controls.h"
+#include "support/wizardharness.h"
 
 #include <QCursor>
 #include <QFontInfo>
@@ -558,8 +559,6 @@ void TestMainWindow::fonts_data()
                                 << "Liberation Sans Narrow" << 12;
     QTest::newRow("F1 label 120") << 120 << "deviceMac"
                                   << "Liberation Sans Narrow" << 15;
-    QTest::newRow("default label") << 96 << "devicePasswordHolder"
-                                   << "Liberation Sans" << 11;
     QTest::newRow("default list 192") << 192 << "deviceList"
                                       << "Liberation Sans" << 22;
 }
@@ -629,15 +628,32 @@ void TestMainWindow::destroyClosesPort()
     QVERIFY(!h.socket.opened);
 }
 
+// The dialog asks the wizard about the device selected on the list page: its password,
+// which no control of the window holds, and its address for the caption.
 void TestMainWindow::passwordDialogHost()
 {
-    Harness h;
-    MainWindow &form = *h.form;
-    control<SkinLabel>(form, "devicePasswordHolder")->setText("secret");
-    control<SkinLabel>(form, "deviceAddress")->setText("192.168.100.200");
-    PasswordDialogHost &host = form.wizard();
-    QCOMPARE(host.devicePassword(), QString("secret"));
+    test::SimDevice device;
+    device.ip = "192.168.100.200";
+    device.password = "s\xE9"
+                      "cret";
+    test::WizardHarness w;
+    w.setup();
+    w.search({device});
+    PasswordDialogHost &host = w.f().wizard();
+    QVERIFY(host.passwordMatches(QString::fromLatin1("s\xE9"
+                                                     "cret")));
+    for (const QString &wrong : {QString::fromLatin1("S\xE9"
+                                                     "cret"),
+                                 QStringLiteral("s"), QString(),
+                                 QString::fromLatin1("s\xE9"
+                                                     "cret "),
+                                 QStringLiteral("s\u20ACcret")})
+        QVERIFY2(!host.passwordMatches(wrong), qPrintable(wrong));
     QCOMPARE(host.deviceAddress(), QString("192.168.100.200"));
+    for (const QLabel *label : w.f().findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(QString::fromLatin1("s\xE9"
+                                                             "cret")),
+                 qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(TestMainWindow)

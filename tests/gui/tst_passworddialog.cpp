@@ -24,7 +24,7 @@ struct FakeHost : PasswordDialogHost
     QString address = "192.168.1.250";
     int identityPagesEntered = 0;
 
-    QString devicePassword() const override { return password; }
+    bool passwordMatches(const QString &typed) const override { return typed == password; }
     QString deviceAddress() const override { return address; }
     void passwordAccepted() override { ++identityPagesEntered; }
 };

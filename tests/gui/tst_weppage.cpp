@@ -24,17 +24,18 @@ struct Pages
     QLineEdit *other = new QLineEdit(&window);
     QComboBox *wepModeList = new QComboBox(&window);
     QLineEdit *passphraseEdit = new QLineEdit(&window);
-    QLabel *devicePassphraseHolder = new QLabel(&window);
+    // The passphrase the selected device reported, as the wizard's session holds it.
+    QString devicePassphrase;
     WepPage::KeyFields keys{new QLineEdit(&window), new QLineEdit(&window), new QLineEdit(&window),
                             new QLineEdit(&window)};
     FakeMessageService messages;
-    WepPage page{wepModeList, passphraseEdit, devicePassphraseHolder, keys, messages, &window};
+    WepPage page{wepModeList, passphraseEdit, [this](const QString &typed) { return typed == devicePassphrase; },
+                 keys,        messages,       &window};
 
     Pages()
     {
         wepModeList->addItems({"Disable", "64Bits", "128Bits", "256Bits"});
         passphraseEdit->setMaxLength(32);
-        devicePassphraseHolder->hide();
         int y = 10;
         for (QWidget *w : {static_cast<QWidget *>(other), static_cast<QWidget *>(wepModeList),
                            static_cast<QWidget *>(passphraseEdit)})
@@ -84,7 +85,8 @@ struct Pages
 
 QStringList generated(int mode, const QByteArray &passphrase)
 {
-    const auto texts = makeWepKeyTexts(mode, std::string_view(passphrase.constData(), std::size_t(passphrase.size())));
+    const auto texts = makeWepKeyTexts(kWepModes[std::size_t(mode)],
+                                       std::string_view(passphrase.constData(), std::size_t(passphrase.size())));
     QStringList out;
     for (const std::string &t : *texts)
         out << QString::fromStdString(t).toUpper();
@@ -221,7 +223,7 @@ void TestWepPage::leaveWepPage()
     p.setKeys("0123456789ABCDEF0123456789", 26);
     p.wepModeList->setCurrentIndex(mode);
     p.passphraseEdit->setText(passphrase);
-    p.devicePassphraseHolder->setText(devicePassphrase);
+    p.devicePassphrase = devicePassphrase;
 
     QCOMPARE(p.page.leaveWepPage(), keyPageFollows);
 
@@ -273,7 +275,7 @@ void TestWepPage::maskingOnEntry()
     QFETCH(bool, masked);
     Pages p;
     p.passphraseEdit->setText(passphrase);
-    p.devicePassphraseHolder->setText(devicePassphrase);
+    p.devicePassphrase = devicePassphrase;
     // Start from the opposite state, so a no-op fails.
     p.passphraseEdit->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
     p.page.maskPassphraseOnEntry();

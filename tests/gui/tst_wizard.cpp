@@ -556,14 +556,18 @@ void TestWizard::decodedControls()
     QCOMPARE(control<SkinComboBox>(f, "wepModeList")->currentIndex(), 2);
     QVERIFY(control<SkinEdit>(f, "passphraseEdit")->isEnabled());
     QCOMPARE(control<SkinEdit>(f, "passphraseEdit")->text(), QString("devicephrase"));
-    QCOMPARE(control<SkinLabel>(f, "devicePassphraseHolder")->text(), QString("devicephrase"));
     QCOMPARE(control<SkinEdit>(f, "keyEdit1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
     QCOMPARE(control<SkinEdit>(f, "keyEdit1")->maxLength(), 26);
     QCOMPARE(hintOf(control<SkinEdit>(f, "keyEdit1")), control<SkinEdit>(f, "keyEdit1")->text());
     QCOMPARE(control<SkinEdit>(f, "keyEdit2")->text(), QString(26, '0'));
     QVERIFY(control<QRadioButton>(f, "dhcpChoice")->isChecked());
     QCOMPARE(f.wizard().deviceAddressing(), DeviceAddressing::Dhcp);
-    QCOMPARE(control<SkinLabel>(f, "devicePasswordHolder")->text(), QString("s3cret"));
+    // The device's password and passphrase are the session's: no control holds them but
+    // the passphrase field, where the user may change it.
+    for (const QLabel *label : f.findChildren<QLabel *>()) {
+        QVERIFY2(!label->text().contains("s3cret"), qPrintable(label->objectName()));
+        QVERIFY2(!label->text().contains("devicephrase"), qPrintable(label->objectName()));
+    }
     QCOMPARE(control<SkinEdit>(f, "hostNameEdit")->text(), QString("new-ap"));
     QCOMPARE(control<SkinEdit>(f, "gatewayEdit")->text(), QString("192.168.1.1"));
     // Octets above 127 are shown as Latin-1 characters.
@@ -724,7 +728,7 @@ void TestWizard::wepModes_data()
     QTest::addColumn<bool>("keyPage");
 
     for (int mode = 0; mode <= 3; ++mode) {
-        const QByteArray name = QByteArray(kWepModeLabels[std::size_t(mode)].data());
+        const QByteArray name = QByteArray(wepModeName(kWepModes[std::size_t(mode)]).data());
         QTest::newRow(name + ", no passphrase") << mode << QString() << (mode != 0);
         // With WEP off the passphrase field is disabled: nothing can be typed.
         if (mode != 0)
@@ -756,7 +760,7 @@ void TestWizard::wepModes()
     if (mode == 0) {
         expected = QStringList(4, "0000000000");
     } else {
-        const auto keys = makeWepKeyTexts(mode, passphrase.toStdString());
+        const auto keys = makeWepKeyTexts(kWepModes[std::size_t(mode)], passphrase.toStdString());
         for (const std::string &k : *keys)
             expected << QString::fromStdString(k).toUpper();
     }
@@ -768,7 +772,7 @@ void TestWizard::wepModes()
         w.click(control<SkinImage>(f, "forwardButton"));
         QCOMPARE(w.step(), QString("7"));
     }
-    QCOMPARE(control<SkinEdit>(f, "summaryWep")->text(), QString(kWepModeLabels[std::size_t(mode)].data()));
+    QCOMPARE(control<SkinEdit>(f, "summaryWep")->text(), QString(wepModeName(kWepModes[std::size_t(mode)]).data()));
 
     w.click(control<SkinImage>(f, "forwardButton"));
     const auto sent = w.lastApply();

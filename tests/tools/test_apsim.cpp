@@ -42,17 +42,14 @@ TEST_F(SimulatorTest, DiscoveryIsAnsweredByEveryDeviceInItsOwnForm)
         SCOPED_TRACE(i);
         const ClassifiedReply reply = classifyReply(out.datagrams[i], kNonce, key);
         ASSERT_EQ(reply.form, forms[i]);
-        const DecodedRecord decoded = decodeDeviceRecord(reply.body);
-        ASSERT_EQ(decoded.stop, DecodeStop::None);
+        const DecodedSettings decoded = decodeReplyBody(reply.body);
+        ASSERT_TRUE(decoded.complete());
         const SimDevice &d = sim.devices()[i];
-        EXPECT_EQ(decoded.mac, formatMac(d.mac));
-        EXPECT_EQ(decoded.ip, formatIpv4(d.ip));
-        EXPECT_EQ(decoded.hostName, d.hostName);
-        EXPECT_EQ(decoded.essid, d.essid);
-        EXPECT_EQ(decoded.channel, d.channel);
-        EXPECT_EQ(decoded.password, d.password);
-        EXPECT_EQ(decoded.dhcp, std::optional<bool>(d.dhcp));
-        EXPECT_EQ(decoded.wep.modeIndex, std::optional<int>(d.wepMode));
+        EXPECT_EQ(decoded.settings.mac, d.mac);
+        EXPECT_EQ(decoded.settings.hostName, d.hostName);
+        EXPECT_EQ(decoded.settings.password, d.password);
+        // Every field as the device holds it, the key groups not in use included.
+        EXPECT_EQ(decoded.settings, static_cast<const DeviceSettings &>(d));
     }
     // The enciphered reply answers this run only: under another nonce it is not a reply.
     const SessionNonce other = {9, 9, 9, 9, 9, 9, 9, 9};
@@ -73,7 +70,7 @@ TEST_F(SimulatorTest, DiscoveryFaults)
         EXPECT_EQ(out.datagrams[i].size(), 100u);
         const ClassifiedReply reply = classifyReply(out.datagrams[i], kNonce, key);
         ASSERT_NE(reply.form, ReplyForm::Neither);
-        EXPECT_EQ(decodeDeviceRecord(reply.body).stop, DecodeStop::Truncated);
+        EXPECT_EQ(decodeReplyBody(reply.body).stop, DecodeStop::Truncated);
     }
     for (std::size_t i = 2; i < out.datagrams.size(); ++i) {
         EXPECT_FALSE(out.datagrams[i].empty());
@@ -88,8 +85,8 @@ TEST_F(SimulatorTest, DomainZeroIsReportedButNotStored)
     Simulator sim(devices, {}, m_random);
     const Outcome out = sim.handle(discoveryRequest());
     const ClassifiedReply reply = classifyReply(out.datagrams[1], kNonce, {});
-    EXPECT_EQ(decodeDeviceRecord(reply.body).stop, DecodeStop::Refused);
-    EXPECT_EQ(sim.devices()[1].domain, 0x31);
+    EXPECT_EQ(decodeReplyBody(reply.body).stop, DecodeStop::Refused);
+    EXPECT_EQ(sim.devices()[1].domainCode, 0x31);
 }
 
 TEST_F(SimulatorTest, NonRequestsAreIgnoredSilently)
@@ -106,15 +103,13 @@ TEST_F(SimulatorTest, NonRequestsAreIgnoredSilently)
     }
 }
 
-// A record as the wizard would send it for a device: decoded, then built back.
-DeviceRecord wizardRecord(const SimDevice &device, void (*change)(ApplyValues &))
+// A record as the wizard would send it for a device: decoded, changed, and built back.
+DeviceRecord wizardRecord(const SimDevice &device, void (*change)(DeviceSettings &))
 {
-    ApplyValues values = applyValuesFromDecoded(ktr90::testing::decodeDevice(device));
+    DeviceSettings settings = ktr90::testing::decodeDevice(device).settings;
     if (change)
-        change(values);
-    RecordBuilder builder;
-    EXPECT_TRUE(builder.write(values));
-    return builder.record();
+        change(settings);
+    return encodeApplyRecord(settings);
 }
 
 struct ApplyCase
@@ -133,12 +128,12 @@ Bytes enciphered(const DeviceRecord &record)
 const ApplyCase kApplyCases[] = {
     {"enciphered for the first",
      [](const std::vector<SimDevice> &d) {
-         return enciphered(wizardRecord(d[0], [](ApplyValues &v) { v.essid = "changed"; }));
+         return enciphered(wizardRecord(d[0], [](DeviceSettings &v) { v.essid = "changed"; }));
      },
      Outcome::Kind::Applied},
     {"plain for the second",
      [](const std::vector<SimDevice> &d) {
-         return buildPlainApply(wizardRecord(d[1], [](ApplyValues &v) { v.essid = "changed"; }));
+         return buildPlainApply(wizardRecord(d[1], [](DeviceSettings &v) { v.essid = "changed"; }));
      },
      Outcome::Kind::Applied},
     {"under another constant",
@@ -197,7 +192,7 @@ TEST_P(ApplyTest, OnlyASoundRequestForOwnMacIsTakenAndAcknowledged)
         const Outcome again = sim.handle(discoveryRequest());
         const auto reply = classifyReply(again.datagrams[out.deviceIndex], kNonce,
                                          deriveSessionKey(kNonce, kDefaultSessionKeyConstant));
-        EXPECT_EQ(decodeDeviceRecord(reply.body).essid, "changed");
+        EXPECT_EQ(decodeReplyBody(reply.body).settings.essid, "changed");
     } else {
         EXPECT_TRUE(out.datagrams.empty());
         EXPECT_EQ(sim.devices(), before);
@@ -218,7 +213,7 @@ TEST_F(SimulatorTest, NoAckTakesTheRecordWithoutAnswering)
     options.noAck = true;
     Simulator sim = make(options);
     const Outcome out =
-        sim.handle(buildPlainApply(wizardRecord(sim.devices()[1], [](ApplyValues &v) { v.hostName = "renamed"; })));
+        sim.handle(buildPlainApply(wizardRecord(sim.devices()[1], [](DeviceSettings &v) { v.hostName = "renamed"; })));
     EXPECT_EQ(out.kind, Outcome::Kind::Applied);
     EXPECT_TRUE(out.datagrams.empty());
     EXPECT_EQ(sim.devices()[1].hostName, "renamed");
@@ -235,12 +230,12 @@ TEST(SimDeviceTest, UntouchedWizardRecordKeepsTheDevice)
         applyRecord(applied, wizardRecord(device, nullptr));
         SimDevice expected = device;
         expected.defaultKey = 0;
-        if (expected.wepMode != 1)
-            expected.keys64 = {};
-        if (expected.wepMode != 2)
-            expected.keys128 = {};
-        if (expected.wepMode != 3)
-            expected.keys256 = {};
+        if (expected.wepMode() != WepMode::Bits64)
+            expected.keys.bits64 = {};
+        if (expected.wepMode() != WepMode::Bits128)
+            expected.keys.bits128 = {};
+        if (expected.wepMode() != WepMode::Bits256)
+            expected.keys.bits256 = {};
         EXPECT_EQ(applied, expected);
     }
 }
@@ -277,7 +272,7 @@ TEST(SimDeviceTest, InitialDevices)
         for (std::size_t i = 0; i < devices.size(); ++i) {
             EXPECT_EQ(devices[i].enciphered, c.enciphered[i]) << i;
             EXPECT_EQ(devices[i].password, "vortu");
-            EXPECT_EQ(decodeDeviceRecord(buildReplyBody(toRecord(devices[i]))).stop, DecodeStop::None);
+            EXPECT_TRUE(decodeReplyBody(buildReplyBody(toRecord(devices[i]))).complete());
         }
     }
     const auto many = makeInitialDevices(1000, 2, "");

@@ -1,8 +1,14 @@
-#include "ctllogic.h"
+#include "commandline.h"
+#include "devicelisting.h"
 #include "doubles/coredoubles.h"
 #include "fixtures.h"
+#include "hex.h"
+#include "secretinput.h"
+#include "setcommand.h"
 #include "simulator.h"
+#include "usertext.h"
 #include "wepkeys.h"
+#include "wepkeyscommand.h"
 
 #include <gtest/gtest.h>
 
@@ -143,25 +149,35 @@ TEST(SetRequestTest, LimitsAndNormalForms)
                               error);
     ASSERT_TRUE(r) << error;
     EXPECT_EQ(r->essid->size(), 32u);
-    EXPECT_EQ(*r->ip, " 010.0.0.$A"); // read as the IP page reads it, sent as typed
+    EXPECT_EQ(*r->ip, (Ipv4Address{10, 0, 0, 10})); // read as the IP page reads it
     EXPECT_EQ(r->channel, 14);
 
     auto line = parseCommandLine({"set", "--mac", "00:0a:79:01:02:03", "--key", "abcdef0123"}, error);
     const auto lower = parseSetRequest(*line, error);
     ASSERT_TRUE(lower) << error;
-    EXPECT_EQ(lower->mac, "00-0A-79-01-02-03");
+    EXPECT_EQ(lower->mac, (MacAddress{0x00, 0x0A, 0x79, 0x01, 0x02, 0x03}));
     EXPECT_EQ(lower->key, "ABCDEF0123");
+}
+
+// The four keys of the mode in force, as upper-case hexadecimal.
+std::array<std::string, 4> keysOf(const DeviceSettings &settings)
+{
+    std::array<std::string, 4> keys;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        keys[k] = hexText(settings.key(k));
+    return keys;
 }
 
 class SetValuesTest : public ::testing::Test
 {
 protected:
     // The first fixture device: ETSI, 128-bit WEP from a passphrase, static address.
-    DecodedRecord office = decodeDevice(twoDevices()[0]);
+    DeviceSettings office = decodeDevice(twoDevices()[0]).settings;
     // The second: Spain (channels 10 and 11), WEP off, DHCP.
-    DecodedRecord legacy = decodeDevice(twoDevices()[1]);
+    DeviceSettings legacy = decodeDevice(twoDevices()[1]).settings;
 
-    std::optional<ApplyValues> build(const DecodedRecord &device, std::vector<std::string> options, std::string &error)
+    std::optional<DeviceSettings> build(const DeviceSettings &device, std::vector<std::string> options,
+                                        std::string &error)
     {
         const auto request = setRequest(std::move(options), error);
         if (!request)
@@ -175,14 +191,7 @@ TEST_F(SetValuesTest, NothingAskedKeepsEverything)
     std::string error;
     const auto values = build(office, {}, error);
     ASSERT_TRUE(values) << error;
-    const ApplyValues untouched = applyValuesFromDecoded(office);
-    EXPECT_EQ(values->essid, untouched.essid);
-    EXPECT_EQ(values->channel, untouched.channel);
-    EXPECT_EQ(values->wepMode, untouched.wepMode);
-    EXPECT_EQ(values->keys, untouched.keys);
-    EXPECT_EQ(values->passphrase, untouched.passphrase);
-    EXPECT_EQ(values->dhcp, untouched.dhcp);
-    EXPECT_EQ(values->ip, untouched.ip);
+    EXPECT_EQ(*values, office);
 }
 
 TEST_F(SetValuesTest, ChannelMustBeInTheDevicesDomain)
@@ -204,12 +213,12 @@ TEST_F(SetValuesTest, Addressing)
     std::string error;
     auto values = build(legacy, {"--ip", "10.1.2.3"}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_FALSE(values->dhcp);
-    EXPECT_EQ(values->ip, "10.1.2.3");
+    EXPECT_EQ(values->dhcp(), false);
+    EXPECT_EQ(values->ip, (Ipv4Address{10, 1, 2, 3}));
     EXPECT_EQ(values->mask, legacy.mask);
     values = build(office, {"--dhcp"}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_TRUE(values->dhcp);
+    EXPECT_EQ(values->dhcp(), true);
     EXPECT_EQ(values->ip, office.ip);
 }
 
@@ -218,18 +227,18 @@ TEST_F(SetValuesTest, WepKeysComeFromThePassphraseOrTheKey)
     std::string error;
     auto values = build(office, {"--wep", "64", "--passphrase", "new words"}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_EQ(values->wepMode, 1);
+    EXPECT_EQ(values->wepMode(), WepMode::Bits64);
     EXPECT_EQ(values->passphrase, "new words");
-    EXPECT_EQ(values->keys, *makeWepKeyTexts(1, "new words"));
+    EXPECT_EQ(keysOf(*values), *makeWepKeyTexts(WepMode::Bits64, "new words"));
 
     // The mode in force (128 bits) when --wep is not given.
     values = build(office, {"--key", std::string(26, 'b')}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_EQ(values->wepMode, 2);
+    EXPECT_EQ(values->wepMode(), WepMode::Bits128);
     EXPECT_EQ(values->passphrase, "");
     const std::array<std::string, 4> expected = {std::string(26, 'B'), std::string(26, '0'), std::string(26, '0'),
                                                  std::string(26, '0')};
-    EXPECT_EQ(values->keys, expected);
+    EXPECT_EQ(keysOf(*values), expected);
 
     EXPECT_FALSE(build(office, {"--key", std::string(10, 'b')}, error));
     EXPECT_NE(error.find("--key: a 128Bits key is 26 hex digits, this one has 10"), std::string::npos) << error;
@@ -241,10 +250,10 @@ TEST_F(SetValuesTest, WepKeysComeFromThePassphraseOrTheKey)
     // Same mode again, or off: the keys stay as the device has them.
     values = build(office, {"--wep", "128"}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_EQ(values->keys, applyValuesFromDecoded(office).keys);
+    EXPECT_EQ(values->keys, office.keys);
     values = build(office, {"--wep", "off"}, error);
     ASSERT_TRUE(values) << error;
-    EXPECT_EQ(values->wepMode, 0);
+    EXPECT_EQ(values->wepMode(), WepMode::Off);
 }
 
 TEST_F(SetValuesTest, TheDeviceTakesWhatWasAskedAndVerificationAgrees)
@@ -256,13 +265,11 @@ TEST_F(SetValuesTest, TheDeviceTakesWhatWasAskedAndVerificationAgrees)
     ASSERT_TRUE(request) << error;
     const auto values = buildSetValues(office, *request, error);
     ASSERT_TRUE(values) << error;
-    RecordBuilder builder;
-    ASSERT_TRUE(builder.write(*values));
     apsim::SimDevice device = twoDevices()[0];
-    apsim::applyRecord(device, builder.record());
-    const DecodedRecord now = decodeDevice(device);
+    apsim::applyRecord(device, encodeApplyRecord(*values));
+    const DeviceSettings now = decodeDevice(device).settings;
     EXPECT_EQ(now.essid, "renamed");
-    EXPECT_EQ(now.ip, "10.0.0.7");
+    EXPECT_EQ(now.ip, (Ipv4Address{10, 0, 0, 7}));
     EXPECT_EQ(now.password, "Admin1");
     EXPECT_EQ(verifyApplied(*request, *values, now), std::vector<std::string>{});
 
@@ -273,7 +280,7 @@ TEST_F(SetValuesTest, TheDeviceTakesWhatWasAskedAndVerificationAgrees)
     EXPECT_EQ(problems[0], "essid: asked for \"renamed\", the device reports \"office\"");
     for (const auto &line : problems) {
         EXPECT_EQ(line.find("secret words"), std::string::npos) << line;
-        EXPECT_EQ(line.find(values->keys[0]), std::string::npos) << line;
+        EXPECT_EQ(line.find(keysOf(*values)[0]), std::string::npos) << line;
     }
 }
 
@@ -339,10 +346,10 @@ TEST_F(CollectorTest, ListsEachDeviceOnceWithItsForm)
     const auto listed = this->devices();
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_TRUE(listed[0].enciphered);
-    EXPECT_EQ(listed[0].decoded.essid, "second answer");
+    EXPECT_EQ(listed[0].settings.essid, "second answer");
     EXPECT_FALSE(listed[1].enciphered);
-    EXPECT_TRUE(session.findDevice("00-0A-79-0F-0E-0D"));
-    EXPECT_FALSE(session.findDevice("00-0A-79-0F-0E-0E"));
+    EXPECT_TRUE(session.findDevice({0x00, 0x0A, 0x79, 0x0F, 0x0E, 0x0D}));
+    EXPECT_FALSE(session.findDevice({0x00, 0x0A, 0x79, 0x0F, 0x0E, 0x0E}));
 }
 
 TEST_F(CollectorTest, RepliesThatDoNotDecodeAreNoted)
@@ -551,16 +558,19 @@ TEST(Latin1Test, WepKeysAreMadeFromTheLatin1Octets)
     EXPECT_TRUE(wepKeysFor("64", longest, error)) << error;
 }
 
-TEST(Latin1Test, ANonAsciiPasswordMatchesTheDevicesLatin1One)
+TEST_F(CollectorTest, ANonAsciiPasswordMatchesTheDevicesLatin1One)
 {
-    auto device = twoDevices()[0];
-    device.password = "S\xE9same";
-    const DecodedRecord decoded = decodeDevice(device);
+    auto devices = twoDevices();
+    devices[0].password = "S\xE9same";
+    search();
+    add(answers(devices)[0]);
+    ASSERT_TRUE(session.select(0));
+    ASSERT_TRUE(session.passwordRequired());
     std::string error;
     const auto typed = typedLatin1("S\xC3\xA9same", "password", error);
     ASSERT_TRUE(typed) << error;
-    EXPECT_TRUE(passwordMatches(decoded, *typed));
-    EXPECT_FALSE(passwordMatches(decoded, "S\xC3\xA9same")) << "the raw UTF-8 octets are not the password";
+    EXPECT_TRUE(session.passwordMatches(*typed));
+    EXPECT_FALSE(session.passwordMatches("S\xC3\xA9same")) << "the raw UTF-8 octets are not the password";
     EXPECT_FALSE(typedLatin1("S\xE2\x82\xACsame", "password", error));
     EXPECT_NE(error.find("password: the character U+20AC"), std::string::npos) << error;
 }
@@ -574,7 +584,7 @@ TEST(Latin1Test, TheTableEscapesControlCharactersAndShowsLatin1AsUtf8)
                           "1m";
     std::vector<SeenDevice> seen;
     for (const auto &d : devices)
-        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered, "eth0"});
+        seen.push_back(SeenDevice{decodeDevice(d).settings, d.enciphered, "eth0"});
     const std::string table = devicesTable(seen, false);
     EXPECT_EQ(table.find('\x1B'), std::string::npos);
     EXPECT_EQ(table.find('\x07'), std::string::npos);
@@ -606,7 +616,7 @@ TEST(Latin1Test, JsonCarriesEveryTextWholeAndAsItsCharacters)
     devices[0].passphrase = "\t<tab>";
     std::vector<SeenDevice> seen;
     for (const auto &d : devices)
-        seen.push_back(SeenDevice{decodeDevice(d), d.enciphered, "eth0"});
+        seen.push_back(SeenDevice{decodeDevice(d).settings, d.enciphered, "eth0"});
     const std::string json = devicesJson(seen, true);
     EXPECT_EQ(json.find('\x1B'), std::string::npos) << "control characters are escaped";
     QJsonParseError error{};

@@ -1,4 +1,4 @@
-#include "ctllogic.h"
+#include "commandline.h"
 #include "programoptions.h"
 
 #include <QCommandLineParser>

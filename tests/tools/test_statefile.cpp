@@ -22,9 +22,9 @@ namespace {
 TEST(StateFile, RoundTripKeepsEveryField)
 {
     auto devices = ktr90::testing::twoDevices();
-    devices[1].domain = 0x05; // a code outside the table is kept as a number
-    devices[1].wepMode = 3;
-    devices[1].keys256[115] = 0xFE;
+    devices[1].domainCode = 0x05; // a code outside the table is kept as a number
+    devices[1].setWepMode(WepMode::Bits256);
+    devices[1].keys.bits256[3][28] = 0xFE;
     devices[1].domainZero = true;
     devices[0].essid = std::string(33, 'e'); // a full field, no NUL
     devices[0].hostName = "caf\xE9";         // one octet per character, not UTF-8
@@ -48,14 +48,14 @@ TEST(StateFile, ShortFormsOfDomainWepAndKeys)
     ASSERT_TRUE(devices) << error;
     ASSERT_EQ(devices->size(), 2u);
     const SimDevice &a = (*devices)[0];
-    EXPECT_EQ(a.domain, 0x41);
-    EXPECT_EQ(a.wepMode, 1);
-    EXPECT_EQ(a.keys64[5], 0xA1);
-    EXPECT_EQ(a.keys64[19], 0xFF);
+    EXPECT_EQ(a.domainCode, 0x41);
+    EXPECT_EQ(a.wepMode(), WepMode::Bits64);
+    EXPECT_EQ(a.keys.bits64[1][0], 0xA1);
+    EXPECT_EQ(a.keys.bits64[3][4], 0xFF);
     const SimDevice &b = (*devices)[1];
-    EXPECT_EQ(b.domain, 0x30);
-    EXPECT_EQ(b.wepMode, 2);
-    EXPECT_EQ(b.keys128[12], 0xCC);
+    EXPECT_EQ(b.domainCode, 0x30);
+    EXPECT_EQ(b.wepMode(), WepMode::Bits128);
+    EXPECT_EQ(b.keys.bits128[0][12], 0xCC);
     EXPECT_TRUE(b.enciphered); // the default
 }
 

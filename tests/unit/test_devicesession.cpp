@@ -34,6 +34,11 @@ private:
     std::size_t m_next = 0;
 };
 
+MacAddress mac(const char *text)
+{
+    return *parseMac(text);
+}
+
 Bytes readSample(const char *name)
 {
     std::ifstream in(std::string(KTR90_TEST_DATA) + "/" + name, std::ios::binary);
@@ -112,9 +117,9 @@ TEST_F(DeviceSessionTest, RepliesAreTakenOrPassedOverByWhatTheyAre)
         EXPECT_EQ(result.form, row.form) << row.what;
     }
     ASSERT_EQ(session.deviceCount(), 2u);
-    EXPECT_EQ(session.decodedDevice(0).mac, "02-00-00-00-00-01");
-    EXPECT_EQ(session.decodedDevice(1).mac, "02-00-00-00-00-02");
-    EXPECT_FALSE(session.findDevice("02-00-00-00-00-07")) << "a refused device is not listed";
+    EXPECT_EQ(session.device(0).settings.mac, mac("02-00-00-00-00-01"));
+    EXPECT_EQ(session.device(1).settings.mac, mac("02-00-00-00-00-02"));
+    EXPECT_FALSE(session.findDevice(mac("02-00-00-00-00-07"))) << "a refused device is not listed";
 }
 
 TEST_F(DeviceSessionTest, NothingIsTakenOutsideAWaitOrAfterItEnds)
@@ -137,7 +142,7 @@ TEST_F(DeviceSessionTest, ASecondSearchEmptiesTheListAndForgetsTheOldNonce)
     search();
     EXPECT_NE(nonce, first);
     EXPECT_EQ(session.deviceCount(), 0u);
-    EXPECT_FALSE(session.findDevice("02-00-00-00-00-01"));
+    EXPECT_FALSE(session.findDevice(mac("02-00-00-00-00-01")));
     // The old reply is now taken as a plain datagram, which does not begin with the signature.
     EXPECT_EQ(receive(oldEnciphered), ReceiveOutcome::Ignored);
     EXPECT_EQ(receive(encipheredReply(recordWithMac(1))), ReceiveOutcome::Listed);
@@ -153,30 +158,29 @@ TEST_F(DeviceSessionTest, ADeviceAnsweringAgainIsKeptOnceWithItsLatestValues)
     EXPECT_EQ(again.outcome, ReceiveOutcome::Updated);
     EXPECT_EQ(again.index, 0u) << "keeps the place of its first answer";
     ASSERT_EQ(session.deviceCount(), 2u);
-    EXPECT_EQ(session.decodedDevice(0).hostName, "renamed");
+    EXPECT_EQ(session.device(0).settings.hostName, "renamed");
     EXPECT_TRUE(session.device(0).enciphered);
-    EXPECT_EQ(session.findDevice("02-00-00-00-00-01"), 0u);
-    EXPECT_EQ(session.findDevice("02-00-00-00-00-02"), 1u);
-    for (const char *notAMac : {"", "02-00-00-00-00-0", "02:00:00:00:00:01", "02-00-00-00-00-01-"})
-        EXPECT_FALSE(session.findDevice(notAMac)) << notAMac;
+    EXPECT_EQ(session.findDevice(mac("02-00-00-00-00-01")), 0u);
+    EXPECT_EQ(session.findDevice(mac("02-00-00-00-00-02")), 1u);
+    EXPECT_FALSE(session.findDevice(mac("02-00-00-00-00-03")));
 }
 
-TEST_F(DeviceSessionTest, KeepsNoMoreOfABodyThanTheRecord)
+TEST_F(DeviceSessionTest, ListsWhatTheRecordHoldsWhateverFollowsOrIsMissingAtItsEnd)
 {
     search();
     Bytes huge = plainReply(recordWithMac(1));
     huge.resize(65507, 0xEE);
     ASSERT_EQ(receive(huge), ReceiveOutcome::Listed);
-    EXPECT_EQ(session.device(0).body().size(), kReplyBodySize);
-    EXPECT_EQ(Bytes(session.device(0).body().begin(), session.device(0).body().end()),
-              buildReplyBody(recordWithMac(1)));
+    EXPECT_EQ(session.device(0).settings, decodeReplyBody(buildReplyBody(recordWithMac(1))).settings);
 
-    // A body shorter than the whole record that still decodes is kept as it came.
+    // A body shorter than the whole record that still decodes is listed with what it holds.
     const Bytes body = buildReplyBody(recordWithMac(2));
     const Bytes noPassword(body.begin(), body.begin() + kReplyHeadSize + fieldSpec(Field::Password).offset);
     ASSERT_EQ(receive(noPassword), ReceiveOutcome::Listed);
-    EXPECT_EQ(session.device(1).body().size(), noPassword.size());
-    EXPECT_EQ(session.decodedDevice(1).password, "");
+    EXPECT_EQ(session.device(1).settings.hostName, "fake");
+    EXPECT_EQ(session.device(1).settings.password, "");
+    ASSERT_TRUE(session.select(1));
+    EXPECT_FALSE(session.passwordRequired());
 }
 
 TEST_F(DeviceSessionTest, AFloodOfFakesFillsTheListOnceAndLeavesTheRealDeviceListed)
@@ -214,8 +218,8 @@ TEST_F(DeviceSessionTest, AFloodOfFakesFillsTheListOnceAndLeavesTheRealDeviceLis
     setText(renamed, Field::HostName, "still-here");
     const ReceiveResult again = small.receive(plainReply(renamed));
     EXPECT_EQ(again.outcome, ReceiveOutcome::Updated);
-    ASSERT_EQ(small.findDevice("00-0A-1B-2C-FE-0F"), 0u);
-    EXPECT_EQ(small.decodedDevice(0).hostName, "still-here");
+    ASSERT_EQ(small.findDevice(mac("00-0A-1B-2C-FE-0F")), 0u);
+    EXPECT_EQ(small.device(0).settings.hostName, "still-here");
 
     // A new search starts with room again, and says "full" again when it fills.
     small.startDiscovery(3000);
@@ -231,8 +235,8 @@ TEST_F(DeviceSessionTest, TheDefaultCapListsAFloodOfFiftyThousandAndTheRealDevic
     ASSERT_EQ(receive(plainReply(soundRecord())), ReceiveOutcome::Listed);
     EXPECT_EQ(session.deviceCount(), 50001u);
     EXPECT_FALSE(session.listFull());
-    EXPECT_EQ(session.findDevice("00-0A-1B-2C-FE-0F"), 50000u);
-    EXPECT_EQ(session.findDevice("02-00-00-00-C3-4F"), 49999u);
+    EXPECT_EQ(session.findDevice(mac("00-0A-1B-2C-FE-0F")), 50000u);
+    EXPECT_EQ(session.findDevice(mac("02-00-00-00-C3-4F")), 49999u);
 }
 
 // ---- older firmware ---------------------------------------------------------------------
@@ -268,8 +272,8 @@ TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply
         const auto selection = s.select(0);
         ASSERT_TRUE(selection) << row.what;
         EXPECT_EQ(selection->olderFirmware, row.olderFirmware) << row.what;
-        EXPECT_EQ(selection->decoded.mac, "00-0A-1B-2C-FE-0F") << row.what;
-        const ApplyRequest request = s.startApply(applyValuesFromDecoded(selection->decoded), 3000);
+        EXPECT_EQ(s.selected()->mac, mac("00-0A-1B-2C-FE-0F")) << row.what;
+        const ApplyRequest request = s.startApply(*s.selected(), 3000);
         EXPECT_EQ(request.enciphered, !row.olderFirmware) << row.what;
         EXPECT_EQ(request.datagram.size(), row.olderFirmware ? kPlainApplySize : kEncipheredApplySize) << row.what;
     }
@@ -278,10 +282,10 @@ TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply
 TEST_F(DeviceSessionTest, SelectingAnotherDeviceTurnsTheFormBack)
 {
     search();
-    DeviceRecord old = recordWithMac(1, "old");
+    const DeviceRecord old = recordWithMac(1, "old");
     receive(plainReply(old));
     receive(encipheredReply(recordWithMac(2, "new")));
-    const auto values = applyValuesFromDecoded(decodeDeviceRecord(buildReplyBody(old)));
+    const DeviceSettings values = decodeReplyBody(buildReplyBody(old)).settings;
     EXPECT_TRUE(session.select(0)->olderFirmware);
     EXPECT_FALSE(session.startApply(values, 3000).enciphered);
     EXPECT_FALSE(session.select(1)->olderFirmware);
@@ -298,12 +302,12 @@ TEST_F(DeviceSessionTest, ADeviceKeepsTheInterfaceItWasFirstHeardOnAndItsApplyLe
     // The same device through the second adapter: one entry, its latest values, the first link.
     EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1, "again")), wireless).outcome, ReceiveOutcome::Updated);
     ASSERT_EQ(session.deviceCount(), 2u);
-    EXPECT_EQ(session.decodedDevice(0).hostName, "again");
+    EXPECT_EQ(session.device(0).settings.hostName, "again");
     EXPECT_EQ(session.device(0).heardOn.index, 3);
     EXPECT_EQ(session.device(0).heardOn.name, "eth1");
     EXPECT_FALSE(session.device(1).heardOn.known());
 
-    const auto values = applyValuesFromDecoded(session.decodedDevice(0));
+    const DeviceSettings values = session.device(0).settings;
     const auto first = session.select(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->heardOn.name, "eth1");
@@ -321,7 +325,7 @@ TEST_F(DeviceSessionTest, ADeviceKeepsTheInterfaceItWasFirstHeardOnAndItsApplyLe
 
 // ---- apply --------------------------------------------------------------------------------
 
-TEST(DeviceSessionApply, TheFirstApplyOfARunIsTheSampleByteForByte)
+TEST(DeviceSessionApply, TheSelectedSettingsSentUnchangedAreTheSampleByteForByte)
 {
     ManualClock clock;
     for (const bool enciphered : {false, true}) {
@@ -330,34 +334,81 @@ TEST(DeviceSessionApply, TheFirstApplyOfARunIsTheSampleByteForByte)
         ASSERT_EQ(*parseDiscoveryRequest(session.startDiscovery(3000)), kSampleNonce);
         const Bytes reply = readSample(enciphered ? "reply-enciphered.bin" : "reply-plain.bin");
         ASSERT_EQ(session.receive(reply).outcome, ReceiveOutcome::Listed);
-        const auto selection = session.select(0);
-        ASSERT_TRUE(selection);
-        const ApplyRequest request = session.startApply(applyValuesFromDecoded(selection->decoded), 3000);
+        ASSERT_TRUE(session.select(0));
+        ASSERT_NE(session.selected(), nullptr);
+        const DeviceSettings toSend = *session.selected();
+        const ApplyRequest request = session.startApply(toSend, 3000);
         EXPECT_EQ(request.enciphered, enciphered);
         EXPECT_EQ(request.datagram, readSample(enciphered ? "apply-enciphered.bin" : "apply-plain.bin"));
     }
+}
+
+TEST_F(DeviceSessionTest, TheSelectionKeepsTheDevicesSecretsUntilAnApplyOrANewSearch)
+{
+    search();
+    DeviceRecord open = recordWithMac(2, "open");
+    setText(open, Field::Password, "");
+    receive(plainReply(soundRecord())); // password "vortu", passphrase "open sesame"
+    receive(plainReply(open));
+    EXPECT_FALSE(session.passwordRequired()) << "nothing selected";
+    EXPECT_FALSE(session.passwordMatches("vortu")) << "nothing selected";
+
+    ASSERT_TRUE(session.select(0));
+    EXPECT_TRUE(session.passwordRequired());
+    EXPECT_TRUE(session.passwordMatches("vortu"));
+    for (const char *wrong : {"Vortu", "vort", "vortu ", ""})
+        EXPECT_FALSE(session.passwordMatches(wrong)) << wrong;
+    EXPECT_TRUE(session.isDevicesPassphrase("open sesame"));
+    for (const char *other : {"open sesame!", "Open sesame", "open", ""})
+        EXPECT_FALSE(session.isDevicesPassphrase(other)) << other;
+
+    ASSERT_TRUE(session.select(1));
+    EXPECT_FALSE(session.passwordRequired());
+    EXPECT_TRUE(session.passwordMatches(""));
+
+    // The apply is the last use: nothing of the secrets is left, and no password matches.
+    ASSERT_TRUE(session.select(0));
+    session.startApply(*session.selected(), 3000);
+    EXPECT_TRUE(session.passwordRequired());
+    EXPECT_FALSE(session.passwordMatches("vortu"));
+    EXPECT_FALSE(session.passwordMatches(""));
+    EXPECT_FALSE(session.isDevicesPassphrase("open sesame"));
+    EXPECT_EQ(session.selected()->password, "");
+    EXPECT_EQ(session.selected()->passphrase, "");
+    EXPECT_EQ(session.selected()->keys, WepKeyGroups{});
+    EXPECT_EQ(session.selected()->hostName, "office-ap") << "the rest stays for another try";
+    for (std::size_t i = 0; i < session.deviceCount(); ++i) {
+        EXPECT_EQ(session.device(i).settings.password, "");
+        EXPECT_EQ(session.device(i).settings.passphrase, "");
+    }
+
+    // A new search forgets the selection.
+    search();
+    EXPECT_EQ(session.selected(), nullptr);
+    EXPECT_FALSE(session.passwordRequired());
 }
 
 TEST_F(DeviceSessionTest, ALaterApplyCarriesNothingOfAnEarlierOne)
 {
     search();
     receive(plainReply(soundRecord()));
-    const auto selection = session.select(0);
-    ASSERT_TRUE(selection);
+    ASSERT_TRUE(session.select(0));
+    const DeviceSettings device = *session.selected();
 
-    ApplyValues first = applyValuesFromDecoded(selection->decoded);
+    DeviceSettings first = device;
     first.hostName = "a-long-host-name-of-thirty-chars";
     first.essid = "an-essid-that-fills-most-of-it";
     first.passphrase = "a passphrase of some length here";
-    first.wepMode = 3;
-    first.keys = *makeWepKeyTexts(3, first.passphrase);
-    ASSERT_TRUE(session.startApply(first, 3000).sent());
+    first.setWepMode(WepMode::Bits256);
+    for (std::size_t k = 0; k < 4; ++k)
+        std::fill(first.keys.key(WepMode::Bits256, k).begin(), first.keys.key(WepMode::Bits256, k).end(), 0x5A);
+    session.startApply(first, 3000);
 
-    ApplyValues second = applyValuesFromDecoded(selection->decoded);
+    DeviceSettings second = device;
     second.hostName = "ap";
     second.essid = "x";
     second.passphrase = "";
-    second.wepMode = 0;
+    second.setWepMode(WepMode::Off);
     const Bytes later = session.startApply(second, 3000).datagram;
 
     DeviceSession fresh(random, clock, kDefaultSessionKeyConstant);
@@ -378,7 +429,8 @@ TEST_F(DeviceSessionTest, EachEncipheredApplyHasANonceOfItsOwn)
 {
     search();
     receive(encipheredReply(soundRecord()));
-    const auto values = applyValuesFromDecoded(session.select(0)->decoded);
+    ASSERT_TRUE(session.select(0));
+    const DeviceSettings values = *session.selected();
     const Bytes first = session.startApply(values, 3000).datagram;
     const Bytes second = session.startApply(values, 3000).datagram;
     const auto a = parseApplyRequest(first, kDefaultSessionKeyConstant);
@@ -395,13 +447,12 @@ TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
 {
     search();
     receive(encipheredReply(soundRecord()));
-    const ApplyValues good = applyValuesFromDecoded(session.select(0)->decoded);
-    ApplyValues refused = good;
-    refused.ip = "300.1.1.1";
+    ASSERT_TRUE(session.select(0));
+    const DeviceSettings good = *session.selected();
 
     const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
     const Bytes other = {'q', 'v', 'r', 'a', 'c'};
-    enum Step { Ack, Other, SendGood, SendRefused, EndWait };
+    enum Step { Ack, Other, SendGood, SendNothing, EndWait };
     struct Row
     {
         const char *what;
@@ -413,8 +464,10 @@ TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
         {"no datagram", {SendGood}, false},
         {"another datagram after the acknowledgement", {SendGood, Ack, Other}, false},
         {"an acknowledgement after another datagram", {SendGood, Other, Ack}, true},
-        {"a late acknowledgement of an earlier attempt, then a refused apply", {SendGood, Ack, SendRefused}, false},
-        {"refused apply, then an acknowledgement", {SendRefused, Ack}, false},
+        {"a late acknowledgement of an earlier attempt, then an apply with nothing to send",
+         {SendGood, Ack, SendNothing},
+         false},
+        {"an apply with nothing to send, then an acknowledgement", {SendNothing, Ack}, false},
         {"acknowledgement arrives before the request goes out", {SendGood, Ack, EndWait, Ack, SendGood}, false},
         {"after the wait nothing counts", {SendGood, Ack, EndWait, Other}, true},
     };
@@ -428,10 +481,10 @@ TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
                 session.receive(other);
                 break;
             case SendGood:
-                EXPECT_TRUE(session.startApply(good, 3000).sent()) << row.what;
+                EXPECT_FALSE(session.startApply(good, 3000).datagram.empty()) << row.what;
                 break;
-            case SendRefused:
-                EXPECT_FALSE(session.startApply(refused, 3000).sent()) << row.what;
+            case SendNothing:
+                session.startApplyWithoutRequest(3000);
                 break;
             case EndWait:
                 session.endWait();
@@ -476,7 +529,7 @@ TEST_F(DeviceSessionTest, AnAcknowledgementCountsOnlyFromTheDevicesOwnNetwork)
             << row.what;
         const auto selection = session.select(0);
         ASSERT_TRUE(selection) << row.what;
-        ASSERT_TRUE(session.startApply(applyValuesFromDecoded(selection->decoded), 3000).sent()) << row.what;
+        session.startApply(*session.selected(), 3000);
         for (const Arrival &a : row.arrivals)
             session.receive(*a.datagram, a.on);
         EXPECT_EQ(session.acknowledged(), row.acknowledged) << row.what;

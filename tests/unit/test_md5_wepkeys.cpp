@@ -254,32 +254,32 @@ TEST(MakeWepKeyTexts, ShowsKeysInUpperCase)
                        [](char ch) { return ch >= 'a' && ch <= 'f' ? static_cast<char>(ch - 'a' + 'A') : ch; });
         return s;
     };
-    const std::pair<int, const WepKeyTexts *> modes[] = {{1, &c.keys64}, {2, &c.keys128}, {3, &c.keys256}};
+    const std::pair<WepMode, const WepKeyTexts *> modes[] = {
+        {WepMode::Bits64, &c.keys64}, {WepMode::Bits128, &c.keys128}, {WepMode::Bits256, &c.keys256}};
     for (const auto &[mode, expected] : modes) {
         const auto keys = makeWepKeyTexts(mode, c.passphrase);
-        ASSERT_TRUE(keys.has_value()) << "mode " << mode;
+        ASSERT_TRUE(keys.has_value()) << wepModeName(mode);
         for (std::size_t i = 0; i < 4; ++i)
-            EXPECT_EQ((*keys)[i], upper((*expected)[i])) << "mode " << mode << " key " << i + 1;
+            EXPECT_EQ((*keys)[i], upper((*expected)[i])) << wepModeName(mode) << " key " << i + 1;
     }
 }
 
 TEST(MakeWepKeyTexts, EmptyPassphraseGivesZeroKeysOfTheModesLength)
 {
-    const std::pair<int, std::size_t> modes[] = {{1, 10}, {2, 26}, {3, 58}};
+    const std::pair<WepMode, std::size_t> modes[] = {
+        {WepMode::Bits64, 10}, {WepMode::Bits128, 26}, {WepMode::Bits256, 58}};
     for (const auto &[mode, digits] : modes) {
         const auto keys = makeWepKeyTexts(mode, "");
-        ASSERT_TRUE(keys.has_value()) << "mode " << mode;
+        ASSERT_TRUE(keys.has_value()) << wepModeName(mode);
         for (const std::string &key : *keys)
-            EXPECT_EQ(key, std::string(digits, '0')) << "mode " << mode;
+            EXPECT_EQ(key, std::string(digits, '0')) << wepModeName(mode);
     }
 }
 
-TEST(MakeWepKeyTexts, NoKeysForDisabledOrUnknownMode)
+TEST(MakeWepKeyTexts, NoKeysWithWepOff)
 {
-    for (int mode : {0, -1, 4, 99}) {
-        EXPECT_FALSE(makeWepKeyTexts(mode, "secret").has_value()) << "mode " << mode;
-        EXPECT_FALSE(makeWepKeyTexts(mode, "").has_value()) << "mode " << mode;
-    }
+    EXPECT_FALSE(makeWepKeyTexts(WepMode::Off, "secret").has_value());
+    EXPECT_FALSE(makeWepKeyTexts(WepMode::Off, "").has_value());
 }
 
 } // namespace

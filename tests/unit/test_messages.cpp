@@ -1,3 +1,4 @@
+#include "devicesettings.h"
 #include "messages.h"
 #include "rc4.h"
 #include "record_samples.h"
@@ -178,11 +179,10 @@ TEST_F(ClassifyReply, EveryFlippedBitDecodesOrIsRejected)
                     static_cast<std::uint8_t>(expectedBody[octet - c.bodyStart] ^ (1u << (bit % 8)));
             ASSERT_EQ(r.body, expectedBody) << "bit " << bit;
 
-            const DecodedRecord d = decodeDeviceRecord(r.body);
-            const DecodedRecord expected = decodeDeviceRecord(expectedBody);
+            const DecodedSettings d = decodeReplyBody(r.body);
+            const DecodedSettings expected = decodeReplyBody(expectedBody);
             ASSERT_EQ(d.stop, expected.stop);
-            ASSERT_EQ(d.entryText, expected.entryText);
-            ASSERT_EQ(d.wep.keys, expected.wep.keys);
+            ASSERT_EQ(d.settings, expected.settings);
             // Only the domain octet can stop a whole body, by turning into 0x00.
             ASSERT_TRUE(d.stop == DecodeStop::None || d.stop == DecodeStop::Refused) << "bit " << bit;
         }
@@ -391,9 +391,9 @@ TEST(SampleDatagrams, AreWhatTheDataReadmeSays)
 
     const ClassifiedReply plain = classifyReply(readSample("reply-plain.bin"), sampleNonce, key);
     ASSERT_EQ(plain.form, ReplyForm::Plain);
-    const DecodedRecord d = decodeDeviceRecord(plain.body);
+    const DecodedSettings d = decodeReplyBody(plain.body);
     EXPECT_EQ(d.stop, DecodeStop::None);
-    EXPECT_EQ(d.entryText, " office-ap");
+    EXPECT_EQ(d.settings.hostName, "office-ap");
 
     const ClassifiedReply enciphered = classifyReply(readSample("reply-enciphered.bin"), sampleNonce, key);
     ASSERT_EQ(enciphered.form, ReplyForm::Enciphered);

@@ -1,4 +1,4 @@
-#include "record.h"
+#include "devicesettings.h"
 #include "record_samples.h"
 
 #include <gtest/gtest.h>
@@ -16,123 +16,114 @@ ByteSpan fieldOctets(const DeviceRecord &record, Field f)
     return ByteSpan(record).subspan(entry.offset, entry.width);
 }
 
+Bytes fieldBytes(const DeviceRecord &record, Field f)
+{
+    const ByteSpan octets = fieldOctets(record, f);
+    return Bytes(octets.begin(), octets.end());
+}
+
 std::uint8_t octetOf(const DeviceRecord &record, Field f)
 {
     return record[fieldSpec(f).offset];
 }
 
-// What the controls hold for a device the user has just walked through the wizard with.
-ApplyValues typedValues()
+// The settings of a device the user has just walked through the wizard with.
+DeviceSettings typedSettings()
 {
-    ApplyValues v;
-    v.dhcp = false;
-    v.ip = "10.0.0.2";
-    v.mask = "255.255.0.0";
-    v.gateway = "10.0.0.1";
-    v.hostName = "lab";
-    v.firmware = "1.1.07";
-    v.mac = "00-0A-1B-2C-FE-0F";
-    v.domainLabel = "ETSI";
-    v.channel = 11;
-    v.essid = "lab-net";
-    v.passphrase = "pass";
-    v.wepMode = 0;
-    v.keys = {"0102030405", "1112131415", "2122232425", "3132333435"};
-    return v;
+    DeviceSettings s;
+    s.setDhcp(false);
+    s.ip = {10, 0, 0, 2};
+    s.mask = {255, 255, 0, 0};
+    s.gateway = {10, 0, 0, 1};
+    s.hostName = "lab";
+    s.firmware = "1.1.07";
+    s.mac = {0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F};
+    s.domainCode = 0x30;
+    s.channel = 11;
+    s.essid = "lab-net";
+    s.passphrase = "pass";
+    s.setWepMode(WepMode::Off);
+    s.keys.bits64 = {{{1, 2, 3, 4, 5},
+                      {0x11, 0x12, 0x13, 0x14, 0x15},
+                      {0x21, 0x22, 0x23, 0x24, 0x25},
+                      {0x31, 0x32, 0x33, 0x34, 0x35}}};
+    return s;
 }
 
-std::string repeatedKey(std::string_view pair, int octets)
-{
-    std::string out;
-    for (int i = 0; i < octets; ++i)
-        out += pair;
-    return out;
-}
-
-class RecordBuilderTest : public testing::Test
+class ApplyRecordTest : public testing::Test
 {
 protected:
-    RecordBuilder builder;
-    ApplyValues values = typedValues();
+    // The record buffer starts as an earlier apply might have left it, so every octet
+    // the apply must not write shows.
+    DeviceRecord record = filled(0xA5);
+    DeviceSettings settings = typedSettings();
 
+    static DeviceRecord filled(std::uint8_t octet)
+    {
+        DeviceRecord r;
+        r.fill(octet);
+        return r;
+    }
     const DeviceRecord &build()
     {
-        EXPECT_TRUE(builder.write(values));
-        return builder.record();
+        writeApplyFields(settings, record);
+        return record;
     }
 };
 
-TEST_F(RecordBuilderTest, WritesEveryControlIntoItsField)
+TEST_F(ApplyRecordTest, WritesEachCarriedFieldIntoItsPlace)
 {
     const DeviceRecord &r = build();
     EXPECT_EQ(octetOf(r, Field::UseStaticIp), 1);
-    EXPECT_EQ(Bytes(fieldOctets(r, Field::IpAddress).begin(), fieldOctets(r, Field::IpAddress).end()),
-              (Bytes{10, 0, 0, 2}));
-    EXPECT_EQ(Bytes(fieldOctets(r, Field::SubnetMask).begin(), fieldOctets(r, Field::SubnetMask).end()),
-              (Bytes{255, 255, 0, 0}));
-    EXPECT_EQ(Bytes(fieldOctets(r, Field::Gateway).begin(), fieldOctets(r, Field::Gateway).end()),
-              (Bytes{10, 0, 0, 1}));
-    EXPECT_EQ(Bytes(fieldOctets(r, Field::MacAddress).begin(), fieldOctets(r, Field::MacAddress).end()),
-              (Bytes{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}));
+    EXPECT_EQ(fieldBytes(r, Field::IpAddress), (Bytes{10, 0, 0, 2}));
+    EXPECT_EQ(fieldBytes(r, Field::SubnetMask), (Bytes{255, 255, 0, 0}));
+    EXPECT_EQ(fieldBytes(r, Field::Gateway), (Bytes{10, 0, 0, 1}));
+    EXPECT_EQ(fieldBytes(r, Field::MacAddress), (Bytes{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}));
     EXPECT_EQ(octetOf(r, Field::Domain), 0x30);
     EXPECT_EQ(octetOf(r, Field::Channel), 11);
-    const DecodedRecord d = decodeDeviceRecord(buildReplyBody(r));
-    EXPECT_EQ(d.hostName, "lab");
-    EXPECT_EQ(d.firmware, "1.1.07");
-    EXPECT_EQ(d.essid, "lab-net");
-    EXPECT_EQ(d.passphrase, "pass");
+    EXPECT_EQ(octetOf(r, Field::DefaultKey), 0);
+    const DeviceSettings back = decodeReplyBody(buildReplyBody(r)).settings;
+    EXPECT_EQ(back.hostName, "lab");
+    EXPECT_EQ(back.firmware, "1.1.07");
+    EXPECT_EQ(back.essid, "lab-net");
+    EXPECT_EQ(back.passphrase, "pass");
 }
 
-TEST_F(RecordBuilderTest, AddressesAreReadAsTheIpPageReadsThem)
+TEST_F(ApplyRecordTest, DhcpStillWritesTheAddresses)
 {
-    values.ip = "010.0x0A.$ff. 7";
-    const DeviceRecord &r = build();
-    EXPECT_EQ(Bytes(fieldOctets(r, Field::IpAddress).begin(), fieldOctets(r, Field::IpAddress).end()),
-              (Bytes{10, 10, 255, 7}));
-}
-
-TEST_F(RecordBuilderTest, DhcpStillWritesTheAddresses)
-{
-    values.dhcp = true;
+    settings.setDhcp(true);
     const DeviceRecord &r = build();
     EXPECT_EQ(octetOf(r, Field::UseStaticIp), 0);
     EXPECT_EQ(r[0], 10);
     EXPECT_EQ(r[fieldSpec(Field::Gateway).offset + 3], 1);
 }
 
-TEST_F(RecordBuilderTest, DomainLabelsAndChannelSelection)
+// An unknown domain goes out as FCC; a channel goes out only when it is in a known
+// domain's list, else as 0.
+TEST_F(ApplyRecordTest, DomainsAndChannels)
 {
     const struct
     {
-        const char *label;
-        std::optional<int> channel;
+        std::uint8_t domain, channel;
         std::uint8_t code, channelOctet;
     } cases[] = {
-        {"FCC", 1, 0x10, 1},
-        {"Canada", 11, 0x20, 11},
-        {"ETSI", 13, 0x30, 13},
-        {"Spain", 10, 0x31, 10},
-        {"France", 12, 0x32, 12},
-        {"Japan", 14, 0x40, 14},
-        {"Japan(All)", 14, 0x41, 14},
-        {"Error", std::nullopt, 0x10, 0},
-        {"", 3, 0x10, 3},
-        {"ETSI", std::nullopt, 0x30, 0},
+        {0x10, 1, 0x10, 1},   {0x20, 11, 0x20, 11}, {0x30, 13, 0x30, 13}, {0x31, 10, 0x31, 10},
+        {0x32, 12, 0x32, 12}, {0x40, 14, 0x40, 14}, {0x41, 14, 0x41, 14}, {0x05, 6, 0x10, 0},
+        {0xFF, 1, 0x10, 0},   {0x30, 0, 0x30, 0},   {0x10, 13, 0x10, 0},  {0x31, 1, 0x31, 0},
     };
     for (const auto &c : cases) {
-        values.domainLabel = c.label;
-        values.channel = c.channel;
+        settings.domainCode = c.domain;
+        settings.channel = c.channel;
         const DeviceRecord &r = build();
-        EXPECT_EQ(octetOf(r, Field::Domain), c.code) << c.label;
-        EXPECT_EQ(octetOf(r, Field::Channel), c.channelOctet) << c.label;
+        SCOPED_TRACE(testing::Message() << "domain " << int(c.domain) << " channel " << int(c.channel));
+        EXPECT_EQ(octetOf(r, Field::Domain), c.code);
+        EXPECT_EQ(octetOf(r, Field::Channel), c.channelOctet);
     }
 }
 
-TEST_F(RecordBuilderTest, WepOffWritesNeitherSizeNorKeys)
+TEST_F(ApplyRecordTest, WepOffWritesNeitherSizeNorKeys)
 {
-    // A record buffer that an earlier apply of the run has filled everywhere.
-    builder.record().fill(0xA5);
-    values.wepMode = 0;
+    settings.wepKeySize = 2; // what the device had before WEP went off
     const DeviceRecord &r = build();
     EXPECT_EQ(octetOf(r, Field::WepEnabled), 0);
     EXPECT_EQ(octetOf(r, Field::DefaultKey), 0);
@@ -142,30 +133,34 @@ TEST_F(RecordBuilderTest, WepOffWritesNeitherSizeNorKeys)
             ASSERT_EQ(o, 0xA5);
 }
 
-TEST_F(RecordBuilderTest, OnlyTheChosenKeyGroupIsWritten)
+TEST_F(ApplyRecordTest, OnlyTheChosenKeyGroupIsWritten)
 {
     const struct
     {
-        int mode;
+        WepMode mode;
         Field group;
-        int octets;
-    } cases[] = {{1, Field::WepKeys64, 5}, {2, Field::WepKeys128, 13}, {3, Field::WepKeys256, 29}};
+        std::size_t octets;
+    } cases[] = {{WepMode::Bits64, Field::WepKeys64, 5},
+                 {WepMode::Bits128, Field::WepKeys128, 13},
+                 {WepMode::Bits256, Field::WepKeys256, 29}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
-        RecordBuilder fresh;
-        fresh.record().fill(0xA5);
-        values.wepMode = c.mode;
-        for (int i = 0; i < 4; ++i)
-            values.keys[static_cast<std::size_t>(i)] = repeatedKey(std::string("0") + char('1' + i), c.octets);
-        values.keys[1] = "ab" + values.keys[1].substr(2); // lower case reads too
-        ASSERT_TRUE(fresh.write(values));
-        const DeviceRecord &r = fresh.record();
+        SCOPED_TRACE(wepModeName(c.mode));
+        DeviceRecord r = filled(0xA5);
+        DeviceSettings s = typedSettings();
+        s.setWepMode(c.mode);
+        // Every group filled, so one written from the wrong group shows.
+        for (WepMode other : {WepMode::Bits64, WepMode::Bits128, WepMode::Bits256})
+            for (std::size_t k = 0; k < 4; ++k)
+                for (auto &o : s.keys.key(other, k))
+                    o = other == c.mode ? static_cast<std::uint8_t>(k + 1) : 0x5A;
+        s.keys.key(c.mode, 1)[0] = 0xAB;
+        writeApplyFields(s, r);
         EXPECT_EQ(octetOf(r, Field::WepEnabled), 1);
-        EXPECT_EQ(octetOf(r, Field::WepKeySize), c.mode);
+        EXPECT_EQ(octetOf(r, Field::WepKeySize), static_cast<std::uint8_t>(c.mode));
         const FieldSpec &entry = fieldSpec(c.group);
         for (std::size_t i = 0; i < entry.width; ++i) {
-            const std::size_t key = i / static_cast<std::size_t>(c.octets);
-            const bool first = i % static_cast<std::size_t>(c.octets) == 0;
+            const std::size_t key = i / c.octets;
+            const bool first = i % c.octets == 0;
             const std::uint8_t expected = key == 1 && first ? 0xAB : static_cast<std::uint8_t>(key + 1);
             ASSERT_EQ(r[entry.offset + i], expected) << "group octet " << i;
         }
@@ -178,17 +173,24 @@ TEST_F(RecordBuilderTest, OnlyTheChosenKeyGroupIsWritten)
     }
 }
 
-TEST_F(RecordBuilderTest, NoWepSelectionCountsAsOnWithoutSizeOrKeys)
+// A WEP state no mode names (no entry of the mode list selected) goes out as on, with
+// neither size nor keys.
+TEST_F(ApplyRecordTest, AnUnnamedWepStateGoesAsOnWithoutSizeOrKeys)
 {
-    builder.record().fill(0xA5);
-    values.wepMode.reset();
-    const DeviceRecord &r = build();
-    EXPECT_EQ(octetOf(r, Field::WepEnabled), 1);
-    EXPECT_EQ(octetOf(r, Field::WepKeySize), 0xA5);
-    EXPECT_EQ(fieldOctets(r, Field::WepKeys64)[0], 0xA5);
+    for (const auto &[enabled, size] : {std::pair<std::uint8_t, std::uint8_t>{1, 7}, {9, 2}, {0xFF, 1}}) {
+        SCOPED_TRACE(testing::Message() << int(enabled) << "/" << int(size));
+        DeviceRecord r = filled(0xA5);
+        settings.wepEnabled = enabled;
+        settings.wepKeySize = size;
+        writeApplyFields(settings, r);
+        EXPECT_EQ(octetOf(r, Field::WepEnabled), 1);
+        EXPECT_EQ(octetOf(r, Field::WepKeySize), 0xA5);
+        EXPECT_EQ(fieldOctets(r, Field::WepKeys64)[0], 0xA5);
+        EXPECT_EQ(fieldOctets(r, Field::WepKeys128)[0], 0xA5);
+    }
 }
 
-TEST_F(RecordBuilderTest, TextFieldRule)
+TEST_F(ApplyRecordTest, TextFieldRule)
 {
     const auto text = [](const DeviceRecord &r, Field f) {
         const auto o = fieldOctets(r, f);
@@ -197,83 +199,57 @@ TEST_F(RecordBuilderTest, TextFieldRule)
     using namespace std::string_literals;
 
     // Full width: no NUL, the next field untouched.
-    values.passphrase = std::string(32, 'p');
-    values.hostName = std::string(32, 'h');
-    values.essid = std::string(33, 'e');
-    values.wepMode = 1;
-    values.keys = {"0102030405", "0102030405", "0102030405", "0102030405"};
+    settings.passphrase = std::string(32, 'p');
+    settings.hostName = std::string(32, 'h');
+    settings.essid = std::string(33, 'e');
+    settings.setWepMode(WepMode::Bits64);
     DeviceRecord r = build();
     EXPECT_EQ(text(r, Field::Passphrase), std::string(32, 'p'));
     EXPECT_EQ(text(r, Field::HostName), std::string(32, 'h'));
     EXPECT_EQ(text(r, Field::Essid), std::string(33, 'e'));
     EXPECT_EQ(octetOf(r, Field::WepEnabled), 1);
 
-    // Shorter on the next apply: one NUL, then what the earlier apply left.
-    values.passphrase = "abc";
-    values.hostName = "";
+    // Shorter on the next apply into the same buffer: one NUL, then what was there.
+    settings.passphrase = "abc";
+    settings.hostName = "";
     r = build();
     EXPECT_EQ(text(r, Field::Passphrase), "abc\0"s + std::string(28, 'p'));
     EXPECT_EQ(text(r, Field::HostName), "\0"s + std::string(31, 'h'));
 
     // Longer than the field: cut to the field.
-    values.passphrase = std::string(40, 'q');
-    values.firmware = "1234567890AB";
+    settings.passphrase = std::string(40, 'q');
+    settings.firmware = "1234567890AB";
     r = build();
     EXPECT_EQ(text(r, Field::Passphrase), std::string(32, 'q'));
     EXPECT_EQ(text(r, Field::FirmwareVersion), "123456789");
+
+    // A whole apply record starts from zero: the rest of a shorter text is zero.
+    const DeviceRecord fresh = encodeApplyRecord(settings);
+    EXPECT_EQ(text(fresh, Field::HostName), std::string(32, '\0'));
 }
 
-TEST_F(RecordBuilderTest, DefaultKeyNamePasswordAreNeverCarried)
+TEST_F(ApplyRecordTest, DefaultKeyNamePasswordAreNeverCarried)
 {
-    builder.record() = soundRecord(); // DefaultKey 3, Name "admin", Password "vortu"
-    builder.record()[fieldSpec(Field::DefaultKey).offset] = 3;
+    settings.defaultKey = 3;
+    settings.name = "admin";
+    settings.password = "vortu";
     const DeviceRecord &r = build();
     EXPECT_EQ(octetOf(r, Field::DefaultKey), 0);
-
-    RecordBuilder fresh;
-    ASSERT_TRUE(fresh.write(applyValuesFromDecoded(decodeDeviceRecord(soundBody()))));
     for (Field f : {Field::Name, Field::Password})
-        for (auto o : fieldOctets(fresh.record(), f))
-            ASSERT_EQ(o, 0);
+        for (auto o : fieldOctets(r, f))
+            ASSERT_EQ(o, 0xA5) << fieldSpec(f).name;
+
+    const DeviceRecord fresh = encodeApplyRecord(decodeReplyBody(soundBody()).settings);
+    for (Field f : {Field::Name, Field::Password})
+        for (auto o : fieldOctets(fresh, f))
+            ASSERT_EQ(o, 0) << fieldSpec(f).name;
 }
 
-TEST_F(RecordBuilderTest, ATextThatDoesNotConvertLeavesTheBufferAlone)
-{
-    const std::vector<std::pair<const char *, std::function<void(ApplyValues &)>>> cases = {
-        {"address with three parts", [](ApplyValues &v) { v.ip = "10.0.0"; }},
-        {"address above 255", [](ApplyValues &v) { v.ip = "10.0.0.256"; }},
-        {"empty mask", [](ApplyValues &v) { v.mask = ""; }},
-        {"gateway with a sign", [](ApplyValues &v) { v.gateway = "-1.0.0.0"; }},
-        {"MAC of five parts", [](ApplyValues &v) { v.mac = "00-0A-1B-2C-FE"; }},
-        {"MAC not hexadecimal", [](ApplyValues &v) { v.mac = "00-0A-1B-2C-FE-0G"; }},
-        {"64-bit key too short",
-         [](ApplyValues &v) {
-             v.wepMode = 1;
-             v.keys[2] = "010203040";
-         }},
-        {"128-bit key not hexadecimal",
-         [](ApplyValues &v) {
-             v.wepMode = 2;
-             v.keys = {std::string(26, '1'), std::string(26, '1'), std::string(26, '1'), std::string(25, '1') + "z"};
-         }},
-        {"256-bit key of 64-bit length", [](ApplyValues &v) { v.wepMode = 3; }},
-    };
-    for (const auto &[what, change] : cases) {
-        SCOPED_TRACE(what);
-        RecordBuilder b;
-        b.record() = soundRecord();
-        ApplyValues v = typedValues();
-        change(v);
-        EXPECT_FALSE(b.write(v));
-        EXPECT_EQ(b.record(), soundRecord());
-    }
-}
-
-// decode -> the controls' values -> a new record gives back the device's record, except
-// for what the apply never carries: DefaultKey (0), Name and Password (zero), the key
-// groups of other sizes, the key size when WEP is off, and octets after a text's NUL.
-// The records below keep those areas zero, apart from DefaultKey, Name and Password.
-TEST(RecordRoundTrip, DecodedValuesBuildTheSameRecord)
+// decode -> settings -> the apply's record gives back the device's record, except for
+// what the apply never carries: DefaultKey (0), Name and Password (zero), the key groups
+// of other sizes, the key size when WEP is off, and octets after a text's NUL. The
+// records below keep those areas zero, apart from DefaultKey, Name and Password.
+TEST(RecordRoundTrip, DecodedSettingsBuildTheSameApplyRecord)
 {
     const auto base = [] {
         DeviceRecord r = soundRecord();
@@ -328,10 +304,9 @@ TEST(RecordRoundTrip, DecodedValuesBuildTheSameRecord)
         setOctet(original, Field::WepKeySize, 2);
         change(original);
 
-        RecordBuilder builder;
-        const DecodedRecord decoded = decodeDeviceRecord(buildReplyBody(original));
-        ASSERT_EQ(decoded.stop, DecodeStop::None);
-        ASSERT_TRUE(builder.write(applyValuesFromDecoded(decoded)));
+        const DecodedSettings decoded = decodeReplyBody(buildReplyBody(original));
+        ASSERT_TRUE(decoded.complete());
+        const DeviceRecord built = encodeApplyRecord(decoded.settings);
 
         DeviceRecord expected = original;
         setOctet(expected, Field::DefaultKey, 0);
@@ -340,12 +315,12 @@ TEST(RecordRoundTrip, DecodedValuesBuildTheSameRecord)
         if (octetOf(original, Field::WepEnabled) == 0)
             setOctet(expected, Field::WepKeySize, 0);
         for (std::size_t i = 0; i < kRecordSize; ++i)
-            ASSERT_EQ(builder.record()[i], expected[i]) << "record octet " << i;
+            ASSERT_EQ(built[i], expected[i]) << "record octet " << i;
     }
 }
 
-// Values the device may report but the controls cannot hold come back normalised.
-TEST(RecordRoundTrip, OutOfRangeOctetsComeBackAsTheControlsHoldThem)
+// Values a device may report but no choice of the pages can make go out as a device knows them.
+TEST(RecordRoundTrip, OddOctetsGoOutAsADeviceKnowsThem)
 {
     const struct
     {
@@ -359,37 +334,34 @@ TEST(RecordRoundTrip, OutOfRangeOctetsComeBackAsTheControlsHoldThem)
         {"unknown domain selects no channel", Field::Domain, 0x05, Field::Channel, 0},
         {"channel not in the list", Field::Channel, 14, Field::Channel, 0},
         {"WepEnabled 3 is on", Field::WepEnabled, 3, Field::WepEnabled, 1},
-        {"UseStaticIp 2 leaves DHCP unchecked", Field::UseStaticIp, 2, Field::UseStaticIp, 1},
+        {"UseStaticIp 2 goes as static", Field::UseStaticIp, 2, Field::UseStaticIp, 1},
     };
     for (const auto &c : cases) {
         DeviceRecord r = soundRecord();
         setOctet(r, c.field, c.reported);
-        RecordBuilder builder;
-        ASSERT_TRUE(builder.write(applyValuesFromDecoded(decodeDeviceRecord(buildReplyBody(r))))) << c.what;
-        EXPECT_EQ(octetOf(builder.record(), c.checked), c.written) << c.what;
+        const DeviceSettings s = decodeReplyBody(buildReplyBody(r)).settings;
+        EXPECT_EQ(octetOf(encodeApplyRecord(s), c.checked), c.written) << c.what;
     }
 }
 
-TEST(ApplyValuesFromDecoded, MirrorsTheControlsAfterDecoding)
+// The whole record: every field, raw octets as they are.
+TEST(EncodeRecord, DecodingGivesBackTheSameSettingsAndRecord)
 {
-    DeviceRecord r = soundRecord();
-    setOctet(r, Field::Domain, 0x31);
-    setOctet(r, Field::Channel, 11);
-    ApplyValues v = applyValuesFromDecoded(decodeDeviceRecord(buildReplyBody(r)));
-    EXPECT_EQ(v.domainLabel, "Spain");
-    EXPECT_EQ(v.channel, 11);
-    EXPECT_EQ(v.wepMode, 2);
-    EXPECT_EQ(v.keys[0], "202326292C2F3235383B3E4144");
-    EXPECT_FALSE(v.dhcp);
-    EXPECT_EQ(v.mac, "00-0A-1B-2C-FE-0F");
-
-    setOctet(r, Field::Domain, 0x77);
-    setOctet(r, Field::WepEnabled, 9);
-    v = applyValuesFromDecoded(decodeDeviceRecord(buildReplyBody(r)));
-    EXPECT_EQ(v.domainLabel, "Error");
-    EXPECT_FALSE(v.channel.has_value());
-    EXPECT_FALSE(v.wepMode.has_value());
-    EXPECT_EQ(v.keys[0], "");
+    const auto odd = [](DeviceRecord r) {
+        setOctet(r, Field::Domain, 0x05);
+        setOctet(r, Field::Channel, 200);
+        setOctet(r, Field::WepEnabled, 7);
+        setOctet(r, Field::WepKeySize, 9);
+        setOctet(r, Field::UseStaticIp, 3);
+        setText(r, Field::Name, std::string(16, 'n'));
+        return r;
+    };
+    for (const DeviceRecord &original : {soundRecord(), odd(soundRecord())}) {
+        const DecodedSettings decoded = decodeReplyBody(buildReplyBody(original));
+        ASSERT_TRUE(decoded.complete());
+        EXPECT_EQ(encodeRecord(decoded.settings), original);
+        EXPECT_EQ(decodeReplyBody(buildReplyBody(encodeRecord(decoded.settings))).settings, decoded.settings);
+    }
 }
 
 } // namespace

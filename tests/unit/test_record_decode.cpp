@@ -1,4 +1,5 @@
-#include "record.h"
+#include "devicesettings.h"
+#include "hex.h"
 #include "record_samples.h"
 
 #include <gtest/gtest.h>
@@ -11,47 +12,54 @@ namespace {
 
 using namespace samples;
 
-DecodedRecord decodeRecord(const DeviceRecord &record)
+DecodedSettings decodeRecord(const DeviceRecord &record)
 {
-    return decodeDeviceRecord(buildReplyBody(record));
+    return decodeReplyBody(buildReplyBody(record));
 }
 
-TEST(DecodeDeviceRecord, FullBodyDecodesEveryField)
+std::string hexOf(std::span<const std::uint8_t> octets)
 {
-    const DecodedRecord d = decodeRecord(soundRecord());
-    ASSERT_EQ(d.stop, DecodeStop::None);
-    EXPECT_EQ(d.ip, "192.168.1.251");
-    EXPECT_EQ(d.mask, "255.255.255.0");
-    EXPECT_EQ(d.gateway, "192.168.1.1");
-    EXPECT_EQ(d.hostName, "office-ap");
-    EXPECT_EQ(d.entryText, " office-ap");
-    EXPECT_EQ(d.firmware, "1.1.07");
-    EXPECT_EQ(d.mac, "00-0A-1B-2C-FE-0F");
-    EXPECT_EQ(d.domainCode, 0x30);
-    ASSERT_NE(d.domain, nullptr);
-    EXPECT_EQ(d.domain->label, "ETSI");
-    EXPECT_EQ(d.channel, 6);
-    EXPECT_EQ(d.channelText, "6");
-    EXPECT_EQ(d.channelIndex, 5);
-    EXPECT_EQ(d.essid, "corridor");
-    EXPECT_EQ(d.essidShort, "corridor");
-    EXPECT_EQ(d.passphrase, "open sesame");
-    EXPECT_EQ(d.wep.label, "128Bits");
-    EXPECT_EQ(d.wep.modeIndex, 2);
-    EXPECT_EQ(d.wep.passEnabled, true);
-    EXPECT_EQ(d.wep.keyMaxLength, 26);
-    EXPECT_TRUE(d.wep.setKeyHints);
+    return hexText(octets);
+}
+
+TEST(DecodeReplyBody, FullBodyDecodesEveryField)
+{
+    const DecodedSettings d = decodeRecord(soundRecord());
+    ASSERT_TRUE(d.complete());
+    const DeviceSettings &s = d.settings;
+    EXPECT_EQ(s.ip, (Ipv4Address{192, 168, 1, 251}));
+    EXPECT_EQ(s.mask, (Ipv4Address{255, 255, 255, 0}));
+    EXPECT_EQ(s.gateway, (Ipv4Address{192, 168, 1, 1}));
+    EXPECT_EQ(s.hostName, "office-ap");
+    EXPECT_EQ(s.firmware, "1.1.07");
+    EXPECT_EQ(s.mac, (MacAddress{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}));
+    EXPECT_EQ(s.domainCode, 0x30);
+    ASSERT_NE(s.knownDomain(), nullptr);
+    EXPECT_EQ(s.knownDomain()->label, "ETSI");
+    EXPECT_EQ(s.channel, 6);
+    EXPECT_EQ(s.channelIndex(), 5u);
+    EXPECT_EQ(s.essid, "corridor");
+    EXPECT_EQ(s.passphrase, "open sesame");
+    EXPECT_EQ(s.wepEnabled, 1);
+    EXPECT_EQ(s.wepKeySize, 2);
+    EXPECT_EQ(s.wepMode(), WepMode::Bits128);
+    EXPECT_EQ(s.defaultKey, 3);
     // The 128-bit group starts at record offset 149 with the octet 0x20, stepping by 3.
-    EXPECT_EQ(d.wep.keys[0], "202326292C2F3235383B3E4144");
-    EXPECT_EQ(d.wep.keys[3].size(), 26u);
-    EXPECT_EQ(d.wep.keys[3].substr(0, 2), "95"); // 0x20 + 39 * 3
-    EXPECT_EQ(d.dhcp, false);
-    EXPECT_EQ(d.password, "vortu");
+    EXPECT_EQ(hexOf(s.key(0)), "202326292C2F3235383B3E4144");
+    EXPECT_EQ(s.key(3).size(), 13u);
+    EXPECT_EQ(s.key(3)[0], 0x95); // 0x20 + 39 * 3
+    // The groups of the other sizes are kept as the device reported them.
+    EXPECT_EQ(hexOf(s.keys.key(WepMode::Bits64, 0)), "101316191C");
+    EXPECT_EQ(s.keys.key(WepMode::Bits256, 3)[28], std::uint8_t(0x30 + 115 * 3));
+    EXPECT_EQ(s.useStaticIp, 1);
+    EXPECT_EQ(s.dhcp(), false);
+    EXPECT_EQ(s.name, "admin");
+    EXPECT_EQ(s.password, "vortu");
     for (const auto &f : kRecordFields)
         EXPECT_TRUE(d.reached(f.id)) << f.name;
 }
 
-TEST(DecodeDeviceRecord, TextsEndAtTheirFirstNulOrFillTheirField)
+TEST(DecodeReplyBody, TextsEndAtTheirFirstNulOrFillTheirField)
 {
     struct Case
     {
@@ -69,72 +77,35 @@ TEST(DecodeDeviceRecord, TextsEndAtTheirFirstNulOrFillTheirField)
         {"ESSID of 33 without NUL", Field::Essid, std::string(33, 'e'), std::string(33, 'e')},
         {"passphrase of 32 without NUL", Field::Passphrase, std::string(32, 'p'), std::string(32, 'p')},
         {"firmware of 9 without NUL", Field::FirmwareVersion, "2.2.01-rc", "2.2.01-rc"},
+        {"name of 16 without NUL", Field::Name, std::string(16, 'n'), std::string(16, 'n')},
         {"password stops at NUL", Field::Password, "pw\0pw"s, "pw"},
         {"octets above 127 kept", Field::HostName, "\xC4\xE9"s, "\xC4\xE9"s},
     };
     for (const auto &c : cases) {
         DeviceRecord r = soundRecord();
         setText(r, c.field, c.octets);
-        const DecodedRecord d = decodeRecord(r);
-        ASSERT_EQ(d.stop, DecodeStop::None) << c.what;
-        const std::string &got = c.field == Field::HostName          ? d.hostName
-                                 : c.field == Field::Essid           ? d.essid
-                                 : c.field == Field::Passphrase      ? d.passphrase
-                                 : c.field == Field::FirmwareVersion ? d.firmware
-                                                                     : d.password;
+        const DecodedSettings d = decodeRecord(r);
+        ASSERT_TRUE(d.complete()) << c.what;
+        const DeviceSettings &s = d.settings;
+        const std::string &got = c.field == Field::HostName          ? s.hostName
+                                 : c.field == Field::Essid           ? s.essid
+                                 : c.field == Field::Passphrase      ? s.passphrase
+                                 : c.field == Field::FirmwareVersion ? s.firmware
+                                 : c.field == Field::Name            ? s.name
+                                                                     : s.password;
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }
 
-TEST(DecodeDeviceRecord, EmptyHostNameIsListedAsOneBlank)
-{
-    DeviceRecord r = soundRecord();
-    setText(r, Field::HostName, "");
-    EXPECT_EQ(decodeRecord(r).entryText, " ");
-}
-
-TEST(DecodeDeviceRecord, EssidLabelIsShortenedFromSixteenCharacters)
-{
-    const struct
-    {
-        std::string essid, shown;
-    } cases[] = {
-        {"", ""},
-        {"abcdefghijklmno", "abcdefghijklmno"},
-        {"abcdefghijklmnop", "abcdefghijkl..."},
-        {std::string(33, 'z'), "zzzzzzzzzzzz..."},
-    };
-    for (const auto &c : cases) {
-        DeviceRecord r = soundRecord();
-        setText(r, Field::Essid, c.essid);
-        const DecodedRecord d = decodeRecord(r);
-        EXPECT_EQ(d.essidShort, c.shown) << c.essid;
-        EXPECT_EQ(d.essid, c.essid);
-    }
-}
-
-TEST(DecodeDeviceRecord, OctetsRenderAsTwoUpperCaseDigitsAndAddressesWithoutLeadingZeros)
-{
-    DeviceRecord r = soundRecord();
-    setOctets(r, Field::MacAddress, {0x00, 0x0A, 0xA0, 0x0F, 0xFF, 0x01});
-    setOctets(r, Field::IpAddress, {0, 10, 100, 255});
-    setOctet(r, Field::WepKeySize, 1);
-    setOctets(r, Field::WepKeys64, {0x0A, 0x00, 0xBC, 0x01, 0xFF});
-    const DecodedRecord d = decodeRecord(r);
-    EXPECT_EQ(d.mac, "00-0A-A0-0F-FF-01");
-    EXPECT_EQ(d.ip, "0.10.100.255");
-    EXPECT_EQ(d.wep.keys[0], "0A00BC01FF");
-}
-
 // The channel octet is a channel number: each domain's list is searched for it.
-TEST(DecodeDeviceRecord, DomainTableAndChannelNumbers)
+TEST(DecodeReplyBody, DomainTableAndChannelNumbers)
 {
     struct Case
     {
         std::uint8_t domain, channel;
         const char *label; // nullptr: not in the table
         int first, last;
-        std::optional<int> index;
+        std::optional<std::size_t> index;
     };
     const Case cases[] = {
         {0x10, 1, "FCC", 1, 11, 0},
@@ -159,43 +130,44 @@ TEST(DecodeDeviceRecord, DomainTableAndChannelNumbers)
         DeviceRecord r = soundRecord();
         setOctet(r, Field::Domain, c.domain);
         setOctet(r, Field::Channel, c.channel);
-        const DecodedRecord d = decodeRecord(r);
+        const DecodedSettings d = decodeRecord(r);
         SCOPED_TRACE(testing::Message() << "domain " << int(c.domain) << " channel " << int(c.channel));
-        // An unknown domain shows "Error" but the device is still listed.
-        EXPECT_EQ(d.stop, DecodeStop::None);
-        EXPECT_EQ(d.entryText, " office-ap");
-        EXPECT_EQ(d.domainCode, c.domain);
+        // An unknown domain is kept, and the device is still listed.
+        EXPECT_TRUE(d.complete());
+        const DeviceSettings &s = d.settings;
+        EXPECT_EQ(s.domainCode, c.domain);
         if (c.label) {
-            ASSERT_NE(d.domain, nullptr);
-            EXPECT_EQ(d.domain->label, c.label);
-            EXPECT_EQ(d.domain->firstChannel, c.first);
-            EXPECT_EQ(d.domain->lastChannel, c.last);
+            ASSERT_NE(s.knownDomain(), nullptr);
+            EXPECT_EQ(s.knownDomain()->label, c.label);
+            EXPECT_EQ(s.knownDomain()->firstChannel, c.first);
+            EXPECT_EQ(s.knownDomain()->lastChannel, c.last);
         } else {
-            EXPECT_EQ(d.domain, nullptr);
+            EXPECT_EQ(s.knownDomain(), nullptr);
         }
-        EXPECT_EQ(d.channelText, std::to_string(c.channel));
-        EXPECT_EQ(d.channelIndex, c.index);
+        EXPECT_EQ(s.channel, c.channel);
+        EXPECT_EQ(s.channelIndex(), c.index);
     }
 }
 
-TEST(DecodeDeviceRecord, DomainZeroIsRefusedAfterTheMacIsRendered)
+TEST(DecodeReplyBody, DomainZeroIsRefusedAfterTheMacIsRead)
 {
     DeviceRecord r = soundRecord();
     setOctet(r, Field::Domain, 0x00);
-    const DecodedRecord d = decodeRecord(r);
+    const DecodedSettings d = decodeRecord(r);
     EXPECT_EQ(d.stop, DecodeStop::Refused);
     EXPECT_EQ(d.stoppedAt, Field::Domain);
-    EXPECT_EQ(d.entryText, "");
-    EXPECT_EQ(d.mac, "00-0A-1B-2C-FE-0F");
-    EXPECT_EQ(d.hostName, "office-ap");
+    EXPECT_EQ(d.settings.mac, (MacAddress{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}));
+    EXPECT_EQ(d.settings.hostName, "office-ap");
     EXPECT_TRUE(d.reached(Field::MacAddress));
     EXPECT_FALSE(d.reached(Field::Domain));
+    EXPECT_TRUE(d.reachedDomainStep());
     EXPECT_FALSE(d.reached(Field::Channel));
     EXPECT_FALSE(d.reached(Field::Password));
-    EXPECT_EQ(d.essid, "");
+    EXPECT_EQ(d.settings.essid, "");
+    EXPECT_EQ(d.settings.password, "");
 }
 
-TEST(DecodeDeviceRecord, WepStateTable)
+TEST(DecodeReplyBody, WepStates)
 {
     const std::string keys64 = "101316191C"; // first key of the 64-bit group
     const std::string keys128 = "202326292C2F3235383B3E4144";
@@ -203,47 +175,39 @@ TEST(DecodeDeviceRecord, WepStateTable)
     struct Case
     {
         std::uint8_t enabled, size;
-        const char *label;
-        std::optional<int> mode;
-        std::optional<bool> pass;
-        std::optional<int> maxLength;
-        std::string firstKey;
-        bool hints;
+        std::optional<WepMode> mode;
+        bool on;
+        std::string firstKey; // of the mode in force; empty for a state no mode names
     };
     const Case cases[] = {
-        {0, 0, "Disable", 0, false, 10, keys64, false},
-        {0, 3, "Disable", 0, false, 10, keys64, false}, // the size is not looked at
-        {1, 1, "64Bits", 1, true, 10, keys64, true},
-        {1, 2, "128Bits", 2, true, 26, keys128, true},
-        {1, 3, "256Bits", 3, true, 58, keys256, true},
-        {2, 2, "128Bits", 2, true, 26, keys128, true},
-        {3, 1, "64Bits", 1, true, 10, keys64, true},
-        {1, 0, "00", std::nullopt, std::nullopt, std::nullopt, "", true},
-        {1, 4, "04", std::nullopt, std::nullopt, std::nullopt, "", true},
-        {3, 0xAB, "AB", std::nullopt, std::nullopt, std::nullopt, "", true},
-        {4, 2, "04", std::nullopt, std::nullopt, std::nullopt, "", false},
-        {0x1F, 1, "1F", std::nullopt, std::nullopt, std::nullopt, "", false},
-        {0xFF, 3, "FF", std::nullopt, std::nullopt, std::nullopt, "", false},
+        {0, 0, WepMode::Off, false, keys64},     {0, 3, WepMode::Off, false, keys64}, // the size is not looked at
+        {1, 1, WepMode::Bits64, true, keys64},   {1, 2, WepMode::Bits128, true, keys128},
+        {1, 3, WepMode::Bits256, true, keys256}, {2, 2, WepMode::Bits128, true, keys128},
+        {3, 1, WepMode::Bits64, true, keys64},   {1, 0, std::nullopt, true, ""},
+        {1, 4, std::nullopt, true, ""},          {3, 0xAB, std::nullopt, true, ""},
+        {4, 2, std::nullopt, false, ""},         {0x1F, 1, std::nullopt, false, ""},
+        {0xFF, 3, std::nullopt, false, ""},
     };
     for (const auto &c : cases) {
         DeviceRecord r = soundRecord();
         setOctet(r, Field::WepEnabled, c.enabled);
         setOctet(r, Field::WepKeySize, c.size);
-        const DecodedRecord d = decodeRecord(r);
+        const DecodedSettings d = decodeRecord(r);
         SCOPED_TRACE(testing::Message() << "WepEnabled " << int(c.enabled) << " WepKeySize " << int(c.size));
-        ASSERT_EQ(d.stop, DecodeStop::None);
-        EXPECT_EQ(d.wep.label, c.label);
-        EXPECT_EQ(d.wep.modeIndex, c.mode);
-        EXPECT_EQ(d.wep.passEnabled, c.pass);
-        EXPECT_EQ(d.wep.keyMaxLength, c.maxLength);
-        EXPECT_EQ(d.wep.setKeyHints, c.hints);
-        EXPECT_EQ(d.wep.keys[0], c.firstKey);
-        for (const auto &k : d.wep.keys)
-            EXPECT_EQ(k.size(), c.firstKey.size());
+        ASSERT_TRUE(d.complete());
+        const DeviceSettings &s = d.settings;
+        // The octets are kept as they came, whatever they mean.
+        EXPECT_EQ(s.wepEnabled, c.enabled);
+        EXPECT_EQ(s.wepKeySize, c.size);
+        EXPECT_EQ(s.wepMode(), c.mode);
+        EXPECT_EQ(s.wepOn(), c.on);
+        EXPECT_EQ(hexOf(s.key(0)), c.firstKey);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(s.key(k).size() * 2, c.firstKey.size());
     }
 }
 
-TEST(DecodeDeviceRecord, UseStaticIpAndDefaultKey)
+TEST(DecodeReplyBody, UseStaticIpAndDefaultKey)
 {
     const struct
     {
@@ -253,17 +217,19 @@ TEST(DecodeDeviceRecord, UseStaticIpAndDefaultKey)
     for (const auto &c : cases) {
         DeviceRecord r = soundRecord();
         setOctet(r, Field::UseStaticIp, c.octet);
-        EXPECT_EQ(decodeRecord(r).dhcp, c.dhcp) << int(c.octet);
+        const DeviceSettings s = decodeRecord(r).settings;
+        EXPECT_EQ(s.dhcp(), c.dhcp) << int(c.octet);
+        EXPECT_EQ(s.useStaticIp, c.octet);
     }
 
     DeviceRecord a = soundRecord();
     DeviceRecord b = soundRecord();
     setOctet(a, Field::DefaultKey, 0);
     setOctet(b, Field::DefaultKey, 0xEE);
-    const DecodedRecord da = decodeRecord(a), db = decodeRecord(b);
-    EXPECT_EQ(da.wep.keys, db.wep.keys);
-    EXPECT_EQ(da.wep.label, db.wep.label);
-    EXPECT_EQ(da.wep.modeIndex, db.wep.modeIndex);
+    const DeviceSettings da = decodeRecord(a).settings, db = decodeRecord(b).settings;
+    EXPECT_EQ(da.keys, db.keys);
+    EXPECT_EQ(da.wepMode(), db.wepMode());
+    EXPECT_EQ(db.defaultKey, 0xEE);
 }
 
 // Cuts the body at every length and checks where decoding stops. Each row is one WEP
@@ -305,12 +271,14 @@ TEST_P(DecodeTruncated, EveryLengthStopsAtTheFirstFieldItDoesNotHold)
     setOctet(r, Field::WepEnabled, c.enabled);
     setOctet(r, Field::WepKeySize, c.size);
     const Bytes full = buildReplyBody(r);
-    const DecodedRecord whole = decodeDeviceRecord(full);
-    ASSERT_EQ(whole.stop, DecodeStop::None);
+    const DecodedSettings whole = decodeReplyBody(full);
+    ASSERT_TRUE(whole.complete());
+    const DeviceSettings &w = whole.settings;
 
     for (std::size_t length = 0; length <= full.size(); ++length) {
         SCOPED_TRACE(testing::Message() << "body length " << length);
-        const DecodedRecord d = decodeDeviceRecord(ByteSpan(full).first(length));
+        const DecodedSettings d = decodeReplyBody(ByteSpan(full).first(length));
+        const DeviceSettings &s = d.settings;
 
         std::optional<Field> expectedStop;
         for (const auto &[field, need] : c.needs) {
@@ -321,16 +289,17 @@ TEST_P(DecodeTruncated, EveryLengthStopsAtTheFirstFieldItDoesNotHold)
         }
         if (!expectedStop) {
             ASSERT_EQ(d.stop, DecodeStop::None);
-            EXPECT_EQ(d.entryText, whole.entryText);
-            EXPECT_EQ(d.wep.keys, whole.wep.keys);
-            EXPECT_EQ(d.dhcp, whole.dhcp);
-            // Only the password text can still be short.
-            EXPECT_EQ(whole.password.rfind(d.password, 0), 0u);
+            EXPECT_EQ(s.hostName, w.hostName);
+            EXPECT_EQ(hexOf(s.key(0)), hexOf(w.key(0)));
+            EXPECT_EQ(s.useStaticIp, w.useStaticIp);
+            // Only the texts behind UseStaticIp can still be short.
+            EXPECT_EQ(w.name.rfind(s.name, 0), 0u);
+            EXPECT_EQ(w.password.rfind(s.password, 0), 0u);
             continue;
         }
         ASSERT_EQ(d.stop, DecodeStop::Truncated);
         ASSERT_EQ(d.stoppedAt, *expectedStop);
-        EXPECT_EQ(d.entryText, "");
+        EXPECT_FALSE(d.complete());
         EXPECT_FALSE(d.reached(*expectedStop));
 
         // Whatever was reached holds the values of the whole body (texts may be cut short).
@@ -339,29 +308,29 @@ TEST_P(DecodeTruncated, EveryLengthStopsAtTheFirstFieldItDoesNotHold)
                 continue;
             switch (f.id) {
             case Field::IpAddress:
-                EXPECT_EQ(d.ip, whole.ip);
+                EXPECT_EQ(s.ip, w.ip);
                 break;
             case Field::Gateway:
-                EXPECT_EQ(d.gateway, whole.gateway);
+                EXPECT_EQ(s.gateway, w.gateway);
                 break;
             case Field::HostName:
-                EXPECT_EQ(whole.hostName.rfind(d.hostName, 0), 0u);
+                EXPECT_EQ(w.hostName.rfind(s.hostName, 0), 0u);
                 break;
             case Field::MacAddress:
-                EXPECT_EQ(d.mac, whole.mac);
+                EXPECT_EQ(s.mac, w.mac);
                 break;
             case Field::Domain:
-                EXPECT_EQ(d.domain, whole.domain);
+                EXPECT_EQ(s.domainCode, w.domainCode);
                 break;
             case Field::Channel:
-                EXPECT_EQ(d.channelIndex, whole.channelIndex);
+                EXPECT_EQ(s.channel, w.channel);
                 break;
             case Field::Essid:
-                EXPECT_EQ(whole.essid.rfind(d.essid, 0), 0u);
+                EXPECT_EQ(w.essid.rfind(s.essid, 0), 0u);
                 break;
             case Field::WepEnabled:
-                EXPECT_EQ(d.wep.label, whole.wep.label);
-                EXPECT_EQ(d.wep.keys, whole.wep.keys);
+                EXPECT_EQ(s.wepMode(), w.wepMode());
+                EXPECT_EQ(hexOf(s.key(0)), hexOf(w.key(0)));
                 break;
             default:
                 break;
@@ -369,11 +338,15 @@ TEST_P(DecodeTruncated, EveryLengthStopsAtTheFirstFieldItDoesNotHold)
         }
         // Nothing beyond the stop was decoded.
         if (!d.reached(Field::WepEnabled)) {
-            EXPECT_EQ(d.wep.label, "");
-            EXPECT_FALSE(d.wep.modeIndex.has_value());
+            EXPECT_EQ(s.wepEnabled, 0);
+            EXPECT_EQ(s.wepKeySize, 0);
+            EXPECT_EQ(s.keys, WepKeyGroups{});
         }
-        EXPECT_FALSE(d.dhcp.has_value());
-        EXPECT_EQ(d.password, "");
+        if (!d.reached(Field::Domain)) {
+            EXPECT_EQ(s.domainCode, 0);
+        }
+        EXPECT_EQ(s.useStaticIp, 0);
+        EXPECT_EQ(s.password, "");
     }
 }
 
@@ -402,37 +375,14 @@ TEST(RecordReader, TextFieldsAreAlwaysHeldNumericOnlyWhenWhole)
     EXPECT_FALSE(partIp.holds(Field::IpAddress));
 }
 
-TEST(Renderings, MacTextReadsBack)
-{
-    const struct
-    {
-        const char *text;
-        std::optional<std::array<std::uint8_t, 6>> octets;
-    } cases[] = {
-        {"00-0A-1B-2C-FE-0F", std::array<std::uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}},
-        {"0-a-1b-2c-fe-f", std::array<std::uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0x0F}},
-        {"100-0A-1B-2C-FE-1FF", std::array<std::uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0xFE, 0xFF}}, // low 8 bits
-        {"00-0A-1B-2C-FE", std::nullopt},
-        {"00-0A-1B-2C-FE-0F-00", std::nullopt},
-        {"00-0A--2C-FE-0F", std::nullopt},
-        {"00-0A-1B-2C-FE-", std::nullopt},
-        {"00-0A-1G-2C-FE-0F", std::nullopt},
-        {"00:0A:1B:2C:FE:0F", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(parseMac(c.text), c.octets) << c.text;
-}
-
-TEST(Renderings, DomainLabelsMapToCodesAndUnknownTextsToFcc)
+TEST(Renderings, DomainsAreFoundByCodeAndByLabel)
 {
     for (const auto &d : kDomains) {
-        EXPECT_EQ(domainCodeForLabel(d.label), d.code);
         EXPECT_EQ(findDomain(d.code), &d);
         EXPECT_EQ(findDomainByLabel(d.label), &d);
     }
     for (const char *other : {"Error", "", "fcc", "Japan(all)", "0"})
-        EXPECT_EQ(domainCodeForLabel(other), 0x10) << other;
+        EXPECT_EQ(findDomainByLabel(other), nullptr) << other;
     EXPECT_EQ(findDomain(0x00), nullptr);
 }
 

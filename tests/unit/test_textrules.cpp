@@ -1,6 +1,6 @@
+#include "devicesettings.h"
 #include "hardening.h"
 #include "latin1.h"
-#include "record.h"
 
 #include <gtest/gtest.h>
 

@@ -23,12 +23,13 @@ const char *nameOf(Verdict v)
     return "?";
 }
 
-// One press of OK in a run of the program: what was typed, the verdict and the count of
-// refusals afterwards. Cancel, the close box and new openings of the dialog are not
-// presses and change nothing, so a run is just its presses.
+// One press of OK in a run of the program: whether the typed text was the device's
+// password (the device session's answer), the verdict and the count of refusals
+// afterwards. Cancel, the close box and new openings of the dialog are not presses and
+// change nothing, so a run is just its presses.
 struct Press
 {
-    QString typed;
+    bool matches;
     Verdict verdict;
     int refusalsAfter;
 };
@@ -38,37 +39,29 @@ TEST(PasswordCheck, CountsRefusalsForTheWholeRun)
     const struct
     {
         const char *what;
-        QString devicePassword;
         std::vector<Press> presses;
     } runs[] = {
-        {"factory password at once", "vortu", {{"vortu", Verdict::Accepted, 0}}},
+        {"the right password at once", {{true, Verdict::Accepted, 0}}},
         {"two wrong, then right: refused and closed; the next opening passes",
-         "vortu",
-         {{"wrong", Verdict::RefusedStaysOpen, 1},
-          {"wrong2", Verdict::RefusedStaysOpen, 2},
-          {"vortu", Verdict::RefusedCloses, 0},
-          {"vortu", Verdict::Accepted, 0}}},
-        {"letter case matters",
-         "Vortu",
-         {{"vortu", Verdict::RefusedStaysOpen, 1},
-          {"VORTU", Verdict::RefusedStaysOpen, 2},
-          {"Vortu", Verdict::RefusedCloses, 0}}},
+         {{false, Verdict::RefusedStaysOpen, 1},
+          {false, Verdict::RefusedStaysOpen, 2},
+          {true, Verdict::RefusedCloses, 0},
+          {true, Verdict::Accepted, 0}}},
+        {"three wrong: the third closes",
+         {{false, Verdict::RefusedStaysOpen, 1},
+          {false, Verdict::RefusedStaysOpen, 2},
+          {false, Verdict::RefusedCloses, 0}}},
         {"a success keeps a refusal counted",
-         "abc",
-         {{"", Verdict::RefusedStaysOpen, 1},
-          {"abc", Verdict::Accepted, 1},
-          {"no", Verdict::RefusedStaysOpen, 2},
-          {"abc", Verdict::RefusedCloses, 0}}},
-        {"the whole text: a prefix or a trailing blank is wrong",
-         "abc",
-         {{"ab", Verdict::RefusedStaysOpen, 1}, {"abc ", Verdict::RefusedStaysOpen, 2}}},
+         {{false, Verdict::RefusedStaysOpen, 1},
+          {true, Verdict::Accepted, 1},
+          {false, Verdict::RefusedStaysOpen, 2},
+          {true, Verdict::RefusedCloses, 0}}},
         {"after a reset the count starts again",
-         "pw",
-         {{"x", Verdict::RefusedStaysOpen, 1},
-          {"x", Verdict::RefusedStaysOpen, 2},
-          {"x", Verdict::RefusedCloses, 0},
-          {"x", Verdict::RefusedStaysOpen, 1},
-          {"pw", Verdict::Accepted, 1}}},
+         {{false, Verdict::RefusedStaysOpen, 1},
+          {false, Verdict::RefusedStaysOpen, 2},
+          {false, Verdict::RefusedCloses, 0},
+          {false, Verdict::RefusedStaysOpen, 1},
+          {true, Verdict::Accepted, 1}}},
     };
     for (const auto &run : runs) {
         SCOPED_TRACE(run.what);
@@ -76,7 +69,7 @@ TEST(PasswordCheck, CountsRefusalsForTheWholeRun)
         EXPECT_EQ(check.refusals(), 0);
         for (std::size_t i = 0; i < run.presses.size(); ++i) {
             const Press &p = run.presses[i];
-            const Verdict verdict = check.press(p.typed, run.devicePassword);
+            const Verdict verdict = check.press(p.matches);
             EXPECT_EQ(nameOf(verdict), std::string(nameOf(p.verdict))) << "press " << i + 1;
             EXPECT_EQ(check.refusals(), p.refusalsAfter) << "press " << i + 1;
         }

@@ -34,7 +34,7 @@ WepPageModel reportedPage()
     WepPageModel page;
     page.mode = WepMode::Bits128;
     page.passphrase = "secret";
-    page.devicePassphrase = "secret";
+    page.passphraseIsDevicesOwn = true;
     page.passphraseEnabled = false;
     page.passphraseMasked = true;
     page.keys = allFour("0123456789ABCDEF0123456789");
@@ -116,23 +116,23 @@ TEST(WepPage, PickingTheSameModeAgainEmptiesThePassphraseAgain)
 
 TEST(WepPage, PassphraseMaskedOnEntryWhileItIsTheDevicesOwn)
 {
+    // Whether the passphrase is still the device's own is the device session's answer.
     const struct
     {
         QString passphrase;
-        QString devicePassphrase;
+        bool devicesOwn;
         bool masked;
     } cases[] = {
-        {"phrase", "phrase", true},
-        {"phrase2", "phrase", false},
-        {"Phrase", "phrase", false},
-        {"", "phrase", false},
-        {"", "", true},
+        {"phrase", true, true},
+        {"phrase2", false, false},
+        {"", false, false},
+        {"", true, true},
     };
     for (const auto &c : cases) {
         for (bool maskedBefore : {false, true}) {
             WepPageModel page;
             page.passphrase = c.passphrase;
-            page.devicePassphrase = c.devicePassphrase;
+            page.passphraseIsDevicesOwn = c.devicesOwn;
             page.passphraseMasked = maskedBefore;
             page.maskPassphraseOnEntry();
             EXPECT_EQ(page.passphraseMasked, c.masked) << c.passphrase.toStdString();
@@ -149,36 +149,34 @@ TEST(WepPage, Leaving)
         const char *what;
         std::optional<WepMode> mode;
         QString passphrase;
-        QString devicePassphrase;
+        bool devicesOwn; // the device session's answer for the passphrase
         AfterWepPage after;
         Keys keys;
         int keyLength;
         bool masked;
     } cases[] = {
-        {"Disable: keys untouched, straight to the summary", WepMode::Off, "secret", "secret", AfterWepPage::Summary,
+        {"Disable: keys untouched, straight to the summary", WepMode::Off, "secret", true, AfterWepPage::Summary,
          reported, 26, true},
-        {"64Bits, empty: zero keys in clear", WepMode::Bits64, "", "", AfterWepPage::KeyPage, allFour("0000000000"), 10,
-         false},
-        {"128Bits, empty", WepMode::Bits128, "", "old", AfterWepPage::KeyPage, allFour(QString(26, u'0')), 26, false},
-        {"256Bits, empty", WepMode::Bits256, "", "old", AfterWepPage::KeyPage, allFour(QString(58, u'0')), 58, false},
-        {"64Bits, the device's own: masked", WepMode::Bits64, "secret", "secret", AfterWepPage::KeyPage, kSecret64, 10,
+        {"64Bits, empty and the device's own: zero keys in clear", WepMode::Bits64, "", true, AfterWepPage::KeyPage,
+         allFour("0000000000"), 10, false},
+        {"128Bits, empty", WepMode::Bits128, "", false, AfterWepPage::KeyPage, allFour(QString(26, u'0')), 26, false},
+        {"256Bits, empty", WepMode::Bits256, "", false, AfterWepPage::KeyPage, allFour(QString(58, u'0')), 58, false},
+        {"64Bits, the device's own: masked", WepMode::Bits64, "secret", true, AfterWepPage::KeyPage, kSecret64, 10,
          true},
-        {"128Bits, the device's own: masked", WepMode::Bits128, "secret", "secret", AfterWepPage::KeyPage, kSecret128,
+        {"128Bits, the device's own: masked", WepMode::Bits128, "secret", true, AfterWepPage::KeyPage, kSecret128, 26,
+         true},
+        {"128Bits, new: in clear", WepMode::Bits128, "secret", false, AfterWepPage::KeyPage, kSecret128, 26, false},
+        {"256Bits, new: in clear", WepMode::Bits256, "a", false, AfterWepPage::KeyPage, kA256, 58, false},
+        {"no mode, the device's own: keys stay, masked", std::nullopt, "secret", true, AfterWepPage::KeyPage, reported,
          26, true},
-        {"128Bits, new: in clear", WepMode::Bits128, "secret", "other", AfterWepPage::KeyPage, kSecret128, 26, false},
-        {"256Bits, new: in clear", WepMode::Bits256, "a", "secret", AfterWepPage::KeyPage, kA256, 58, false},
-        {"differs in case: in clear", WepMode::Bits64, "secret", "Secret", AfterWepPage::KeyPage, kSecret64, 10, false},
-        {"no mode, the device's own: keys stay, masked", std::nullopt, "secret", "secret", AfterWepPage::KeyPage,
-         reported, 26, true},
-        {"no mode, new: keys stay, in clear", std::nullopt, "other", "secret", AfterWepPage::KeyPage, reported, 26,
-         false},
+        {"no mode, new: keys stay, in clear", std::nullopt, "other", false, AfterWepPage::KeyPage, reported, 26, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         WepPageModel page = reportedPage();
         page.mode = c.mode;
         page.passphrase = c.passphrase;
-        page.devicePassphrase = c.devicePassphrase;
+        page.passphraseIsDevicesOwn = c.devicesOwn;
         page.keysMasked = !c.masked; // the opposite, so a page that leaves it alone fails
         if (c.after == AfterWepPage::Summary)
             page.keysMasked = c.masked; // the key page does not follow: masking is not touched

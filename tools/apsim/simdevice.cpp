@@ -6,93 +6,41 @@
 
 namespace ktr90::apsim {
 
-namespace {
-
-std::uint8_t *at(DeviceRecord &record, Field f)
+SimDevice::SimDevice()
 {
-    return record.data() + fieldSpec(f).offset;
+    ip = {192, 168, 1, 251};
+    mask = {255, 255, 255, 0};
+    firmware = "1.1.2";
+    domainCode = 0x10;
+    channel = 6;
+    essid = "default";
+    setWepMode(WepMode::Off);
+    wepKeySize = 1;
+    setDhcp(false);
 }
-
-const std::uint8_t *at(const DeviceRecord &record, Field f)
-{
-    return record.data() + fieldSpec(f).offset;
-}
-
-void putText(DeviceRecord &record, Field f, const std::string &text)
-{
-    const std::size_t width = fieldSpec(f).width;
-    const std::size_t n = std::min(width, text.size());
-    std::uint8_t *out = at(record, f);
-    std::memcpy(out, text.data(), n);
-    std::fill(out + n, out + width, std::uint8_t{0});
-}
-
-std::string getText(const DeviceRecord &record, Field f)
-{
-    const auto *first = at(record, f);
-    const auto *last = first + fieldSpec(f).width;
-    return std::string(first, std::find(first, last, std::uint8_t{0}));
-}
-
-template<std::size_t N> void putOctets(DeviceRecord &record, Field f, const std::array<std::uint8_t, N> &octets)
-{
-    std::copy(octets.begin(), octets.end(), at(record, f));
-}
-
-template<std::size_t N> void getOctets(const DeviceRecord &record, Field f, std::array<std::uint8_t, N> &octets)
-{
-    std::copy_n(at(record, f), N, octets.begin());
-}
-
-} // namespace
 
 DeviceRecord toRecord(const SimDevice &d)
 {
-    DeviceRecord r{};
-    putOctets(r, Field::IpAddress, d.ip);
-    putOctets(r, Field::SubnetMask, d.mask);
-    putOctets(r, Field::Gateway, d.gateway);
-    putText(r, Field::HostName, d.hostName);
-    putText(r, Field::FirmwareVersion, d.firmware);
-    putOctets(r, Field::MacAddress, d.mac);
-    *at(r, Field::Domain) = d.domainZero ? std::uint8_t{0} : d.domain;
-    *at(r, Field::Channel) = d.channel;
-    putText(r, Field::Essid, d.essid);
-    putText(r, Field::Passphrase, d.passphrase);
-    *at(r, Field::WepEnabled) = d.wepMode != 0 ? 1 : 0;
-    // A device with WEP off still has a key size; the 64-bit one is its factory choice.
-    *at(r, Field::WepKeySize) = static_cast<std::uint8_t>(d.wepMode != 0 ? d.wepMode : 1);
-    *at(r, Field::DefaultKey) = d.defaultKey;
-    putOctets(r, Field::WepKeys64, d.keys64);
-    putOctets(r, Field::WepKeys128, d.keys128);
-    putOctets(r, Field::WepKeys256, d.keys256);
-    *at(r, Field::UseStaticIp) = d.dhcp ? 0 : 1;
-    putText(r, Field::Name, d.name);
-    putText(r, Field::Password, d.password);
-    return r;
+    if (!d.domainZero)
+        return encodeRecord(d);
+    DeviceSettings reported = d;
+    reported.domainCode = 0;
+    const DeviceRecord record = encodeRecord(reported);
+    reported.wipeSecrets();
+    return record;
 }
 
 void applyRecord(SimDevice &d, const DeviceRecord &r)
 {
-    getOctets(r, Field::IpAddress, d.ip);
-    getOctets(r, Field::SubnetMask, d.mask);
-    getOctets(r, Field::Gateway, d.gateway);
-    d.hostName = getText(r, Field::HostName);
-    d.firmware = getText(r, Field::FirmwareVersion);
-    d.domain = *at(r, Field::Domain);
-    d.channel = *at(r, Field::Channel);
-    d.essid = getText(r, Field::Essid);
-    d.passphrase = getText(r, Field::Passphrase);
-    d.wepMode = *at(r, Field::WepEnabled) != 0 ? *at(r, Field::WepKeySize) : 0;
-    d.defaultKey = *at(r, Field::DefaultKey);
-    getOctets(r, Field::WepKeys64, d.keys64);
-    getOctets(r, Field::WepKeys128, d.keys128);
-    getOctets(r, Field::WepKeys256, d.keys256);
-    d.dhcp = *at(r, Field::UseStaticIp) == 0;
-    if (*at(r, Field::Name) != 0)
-        d.name = getText(r, Field::Name);
-    if (*at(r, Field::Password) != 0)
-        d.password = getText(r, Field::Password);
+    DeviceSettings taken = readRecord(r);
+    if (taken.name.empty())
+        taken.name = d.name;
+    if (taken.password.empty())
+        taken.password = d.password;
+    if (taken.wepEnabled == 0)
+        taken.wepKeySize = 1;
+    d.wipeSecrets();
+    static_cast<DeviceSettings &>(d) = std::move(taken);
 }
 
 std::vector<SimDevice> makeInitialDevices(int count, int plainEvery, const std::string &password)

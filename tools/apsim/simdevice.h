@@ -1,39 +1,19 @@
 #pragma once
 
+#include "devicesettings.h"
 #include "record.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ktr90::apsim {
 
-using KeyGroup64 = std::array<std::uint8_t, 20>;
-using KeyGroup128 = std::array<std::uint8_t, 52>;
-using KeyGroup256 = std::array<std::uint8_t, 116>;
-
-// One simulated access point: what its settings record holds, plus how it answers.
-struct SimDevice
+// One simulated access point: the settings its record holds, plus how it answers.
+struct SimDevice : DeviceSettings
 {
-    std::array<std::uint8_t, 6> mac{};
-    std::array<std::uint8_t, 4> ip{192, 168, 1, 251};
-    std::array<std::uint8_t, 4> mask{255, 255, 255, 0};
-    std::array<std::uint8_t, 4> gateway{0, 0, 0, 0};
-    std::string hostName;
-    std::string firmware = "1.1.2";
-    std::uint8_t domain = 0x10;
-    std::uint8_t channel = 6;
-    std::string essid = "default";
-    std::string passphrase;
-    int wepMode = 0; // 0 off, 1 64-bit, 2 128-bit, 3 256-bit
-    std::uint8_t defaultKey = 0;
-    KeyGroup64 keys64{};
-    KeyGroup128 keys128{};
-    KeyGroup256 keys256{};
-    bool dhcp = false;
-    std::string name;
-    std::string password;
+    // A factory-fresh device: 192.168.1.251/24, FCC channel 6, ESSID "default", static
+    // address, WEP off with the 64-bit key size (its factory choice, which it reports).
+    SimDevice();
 
     bool enciphered = true;  // current firmware; false: answers discovery in clear
     bool domainZero = false; // fault: reports domain code 0, which the wizard refuses
@@ -45,7 +25,8 @@ struct SimDevice
 DeviceRecord toRecord(const SimDevice &device);
 
 // Takes over a received (already checked) record. A zero Name or Password field leaves
-// the device's own: every wizard request carries zeros there.
+// the device's own: every wizard request carries zeros there. A device whose WEP goes off
+// keeps reporting the 64-bit key size.
 void applyRecord(SimDevice &device, const DeviceRecord &record);
 
 // `count` devices with distinct MACs (02-4B-54-xx-xx-xx, locally administered), host names

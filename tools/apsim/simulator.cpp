@@ -76,7 +76,7 @@ Outcome Simulator::apply(ByteSpan datagram)
         out.log = "apply: malformed request of " + std::to_string(datagram.size()) + " octets ignored";
         return out;
     }
-    std::array<std::uint8_t, 6> mac{};
+    MacAddress mac{};
     std::copy_n(request->record.begin() + static_cast<long>(fieldSpec(Field::MacAddress).offset), 6, mac.begin());
     const std::string form = request->enciphered ? "enciphered" : "plain";
     const auto it = std::find_if(m_devices.begin(), m_devices.end(), [&](const SimDevice &d) { return d.mac == mac; });
@@ -108,20 +108,19 @@ Outcome Simulator::apply(ByteSpan datagram)
 std::string describeDevice(const SimDevice &d, bool showSecrets)
 {
     // Device texts come from the network (or a state file): shown escaped, never raw.
-    std::string text =
-        "host \"" + escapeToAscii(d.hostName) + "\" essid \"" + escapeToAscii(d.essid) + "\" channel " +
-        std::to_string(d.channel) +
-        (d.dhcp ? " dhcp" : " ip " + formatIpv4(d.ip) + "/" + formatIpv4(d.mask) + " gw " + formatIpv4(d.gateway)) +
-        " wep " + std::string(kWepModeLabels[static_cast<std::size_t>(std::clamp(d.wepMode, 0, 3))]);
+    const std::optional<WepMode> mode = d.wepMode();
+    std::string text = "host \"" + escapeToAscii(d.hostName) + "\" essid \"" + escapeToAscii(d.essid) + "\" channel " +
+                       std::to_string(d.channel) +
+                       (d.dhcp().value_or(false)
+                            ? " dhcp"
+                            : " ip " + formatIpv4(d.ip) + "/" + formatIpv4(d.mask) + " gw " + formatIpv4(d.gateway)) +
+                       " wep " +
+                       (mode ? std::string(wepModeName(*mode))
+                             : "state " + std::to_string(d.wepEnabled) + "/" + std::to_string(d.wepKeySize));
     if (showSecrets) {
         text += " passphrase \"" + escapeToAscii(d.passphrase) + "\" password \"" + escapeToAscii(d.password) + "\"";
-        if (d.wepMode >= 1 && d.wepMode <= 3) {
-            const int octets = wepKeyOctets(d.wepMode);
-            const std::uint8_t *group = d.wepMode == 1   ? d.keys64.data()
-                                        : d.wepMode == 2 ? d.keys128.data()
-                                                         : d.keys256.data();
-            text += " key1 " + hexText({group, static_cast<std::size_t>(octets)});
-        }
+        if (mode && *mode != WepMode::Off)
+            text += " key1 " + hexText(d.key(0));
     }
     return text;
 }

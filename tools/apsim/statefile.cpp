@@ -55,7 +55,7 @@ std::string recordText(const QJsonObject &o, const char *key, std::size_t width)
     return text.toLatin1().toStdString();
 }
 
-std::array<std::uint8_t, 4> quad(const QJsonObject &o, const char *key)
+Ipv4Address quad(const QJsonObject &o, const char *key)
 {
     const QString text = textOf(o, key);
     const auto value = parseIpv4Strict(str(text));
@@ -95,32 +95,30 @@ std::uint8_t domainCode(const QJsonObject &o)
     return static_cast<std::uint8_t>(integer(o, "domain", 0, 255));
 }
 
-int wepMode(const QJsonObject &o)
+WepMode wepMode(const QJsonObject &o)
 {
     const QJsonValue v = o.value(QLatin1String("wep"));
     if (v.isString()) {
-        for (std::size_t i = 0; i < kWepModeLabels.size(); ++i) {
-            if (v.toString() == QLatin1String(kWepModeLabels[i].data(), kWepModeLabels[i].size()))
-                return static_cast<int>(i);
-        }
+        if (const auto mode = wepModeNamed(str(v.toString())))
+            return *mode;
         throw Bad{"wep \"" + str(v.toString()) + "\" is not one of Disable, 64Bits, 128Bits, 256Bits"};
     }
-    return integer(o, "wep", 0, 3);
+    return kWepModes[static_cast<std::size_t>(integer(o, "wep", 0, 3))];
 }
 
-template<std::size_t N> void readKeyGroup(const QJsonValue &v, int mode, std::array<std::uint8_t, N> &group)
+void readKeyGroup(const QJsonValue &v, WepMode mode, WepKeyGroups &keys)
 {
-    const std::string where = "keys for " + std::string(kWepModeLabels[static_cast<std::size_t>(mode)]);
+    const std::string where = "keys for " + std::string(wepModeName(mode));
     if (!v.isArray() || v.toArray().size() != 4)
         throw Bad{where + " must be an array of 4 hex texts"};
-    const std::size_t octets = N / 4;
+    const std::size_t octets = wepKeyOctets(mode);
     for (std::size_t k = 0; k < 4; ++k) {
         const QJsonValue key = v.toArray().at(static_cast<qsizetype>(k));
         const std::string hex = key.isString() ? str(key.toString()) : std::string();
         if (hex.size() != 2 * octets)
             throw Bad{where + ": key " + std::to_string(k + 1) + " must be " + std::to_string(2 * octets) +
                       " hex digits"};
-        if (!readHexPairs(hex, std::span(group).subspan(k * octets, octets)))
+        if (!readHexPairs(hex, keys.key(mode, k)))
             throw Bad{where + ": key " + std::to_string(k + 1) + " is not hexadecimal"};
     }
 }
@@ -129,17 +127,8 @@ void readKeys(const QJsonValue &v, SimDevice &d)
 {
     if (v.isArray()) {
         // Keys for the active size only; with WEP off the device shows its 64-bit keys.
-        switch (d.wepMode) {
-        case 2:
-            readKeyGroup(v, 2, d.keys128);
-            break;
-        case 3:
-            readKeyGroup(v, 3, d.keys256);
-            break;
-        default:
-            readKeyGroup(v, 1, d.keys64);
-            break;
-        }
+        const WepMode mode = d.wepMode().value_or(WepMode::Off);
+        readKeyGroup(v, mode == WepMode::Off ? WepMode::Bits64 : mode, d.keys);
         return;
     }
     if (!v.isObject())
@@ -147,11 +136,11 @@ void readKeys(const QJsonValue &v, SimDevice &d)
     const QJsonObject groups = v.toObject();
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         if (it.key() == QLatin1String("64"))
-            readKeyGroup(it.value(), 1, d.keys64);
+            readKeyGroup(it.value(), WepMode::Bits64, d.keys);
         else if (it.key() == QLatin1String("128"))
-            readKeyGroup(it.value(), 2, d.keys128);
+            readKeyGroup(it.value(), WepMode::Bits128, d.keys);
         else if (it.key() == QLatin1String("256"))
-            readKeyGroup(it.value(), 3, d.keys256);
+            readKeyGroup(it.value(), WepMode::Bits256, d.keys);
         else
             throw Bad{"keys has an unknown group \"" + str(it.key()) + "\" (64, 128 or 256)"};
     }
@@ -185,7 +174,7 @@ SimDevice readDevice(const QJsonObject &o)
     if (has("firmware"))
         d.firmware = recordText(o, "firmware", fieldSpec(Field::FirmwareVersion).width);
     if (has("domain"))
-        d.domain = domainCode(o);
+        d.domainCode = domainCode(o);
     if (has("channel"))
         d.channel = static_cast<std::uint8_t>(integer(o, "channel", 0, 255));
     if (has("essid"))
@@ -193,11 +182,11 @@ SimDevice readDevice(const QJsonObject &o)
     if (has("passphrase"))
         d.passphrase = recordText(o, "passphrase", fieldSpec(Field::Passphrase).width);
     if (has("wep"))
-        d.wepMode = wepMode(o);
+        d.setWepMode(wepMode(o));
     if (has("keys"))
         readKeys(o.value(QLatin1String("keys")), d);
     if (has("dhcp"))
-        d.dhcp = boolean(o, "dhcp");
+        d.setDhcp(boolean(o, "dhcp"));
     if (has("password"))
         d.password = recordText(o, "password", fieldSpec(Field::Password).width);
     if (has("name"))
@@ -214,17 +203,17 @@ QString latin1(const std::string &text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString ipText(const std::array<std::uint8_t, 4> &octets)
+QString ipText(const Ipv4Address &octets)
 {
     return latin1(formatIpv4(octets));
 }
 
-template<std::size_t N> QJsonArray keyTexts(const std::array<std::uint8_t, N> &group)
+QJsonArray keyTexts(const WepKeyGroups &keys, WepMode mode)
 {
-    QJsonArray keys;
+    QJsonArray texts;
     for (std::size_t k = 0; k < 4; ++k)
-        keys.append(latin1(hexText({group.data() + k * (N / 4), N / 4})));
-    return keys;
+        texts.append(latin1(hexText(keys.key(mode, k))));
+    return texts;
 }
 
 QJsonValue domainValue(std::uint8_t code)
@@ -282,20 +271,18 @@ QByteArray serializeState(const std::vector<SimDevice> &devices)
         o.insert("gateway", ipText(d.gateway));
         o.insert("host_name", latin1(d.hostName));
         o.insert("firmware", latin1(d.firmware));
-        o.insert("domain", domainValue(d.domain));
+        o.insert("domain", domainValue(d.domainCode));
         o.insert("channel", int(d.channel));
         o.insert("essid", latin1(d.essid));
         o.insert("passphrase", latin1(d.passphrase));
-        if (d.wepMode >= 0 && d.wepMode <= 3)
-            o.insert("wep", latin1(std::string(kWepModeLabels[static_cast<std::size_t>(d.wepMode)])));
-        else
-            o.insert("wep", d.wepMode);
+        // A simulated device takes over checked records only, so its WEP state always has a name.
+        o.insert("wep", latin1(std::string(wepModeName(d.wepMode().value_or(WepMode::Off)))));
         QJsonObject keys;
-        keys.insert("64", keyTexts(d.keys64));
-        keys.insert("128", keyTexts(d.keys128));
-        keys.insert("256", keyTexts(d.keys256));
+        keys.insert("64", keyTexts(d.keys, WepMode::Bits64));
+        keys.insert("128", keyTexts(d.keys, WepMode::Bits128));
+        keys.insert("256", keyTexts(d.keys, WepMode::Bits256));
         o.insert("keys", keys);
-        o.insert("dhcp", d.dhcp);
+        o.insert("dhcp", d.dhcp().value_or(false));
         o.insert("password", latin1(d.password));
         o.insert("name", latin1(d.name));
         o.insert("enciphered", d.enciphered);

@@ -1,12 +1,17 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
-#include "ctllogic.h"
+#include "commandline.h"
 #include "datagramport.h"
+#include "devicelisting.h"
 #include "devicesession.h"
 #include "hardening.h"
 #include "messages.h"
 #include "networkinterfaces.h"
+#include "secretinput.h"
+#include "setcommand.h"
 #include "terminal.h"
 #include "toolsettings.h"
+#include "usertext.h"
+#include "wepkeyscommand.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -198,7 +203,7 @@ void runWait(Link &link, DeviceSession &session, const std::function<bool(const 
 }
 
 // One search; with `stopAtMac` it ends as soon as that device has answered.
-void discover(Link &link, DeviceSession &session, int waitMs, const std::string &stopAtMac = {})
+void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
     if (const auto problem = link.planSearch())
         fail(ExitNoAck, *problem);
@@ -213,7 +218,7 @@ void discover(Link &link, DeviceSession &session, int waitMs, const std::string 
         if (auto text = replyNote(result, size))
             note(*text);
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
-        return !stopAtMac.empty() && answered && result.decoded.mac == stopAtMac;
+        return stopAtMac && answered && result.decoded.settings.mac == *stopAtMac;
     });
 }
 
@@ -240,55 +245,54 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
 
+    const std::string mac = formatMac(request->mac);
     discover(link, session, waitMs, request->mac);
     const auto index = session.findDevice(request->mac);
     if (!index)
-        fail(ExitNotFound, "no device with the MAC " + request->mac + " answered");
+        fail(ExitNotFound, "no device with the MAC " + mac + " answered");
     const auto selection = session.select(*index);
-    const auto values = buildSetValues(selection->decoded, *request, error);
+    const auto values = buildSetValues(*session.selected(), *request, error);
     if (!values)
         fail(ExitUsage, error);
     if (selection->olderFirmware)
-        note(request->mac + " answered in clear: it runs older firmware, and its settings go in clear too");
+        note(mac + " answered in clear: it runs older firmware, and its settings go in clear too");
 
-    if (passwordNeeded(selection->decoded)) {
+    if (session.passwordRequired()) {
         const auto typed = readSecret(request->passwordStdin ? SecretSource::StandardInput : SecretSource::Terminal,
-                                      "Password for " + request->mac + ": ");
+                                      "Password for " + mac + ": ");
         if (!typed)
             fail(ExitUsage, "the device has a password and there is no terminal to ask it on; use --password-stdin");
         const auto password = typedLatin1(*typed, "password", error);
         if (!password)
             fail(ExitUsage, error);
-        if (!passwordMatches(selection->decoded, *password))
+        if (!session.passwordMatches(*password))
             fail(ExitWrongPassword, "wrong password");
     }
 
     const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
-    if (!apply.sent())
-        fail(ExitUsage, "the settings cannot be put into a record");
     link.reopen();
     QString sendError;
     // Through the interface the device answered on, if it is still up with its address.
     if (!link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError))
-        fail(ExitNoAck, "cannot send the settings to " + request->mac + ": " + sendError.toStdString());
+        fail(ExitNoAck, "cannot send the settings to " + mac + ": " + sendError.toStdString());
     runWait(link, session,
             [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
     const char *form = apply.enciphered ? "enciphered" : "plain";
     if (!session.acknowledged())
-        fail(ExitNoAck, "no acknowledgement from " + request->mac + " within 3 s (" + form + " request)");
-    std::printf("%s: settings applied (%s request), acknowledged\n", request->mac.c_str(), form);
+        fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)");
+    std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
 
     if (request->verify) {
         discover(link, session, waitMs, request->mac);
         const auto again = session.findDevice(request->mac);
         if (!again)
-            fail(ExitNoAck, "verify: " + request->mac + " did not answer again");
-        const auto problems = verifyApplied(*request, *values, session.decodedDevice(*again));
+            fail(ExitNoAck, "verify: " + mac + " did not answer again");
+        const auto problems = verifyApplied(*request, *values, session.device(*again).settings);
         for (const auto &problem : problems)
             note("verify: " + problem);
         if (!problems.empty())
             return ExitNoAck;
-        std::printf("%s: verified\n", request->mac.c_str());
+        std::printf("%s: verified\n", mac.c_str());
     }
     return ExitDone;
 }

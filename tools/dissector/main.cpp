@@ -5,6 +5,7 @@
 //   ktr90-dissector-gen TEMPLATE OUTPUT
 //
 // The template holds one line "--@KTR90_TABLES@"; it is replaced by the Lua tables.
+#include "devicesettings.h"
 #include "hex.h"
 #include "messages.h"
 #include "record.h"
@@ -183,11 +184,11 @@ bool writeTables(std::ostream &out, std::string &error)
 
     out << "-- WEP modes by WepKeySize: label and the key group that holds the keys.\n";
     out << "local WEP_MODES = {\n";
-    for (std::size_t mode = 0; mode < kWepModeLabels.size(); ++mode) {
-        out << "    [" << mode << "] = {label = " << luaString(kWepModeLabels[mode]);
-        if (mode != 0) {
-            const int octets = wepKeyOctets(static_cast<int>(mode));
-            const FieldSpec *group = keyGroupOfWidth(static_cast<std::size_t>(octets));
+    for (const WepMode mode : kWepModes) {
+        out << "    [" << int(mode) << "] = {label = " << luaString(wepModeName(mode));
+        if (mode != WepMode::Off) {
+            const std::size_t octets = wepKeyOctets(mode);
+            const FieldSpec *group = keyGroupOfWidth(octets);
             if (!group) {
                 error = "no key group holds four keys of " + std::to_string(octets) + " octets";
                 return false;

@@ -50,7 +50,8 @@ inline QString stepNumber(const MainWindow &window)
 // Whether the device with this MAC was noted as answering in clear (older firmware).
 inline bool answeredInClear(const MainWindow &window, const QString &mac)
 {
-    return window.wizard().session().answeredInClear(mac.toStdString());
+    const std::optional<MacAddress> octets = parseMac(mac.toStdString());
+    return octets && window.wizard().session().answeredInClear(*octets);
 }
 
 } // namespace ktr90::test

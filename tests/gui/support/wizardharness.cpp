@@ -1,7 +1,10 @@
 #include "support/wizardharness.h"
 #include "support/controls.h"
 
+#include "devicesettings.h"
 #include "firmwarenotice.h"
+#include "hex.h"
+#include "ipv4text.h"
 #include "passworddialog.h"
 
 #include <QLineEdit>
@@ -12,25 +15,12 @@ namespace ktr90::test {
 
 namespace {
 
-void putText(DeviceRecord &rec, Field f, const std::string &text)
+// A key as the record holds it: as many octets as the hex text gives, the rest zero.
+void putKey(std::span<std::uint8_t> key, const std::string &hex)
 {
-    const FieldSpec &entry = fieldSpec(f);
-    for (std::size_t i = 0; i < entry.width; ++i)
-        rec[entry.offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
-}
-
-void putQuad(DeviceRecord &rec, Field f, const std::string &dotted)
-{
-    const QStringList parts = QString::fromStdString(dotted).split('.');
-    for (int i = 0; i < 4; ++i)
-        rec[fieldSpec(f).offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts.at(i).toInt());
-}
-
-void putHex(DeviceRecord &rec, std::size_t offset, const std::string &hex)
-{
-    const QByteArray octets = QByteArray::fromHex(QByteArray::fromStdString(hex));
-    for (qsizetype i = 0; i < octets.size(); ++i)
-        rec[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(octets[i]);
+    const std::optional<Bytes> octets = octetsFromHex(hex);
+    if (octets)
+        std::copy_n(octets->begin(), std::min(octets->size(), key.size()), key.begin());
 }
 
 ByteSpan span(const QByteArray &data)
@@ -42,26 +32,26 @@ ByteSpan span(const QByteArray &data)
 
 DeviceRecord SimDevice::record() const
 {
-    DeviceRecord rec{};
-    putQuad(rec, Field::IpAddress, ip);
-    putQuad(rec, Field::SubnetMask, mask);
-    putQuad(rec, Field::Gateway, gateway);
-    putText(rec, Field::HostName, hostName);
-    putText(rec, Field::FirmwareVersion, firmware);
-    putHex(rec, fieldSpec(Field::MacAddress).offset, QString::fromStdString(mac).remove('-').toStdString());
-    rec[fieldSpec(Field::Domain).offset] = domain;
-    rec[fieldSpec(Field::Channel).offset] = channel;
-    putText(rec, Field::Essid, essid);
-    putText(rec, Field::Passphrase, passphrase);
-    rec[fieldSpec(Field::WepEnabled).offset] = wepEnabled;
-    rec[fieldSpec(Field::WepKeySize).offset] = wepKeySize;
+    DeviceSettings s;
+    s.ip = *parseIpv4Strict(ip);
+    s.mask = *parseIpv4Strict(mask);
+    s.gateway = *parseIpv4Strict(gateway);
+    s.hostName = hostName;
+    s.firmware = firmware;
+    s.mac = *parseMac(mac);
+    s.domainCode = domain;
+    s.channel = channel;
+    s.essid = essid;
+    s.passphrase = passphrase;
+    s.wepEnabled = wepEnabled;
+    s.wepKeySize = wepKeySize;
     for (std::size_t i = 0; i < 4; ++i) {
-        putHex(rec, fieldSpec(Field::WepKeys64).offset + 5 * i, keys64[i]);
-        putHex(rec, fieldSpec(Field::WepKeys128).offset + 13 * i, keys128[i]);
+        putKey(s.keys.key(WepMode::Bits64, i), keys64[i]);
+        putKey(s.keys.key(WepMode::Bits128, i), keys128[i]);
     }
-    rec[fieldSpec(Field::UseStaticIp).offset] = useStaticIp;
-    putText(rec, Field::Password, password);
-    return rec;
+    s.useStaticIp = useStaticIp;
+    s.password = password;
+    return encodeRecord(s);
 }
 
 Bytes SimDevice::body() const

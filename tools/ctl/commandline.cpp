@@ -1,0 +1,192 @@
+#include "commandline.h"
+
+#include "textescape.h"
+#include "usertext.h"
+
+#include <QCommandLineParser>
+
+#include <set>
+
+namespace ktr90::ctl {
+
+namespace {
+
+struct KnownOption
+{
+    std::string name;
+    bool takesValue;
+    bool repeatable = false;
+};
+
+// The options that may stand before or after the command.
+const std::vector<KnownOption> kCommonOptions = [] {
+    std::vector<KnownOption> known;
+    for (const SharedOption option : kSharedOptions)
+        known.push_back({std::string("--") + sharedOptionName(option), true, isRepeatable(option)});
+    known.push_back({"--help", false});
+    known.push_back({"--version", false});
+    return known;
+}();
+
+const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
+    {"discover", {{"--timeout", true}, {"--json", false}, {"--show-secrets", false}}},
+    {"set",
+     {{"--mac", true},
+      {"--essid", true},
+      {"--channel", true},
+      {"--host-name", true},
+      {"--dhcp", false},
+      {"--ip", true},
+      {"--mask", true},
+      {"--gateway", true},
+      {"--wep", true},
+      {"--passphrase", true},
+      {"--passphrase-stdin", false},
+      {"--key", true},
+      {"--key-stdin", false},
+      {"--password-stdin", false},
+      {"--verify", false},
+      {"--timeout", true}}},
+    {"wepkeys", {{"--bits", true}, {"--passphrase-stdin", false}}},
+};
+
+const KnownOption *findOption(const std::vector<KnownOption> &known, const std::string &name)
+{
+    for (const auto &entry : known) {
+        if (name == entry.name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
+{
+    for (const KnownOption &entry : known) {
+        QCommandLineOption option(QString::fromStdString(entry.name.substr(2)));
+        if (entry.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        parser.addOption(option);
+    }
+}
+
+// Runs one parser over `args` and moves what it found into `line`; a name may appear once
+// over all runs.
+bool runParser(QCommandLineParser &parser, const QStringList &args, const std::vector<KnownOption> &known,
+               const std::string &command, CommandLine &line, std::string &error)
+{
+    if (!parser.parse(QStringList{QStringLiteral("ktr90ctl")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const std::string name = escapeArgument(unknown.front().toStdString());
+            error = "unknown option " + std::string(name.size() > 1 ? "--" : "-") + name +
+                    (command.empty() ? std::string() : " for " + command);
+            return false;
+        }
+        // The parser's own message quotes the option: "Missing value after '--essid'." or
+        // "Unexpected value after '--json'.".
+        const QString text = parser.errorText();
+        const qsizetype open = text.indexOf(u'\'');
+        const qsizetype close = text.lastIndexOf(u'\'');
+        const std::string name =
+            escapeArgument(open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toStdString() : "");
+        error = name + (text.startsWith(QStringLiteral("Missing")) ? ": needs a value" : ": takes no value");
+        return false;
+    }
+    const QStringList seen = parser.optionNames();
+    std::set<std::string> gathered;
+    for (const QString &name : seen) {
+        const std::string option = "--" + name.toStdString();
+        const KnownOption *entry = findOption(known, option);
+        if (entry && entry->repeatable) {
+            // The parser names the option once per occurrence and gives all its values at
+            // the first; before and after the command they add up, in the order given.
+            if (gathered.insert(option).second) {
+                for (const QString &value : parser.values(name))
+                    line.lists[option].push_back(value.toStdString());
+                line.values[option] = line.lists[option].back();
+            }
+            continue;
+        }
+        if (seen.count(name) > 1 || line.values.count(option)) {
+            error = option + ": given twice";
+            return false;
+        }
+        line.values[option] = entry && entry->takesValue ? parser.value(name).toStdString() : std::string();
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> CommandLine::all(const std::string &option) const
+{
+    const auto it = lists.find(option);
+    return it == lists.end() ? std::vector<std::string>() : it->second;
+}
+
+std::string CommandLine::value(const std::string &option) const
+{
+    const auto it = values.find(option);
+    return it == values.end() ? std::string() : it->second;
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args, std::string &error)
+{
+    QStringList all;
+    for (const std::string &arg : args)
+        all.append(QString::fromStdString(arg));
+
+    // First the common options up to the command word; everything after it is the command's.
+    CommandLine line;
+    QCommandLineParser common;
+    addOptions(common, kCommonOptions);
+    common.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!runParser(common, all, kCommonOptions, {}, line, error))
+        return std::nullopt;
+    QStringList rest = common.positionalArguments();
+    if (rest.isEmpty()) {
+        if (line.has("--help") || line.has("--version"))
+            return line;
+        error = "no command given (discover, set or wepkeys)";
+        return std::nullopt;
+    }
+    line.command = rest.takeFirst().toStdString();
+    const auto commandOptions = kCommandOptions.find(line.command);
+    if (commandOptions == kCommandOptions.end()) {
+        error = "unknown command " + quotedArgument(line.command) + " (discover, set or wepkeys)";
+        return std::nullopt;
+    }
+
+    std::vector<KnownOption> known = kCommonOptions;
+    known.insert(known.end(), commandOptions->second.begin(), commandOptions->second.end());
+    QCommandLineParser own;
+    addOptions(own, known);
+    if (!runParser(own, rest, known, line.command, line, error))
+        return std::nullopt;
+    for (const QString &arg : own.positionalArguments())
+        line.positional.push_back(arg.toStdString());
+
+    if (line.has("--help") || line.has("--version"))
+        return line;
+    const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin");
+    const std::size_t wanted = passphraseArgument ? 1 : 0;
+    if (line.positional.size() > wanted) {
+        error = "unexpected argument " + quotedArgument(line.positional[wanted]);
+        return std::nullopt;
+    }
+    if (line.positional.size() < wanted) {
+        error = "wepkeys: the PASSPHRASE is missing (give it, \"-\" to be asked, or --passphrase-stdin)";
+        return std::nullopt;
+    }
+    return line;
+}
+
+SharedOptionTexts sharedOptionTexts(const CommandLine &line)
+{
+    const auto given = [&line](const char *option) {
+        return line.has(option) ? std::optional(line.value(option)) : std::nullopt;
+    };
+    return {given("--config"), given("--broadcast"), given("--bind"), given("--port"), line.all("--interface")};
+}
+
+} // namespace ktr90::ctl

@@ -1,0 +1,170 @@
+#include "devicelisting.h"
+
+#include "config.h"
+#include "devicetext.h"
+#include "ipv4text.h"
+#include "latin1.h"
+#include "textescape.h"
+
+#include <algorithm>
+
+namespace ktr90::ctl {
+
+SeenDevice DeviceListing::at(std::size_t index) const
+{
+    if (m_session) {
+        const ListedDevice &device = m_session->device(index);
+        return SeenDevice{device.settings, device.enciphered, device.heardOn.name};
+    }
+    return m_devices->at(index);
+}
+
+std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
+{
+    const DecodedSettings &d = result.decoded;
+    switch (result.outcome) {
+    case ReceiveOutcome::NotDecoded:
+    case ReceiveOutcome::Refused: {
+        const char *form = result.form == ReplyForm::Enciphered ? "enciphered" : "plain";
+        std::string note = std::string("skipped a ") + form + " reply of " + std::to_string(datagramSize) + " octets";
+        if (d.reached(Field::MacAddress))
+            note += " from " + formatMac(d.settings.mac);
+        if (result.outcome == ReceiveOutcome::Refused)
+            note += ": domain code 0";
+        else
+            note += ": it ends before " + std::string(fieldSpec(d.stoppedAt).name);
+        return note;
+    }
+    case ReceiveOutcome::ListFull:
+        return "list full: " + std::to_string(kMaxListedDevices) +
+               " devices answered; further new devices of this search are not listed";
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::vector<std::string> tableRow(const SeenDevice &seen, bool showSecrets)
+{
+    // Cells stay Latin-1 until the end, so a width counts characters.
+    const DeviceSettings &d = seen.settings;
+    std::vector<std::string> row = {formatMac(d.mac),
+                                    formatIpv4(d.ip),
+                                    escapeControls(d.hostName),
+                                    escapeControls(d.firmware),
+                                    domainText(d),
+                                    std::to_string(d.channel),
+                                    escapeControls(d.essid),
+                                    wepText(d),
+                                    addressingText(d),
+                                    seen.enciphered ? "enciphered" : "plain",
+                                    seen.interfaceName.empty() ? "?" : seen.interfaceName};
+    if (showSecrets) {
+        row.push_back(escapeControls(d.password));
+        row.push_back(escapeControls(d.passphrase));
+        row.push_back(keyText(d, 0));
+    }
+    return row;
+}
+
+// One device as a JSON object on one line, its keys in alphabetical order. Written by hand:
+// a search may list tens of thousands of devices, and building a document of them took
+// seconds.
+void appendJsonObject(std::string &out, const SeenDevice &seen, bool showSecrets)
+{
+    const DeviceSettings &d = seen.settings;
+    bool first = true;
+    const auto key = [&](const char *name) {
+        out += first ? "{\"" : ",\"";
+        out += name;
+        out += "\":";
+        first = false;
+    };
+    const auto text = [&](const char *name, std::string_view value) {
+        key(name);
+        out += jsonString(value);
+    };
+    key("channel");
+    out += std::to_string(d.channel);
+    key("dhcp");
+    out += d.dhcp() ? (*d.dhcp() ? "true" : "false") : "null";
+    text("domain", domainText(d));
+    key("enciphered");
+    out += seen.enciphered ? "true" : "false";
+    text("essid", d.essid);
+    text("firmware", d.firmware);
+    text("gateway", formatIpv4(d.gateway));
+    text("host_name", d.hostName);
+    key("interface");
+    if (seen.interfaceName.empty())
+        out += "null";
+    else
+        out += jsonString(seen.interfaceName);
+    text("ip", formatIpv4(d.ip));
+    if (showSecrets) {
+        key("keys");
+        for (std::size_t i = 0; i < 4; ++i) {
+            out += i == 0 ? "[" : ",";
+            out += jsonString(keyText(d, i));
+        }
+        out += "]";
+    }
+    text("mac", formatMac(d.mac));
+    text("mask", formatIpv4(d.mask));
+    if (showSecrets) {
+        text("passphrase", d.passphrase);
+        text("password", d.password);
+    }
+    text("wep", wepText(d));
+    out += "}";
+}
+
+} // namespace
+
+std::string devicesTable(const DeviceListing &devices, bool showSecrets)
+{
+    std::vector<std::string> head = {"MAC",   "IP",  "HOST NAME",  "FIRMWARE", "DOMAIN",   "CH",
+                                     "ESSID", "WEP", "ADDRESSING", "FORM",     "INTERFACE"};
+    if (showSecrets) {
+        head.push_back("PASSWORD");
+        head.push_back("PASSPHRASE");
+        head.push_back("KEY 1");
+    }
+    // Two passes, the first for the widths, so no more than one row is held at a time.
+    std::vector<std::size_t> widths(head.size(), 0);
+    const auto measure = [&widths](const std::vector<std::string> &row) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    };
+    measure(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        measure(tableRow(devices.at(i), showSecrets));
+
+    std::string out;
+    const auto write = [&out, &widths](const std::vector<std::string> &row) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            out += row[c];
+            if (c + 1 < row.size())
+                out += std::string(widths[c] - row[c].size() + 2, ' ');
+        }
+        out += '\n';
+    };
+    write(head);
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        write(tableRow(devices.at(i), showSecrets));
+    return utf8FromLatin1(out);
+}
+
+std::string devicesJson(const DeviceListing &devices, bool showSecrets)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        appendJsonObject(out, devices.at(i), showSecrets);
+    }
+    out += devices.size() == 0 ? "]\n" : "\n]\n";
+    return out;
+}
+
+} // namespace ktr90::ctl

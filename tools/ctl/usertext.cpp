@@ -1,0 +1,33 @@
+#include "usertext.h"
+
+#include "latin1.h"
+#include "textescape.h"
+
+#include <cctype>
+#include <utility>
+
+namespace ktr90::ctl {
+
+std::optional<std::string> typedLatin1(const std::string &utf8, const std::string &field, std::string &error)
+{
+    Latin1Text text = latin1FromUtf8(utf8);
+    if (!text.ok()) {
+        error = latin1Refusal(field, *text.refused);
+        return std::nullopt;
+    }
+    return std::move(text.octets);
+}
+
+std::string quotedArgument(const std::string &text)
+{
+    return "\"" + escapeArgument(text) + "\"";
+}
+
+std::string upperCase(std::string text)
+{
+    for (auto &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace ktr90::ctl
