@@ -11,8 +11,10 @@
 #include "skinpictures.h"
 #include "windowaccessibility.h"
 #include "windowbuilder.h"
+#include "windowmover.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QRegion>
@@ -35,6 +37,12 @@ RandomSource &systemRandom()
 {
     static SystemRandom random;
     return random;
+}
+
+// Whether the windowing system cuts a window to its mask.
+bool masksShapeWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -60,6 +68,8 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
+    if (!masksShapeWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -68,6 +78,7 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     takeWelcomeControls(this, m_controls);
     m_flow = std::make_unique<WizardFlow>(*m_view, port, m_settings, random);
     m_helpLinks = std::make_unique<HelpLinks>(m_platform, *m_view, QString::fromStdString(m_settings.supportAddress));
+    m_mover = new WindowMover(this);
     wireHandlers();
     m_keyboard = new KeyboardNavigation(this, m_controls);
     new WindowAccessibility(this, m_controls);
@@ -116,6 +127,11 @@ void MainWindow::wireHandlers()
     for (SkinImage *button : c.imageButtons())
         connect(button, &SkinImage::mouseMoved, this, [this, button] { lightButton(button); });
     connect(c.page, &SkinImage::mouseMoved, this, [this] { restButtons(m_controls.page); });
+    // The window has no title bar: a drag on the page picture moves it.
+    connect(c.page, &SkinImage::pressed, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_mover->startMove(QCursor::pos());
+    });
 
     connect(c.forwardButton, &SkinImage::clicked, this, &MainWindow::forward);
     connect(c.backButton, &SkinImage::clicked, this, &MainWindow::back);
@@ -154,7 +170,12 @@ void MainWindow::setShape()
     shape += QRegion(w - d, 0, d, d, QRegion::Ellipse);
     shape += QRegion(0, h - d, d, d, QRegion::Ellipse);
     shape += QRegion(w - d, h - d, d, d, QRegion::Ellipse);
+    // X11 cuts the window to the mask. A Wayland compositor takes it for where the window
+    // receives the pointer only, and shows what the window paints: there the page picture
+    // paints rounded corners over a transparent background.
     setMask(shape);
+    if (!masksShapeWindows())
+        m_controls.page->setCornerRadius(d / 2);
 }
 
 QObject *MainWindow::findControl(const QString &name) const
@@ -211,6 +232,13 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activate();
     QWidget::changeEvent(event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_mover->startMove(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

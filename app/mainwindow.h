@@ -18,6 +18,7 @@ class HelpLinks;
 class KeyboardNavigation;
 class MessageService;
 class Platform;
+class WindowMover;
 
 // The wizard's one window. Its whole surface is the page picture; buttons are pictures
 // that change face under the pointer; fields are borderless edit boxes over the white
@@ -70,6 +71,9 @@ protected:
     void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
+    // A press on the window itself or a label over the page, which pass presses on: a drag
+    // from there moves the window.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void wireHandlers();
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;
     KeyboardNavigation *m_keyboard = nullptr;
+    WindowMover *m_mover = nullptr;
 };
 
 } // namespace ktr90

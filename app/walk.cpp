@@ -249,6 +249,12 @@ int Walker::run()
         return 1;
     shot(QStringLiteral("final"));
     say(QStringLiteral("done: the device acknowledged its new settings"));
+    if (p.holdSeconds > 0) {
+        say(QStringLiteral("final page held on screen for %1 s").arg(p.holdSeconds));
+        QEventLoop hold;
+        QTimer::singleShot(p.holdSeconds * 1000, &hold, &QEventLoop::quit);
+        hold.exec();
+    }
     return 0;
 }
 
@@ -291,6 +297,14 @@ std::optional<WalkPlan> WalkPlan::load(const QString &file, QString &error)
         plan.wep = wepModeOf(*wep);
         if (!plan.wep) {
             error = QStringLiteral("%1: wep must be Disable, 64Bits, 128Bits or 256Bits, not \"%2\"").arg(file, *wep);
+            return std::nullopt;
+        }
+    }
+    if (const auto hold = text("hold")) {
+        bool ok = false;
+        plan.holdSeconds = hold->toInt(&ok);
+        if (!ok || plan.holdSeconds < 0 || plan.holdSeconds > 600) {
+            error = QStringLiteral("%1: hold must be a whole number of seconds from 0 to 600").arg(file);
             return std::nullopt;
         }
     }

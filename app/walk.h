@@ -22,6 +22,8 @@ class MainWindow;
 //   wep         Disable, 64Bits, 128Bits, 256Bits (or 0..3)
 //   passphrase  typed after picking the WEP mode;  key  typed into key 1 on the key page
 //   retries     how often a search or an apply is tried again after the error display (2)
+//   hold        seconds the final page stays on screen before the program ends (0), for a
+//               look or a screenshot of the whole desktop
 struct WalkPlan
 {
     QString device, password;
@@ -29,6 +31,7 @@ struct WalkPlan
     std::optional<bool> dhcp;
     std::optional<WepMode> wep;
     int retries = 2;
+    int holdSeconds = 0;
 
     // nullopt with `error` set when the file cannot be read or a value is bad.
     static std::optional<WalkPlan> load(const QString &file, QString &error);

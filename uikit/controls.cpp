@@ -74,9 +74,27 @@ void SkinImage::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect place = m_stretch ? rect() : QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
-    painter.drawPixmap(place, shown);
+    if (m_cornerRadius > 0) {
+        // The picture as the brush of a rounded rectangle: its edge is smoothed, where a
+        // clip would cut it in steps.
+        QBrush picture(shown);
+        const QSizeF size = shown.deviceIndependentSize();
+        picture.setTransform(QTransform::fromScale(place.width() / size.width(), place.height() / size.height()));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture);
+        painter.drawRoundedRect(QRectF(place), m_cornerRadius, m_cornerRadius);
+    } else {
+        painter.drawPixmap(place, shown);
+    }
     if (hasFocus())
         paintFocusMark(painter, place, m_pictureName, shown.deviceIndependentSize().toSize());
+}
+
+void SkinImage::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
 }
 
 void SkinImage::press()

@@ -44,6 +44,11 @@ public:
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
+    // Corners rounded to this radius, smoothly, with nothing painted outside them (0:
+    // square). For a window whose shape no mask can cut.
+    int cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(int radius);
+
     // A press from the keyboard or from assistive technology: the same signals as a left
     // click with the mouse (pressed, released, clicked). An image that is disabled or not
     // shown takes no press.
@@ -74,6 +79,7 @@ private:
     QString m_pictureName;
     const SkinImage *m_face = nullptr;
     bool m_stretch = false;
+    int m_cornerRadius = 0;
     bool m_leftDown = false;
 };
 

@@ -24,6 +24,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for want in libqt6widgets6 libqt6network6 libc6 fonts-liberation xdg-utils; do
     grep -q "$want" <<<"$depends" && pass "Depends names $want" || fail "Depends lacks $want: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q qt6-wayland <<<"$recommends" && pass "Recommends names qt6-wayland" ||
+    fail "Recommends lacks qt6-wayland: $recommends"
 for field in Maintainer Section Description Homepage; do
     [ -n "$(dpkg-deb -f "$deb" "$field")" ] && pass "control field $field" || fail "no $field field"
 done
