@@ -297,14 +297,12 @@ void WizardFlow::raiseErrorDisplay(bool waitEnds)
 
 void WizardFlow::startCountdown()
 {
-    m_ticksLeft = kTicks;
     m_timer.start();
 }
 
 void WizardFlow::stopCountdown()
 {
     m_timer.stop();
-    m_ticksLeft = kTicks;
 }
 
 void WizardFlow::turnHourglass()
@@ -316,12 +314,15 @@ void WizardFlow::turnHourglass()
 
 void WizardFlow::tick()
 {
-    m_ticksLeft -= 1;
+    // A timeout queued before the wait ended counts for nothing.
+    if (!waiting())
+        return;
+    m_clock.advance(kTickMs);
     m_wait.progress = std::min(m_wait.progress + kBarStep, 100);
     turnHourglass();
     m_wait.hourglass = m_hourglass;
     m_view.showWait(m_wait);
-    if (m_ticksLeft != 0)
+    if (!m_session.waitOver())
         return;
     if (m_step == WizardStep::Connection) {
         if (m_session.foundDevices())
@@ -407,7 +408,7 @@ void WizardFlow::startSearch()
     m_view.changeDeviceList({});
     // A send that fails gets no box of its own: the wait ends in the error display. Why
     // it failed goes to the log for whoever looks into it.
-    const auto request = m_session.startDiscovery(kTicks * kTickMs);
+    const auto request = m_session.startDiscovery(kWaitMs);
     makeInterfacePlan();
     QString error;
     m_plan.sendSearch(m_port, request, error);
@@ -483,11 +484,11 @@ void WizardFlow::apply()
     const DeviceSettings *device = m_session.selected();
     std::optional<DeviceSettings> toSend = device ? settingsToSend(*device, choicesOf(m_pages)) : std::nullopt;
     if (!toSend) {
-        m_session.startApplyWithoutRequest(kTicks * kTickMs);
+        m_session.startApplyWithoutRequest(kWaitMs);
         startCountdown();
         return;
     }
-    const ApplyRequest request = m_session.startApply(*toSend, kTicks * kTickMs);
+    const ApplyRequest request = m_session.startApply(*toSend, kWaitMs);
     toSend->wipeSecrets();
     // Through the interface the device answered on. When that has gone, is down or lost
     // its address, no acknowledgement can come: the error display shows at once.

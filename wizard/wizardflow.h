@@ -27,9 +27,11 @@ class DatagramPortBase;
 class WizardFlow
 {
 public:
-    // A wait is six ticks of the 500 ms timer; each moves the bar on by 20.
-    static constexpr int kTicks = 6;
+    // The devices get three seconds to answer a search or an apply: six ticks of the
+    // 500 ms timer, each moving the bar on by 20.
+    static constexpr int kWaitMs = 3000;
     static constexpr int kTickMs = 500;
+    static constexpr int kTicks = kWaitMs / kTickMs;
     static constexpr int kBarStep = 20;
 
     WizardFlow(WizardView &view, DatagramPortBase &port, const Settings &settings, RandomSource &random);
@@ -44,7 +46,8 @@ public:
 
     WizardStep step() const { return m_step; }
     const PageModels &pages() const { return m_pages; }
-    int ticksLeft() const { return m_ticksLeft; }
+    // The ticks until the running wait ends; 0 when none runs.
+    int ticksLeft() const { return waiting() ? int(m_session.remainingMs() / kTickMs) : 0; }
     // A search or an apply is waiting for its ticks.
     bool waiting() const { return m_timer.isActive(); }
     HourglassPhase hourglass() const { return m_hourglass; }
@@ -114,10 +117,22 @@ private:
     void showPortFailure();
     void makeInterfacePlan();
 
+    // The wait's one clock: the timer's ticks. The session's deadline is read on it, so a
+    // wait ends on the tick that reaches the deadline, however late the ticks come.
+    class TickClock final : public MonotonicClock
+    {
+    public:
+        std::int64_t nowMs() const override { return m_ms; }
+        void advance(std::int64_t ms) { m_ms += ms; }
+
+    private:
+        std::int64_t m_ms = 0;
+    };
+
     WizardView &m_view;
     DatagramPortBase &m_port;
     Settings m_settings;
-    SteadyClock m_clock;
+    TickClock m_clock;
     DeviceSession m_session;
     InterfaceSource m_interfaces;
     InterfacePlan m_plan;
@@ -126,7 +141,6 @@ private:
     QTimer m_timer;
     bool m_listFullTold = false;
     WizardStep m_step = WizardStep::Welcome;
-    int m_ticksLeft = kTicks;
     // What the window shows of the wait.
     WaitDisplay m_wait;
     // Never reset: each wait goes on turning from where the last one stopped.

@@ -477,7 +477,7 @@ void TestMainWindow::initialState()
     QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
     QCOMPARE(WizardFlow::kTickMs, 500);
     QVERIFY(!form.wizard().waiting());
-    QCOMPARE(form.wizard().ticksLeft(), 6);
+    QCOMPARE(form.wizard().ticksLeft(), 0);
     QCOMPARE(control<SkinProgressBar>(form, "progressBar")->minimum(), 0);
     QCOMPARE(control<SkinProgressBar>(form, "progressBar")->maximum(), 100);
     QVERIFY(!control<QRadioButton>(form, "dhcpChoice")->isChecked());

@@ -418,7 +418,7 @@ void TestWizard::refusedDomainEndsSearch()
 
     QVERIFY(w.errorShown());
     QVERIFY(!f.wizard().waiting());
-    QCOMPARE(f.wizard().ticksLeft(), 6);
+    QCOMPARE(f.wizard().ticksLeft(), 0);
     QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
             control<SkinImage>(f, "hourglassFrame2")->isHidden() &&
             control<SkinImage>(f, "hourglassFrame3")->isHidden());
@@ -1277,7 +1277,7 @@ void TestWizard::waitProgress()
     f.wizard().tick();
     QCOMPARE(w.step(), QString("2"));
     QVERIFY(!f.wizard().waiting());
-    QCOMPARE(f.wizard().ticksLeft(), 6);
+    QCOMPARE(f.wizard().ticksLeft(), 0);
     QVERIFY(control<SkinProgressBar>(f, "progressBar")->isHidden() && control<SkinImage>(f, "waitNotice")->isHidden());
 }
 

@@ -177,10 +177,12 @@ TEST_F(FlowTest, TheWaitShowsItsTicks)
     EXPECT_EQ(view.wait.progress, 0);
     EXPECT_EQ(view.disabled, unsigned(B::Forward | B::Back | B::Exit | B::Minimize | B::Close));
     ASSERT_TRUE(parseDiscoveryRequest(span(port.sent.back().octets)));
+    EXPECT_EQ(flow.ticksLeft(), 6);
     std::vector<std::pair<int, HourglassPhase>> seen;
     for (int i = 0; i < 5; ++i) {
         flow.tick();
         seen.emplace_back(view.wait.progress, view.wait.hourglass);
+        EXPECT_EQ(flow.ticksLeft(), 5 - i);
     }
     using H = HourglassPhase;
     EXPECT_EQ(seen, (std::vector<std::pair<int, H>>{
@@ -188,6 +190,12 @@ TEST_F(FlowTest, TheWaitShowsItsTicks)
     EXPECT_TRUE(flow.waiting());
     flow.tick();
     EXPECT_FALSE(flow.waiting());
+    EXPECT_EQ(flow.ticksLeft(), 0);
+    // A tick that was already queued when the wait ended changes nothing.
+    const std::size_t shown = view.waits.size();
+    flow.tick();
+    EXPECT_EQ(view.waits.size(), shown);
+    EXPECT_EQ(flow.step(), S::Connection);
 }
 
 // What a search ends in: the list page, or the error display with the wait over.
