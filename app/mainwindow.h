@@ -47,8 +47,6 @@ public:
     const WizardFlow &wizard() const { return *m_flow; }
     WizardStep step() const { return m_flow->step(); }
     HelpLinks &helpLinks() { return *m_helpLinks; }
-    // The controls by role, for the application's own parts (the walk).
-    const WindowControls &controls() const { return m_controls; }
 
     // Makes the pages' controls unless they exist; the first Setup press does it.
     void buildPages();

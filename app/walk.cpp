@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include "controls.h"
 #include "datagramportbase.h"
 #include "firmwarenotice.h"
 #include "mainwindow.h"
@@ -11,7 +12,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -40,11 +43,61 @@ std::optional<WepMode> wepModeOf(const QString &text)
     return std::nullopt;
 }
 
+// The controls a walk acts in, found by their ids as a user finds them by sight. The pages'
+// controls exist once Setup was pressed: take them again then.
+struct WalkControls
+{
+    explicit WalkControls(const QObject &window) { take(window); }
+
+    template<typename T> static T *find(const QObject &window, ControlId id)
+    {
+        return qobject_cast<T *>(findControl(&window, id));
+    }
+    void take(const QObject &window)
+    {
+        forwardButton = find<SkinImage>(window, ControlId::ForwardButton);
+        backButton = find<SkinImage>(window, ControlId::BackButton);
+        errorDisplay = find<SkinImage>(window, ControlId::ErrorDisplay);
+        deviceList = find<QListWidget>(window, ControlId::DeviceList);
+        deviceMac = find<SkinLabel>(window, ControlId::DeviceMac);
+        deviceDomain = find<SkinLabel>(window, ControlId::DeviceDomain);
+        essidEdit = find<SkinEdit>(window, ControlId::EssidEdit);
+        channelList = find<SkinComboBox>(window, ControlId::ChannelList);
+        hostNameEdit = find<SkinEdit>(window, ControlId::HostNameEdit);
+        dhcpChoice = find<QRadioButton>(window, ControlId::DhcpChoice);
+        staticChoice = find<QRadioButton>(window, ControlId::StaticChoice);
+        addressEdit = find<SkinEdit>(window, ControlId::AddressEdit);
+        maskEdit = find<SkinEdit>(window, ControlId::MaskEdit);
+        gatewayEdit = find<SkinEdit>(window, ControlId::GatewayEdit);
+        wepModeList = find<SkinComboBox>(window, ControlId::WepModeList);
+        passphraseEdit = find<SkinEdit>(window, ControlId::PassphraseEdit);
+        keyEdit1 = find<SkinEdit>(window, ControlId::KeyEdit1);
+    }
+
+    SkinImage *forwardButton = nullptr;
+    SkinImage *backButton = nullptr;
+    SkinImage *errorDisplay = nullptr;
+    QListWidget *deviceList = nullptr;
+    SkinLabel *deviceMac = nullptr;
+    SkinLabel *deviceDomain = nullptr;
+    SkinEdit *essidEdit = nullptr;
+    SkinComboBox *channelList = nullptr;
+    SkinEdit *hostNameEdit = nullptr;
+    QRadioButton *dhcpChoice = nullptr;
+    QRadioButton *staticChoice = nullptr;
+    SkinEdit *addressEdit = nullptr;
+    SkinEdit *maskEdit = nullptr;
+    SkinEdit *gatewayEdit = nullptr;
+    SkinComboBox *wepModeList = nullptr;
+    SkinEdit *passphraseEdit = nullptr;
+    SkinEdit *keyEdit1 = nullptr;
+};
+
 class Walker
 {
 public:
     Walker(MainWindow &form, WalkMessageService &messages, const WalkPlan &plan, const QString &dir)
-        : f(form), c(form.controls()), m(messages), p(plan), m_dir(dir)
+        : f(form), c(form), m(messages), p(plan), m_dir(dir)
     {
         m.onModal = [this](QDialog *dialog) { actIn(dialog); };
     }
@@ -60,7 +113,7 @@ private:
     bool selectDevice();
 
     MainWindow &f;
-    const WindowControls &c;
+    WalkControls c;
     WalkMessageService &m;
     WalkPlan p;
     QString m_dir;
@@ -160,6 +213,7 @@ int Walker::run()
     shot(QStringLiteral("welcome"));
     if (!press(c.forwardButton, "Setup") || !expectStep(WizardStep::Connection, QStringLiteral("the welcome page")))
         return 1;
+    c.take(f);
     shot(QStringLiteral("connection"));
 
     for (int attempt = 0; attempt <= p.retries; ++attempt) {
@@ -225,7 +279,7 @@ int Walker::run()
         return 1;
     if (f.step() == WizardStep::Keys) {
         if (p.key)
-            c.keyEdits[0]->setText(*p.key);
+            c.keyEdit1->setText(*p.key);
         shot(QStringLiteral("key"));
         if (!press(c.forwardButton, "Next"))
             return 1;

@@ -7,6 +7,7 @@
 //    message service, which shows nothing here).
 
 #include "config.h"
+#include "controls.h"
 #include "datagramportbase.h"
 #include "devicesettings.h"
 #include "doubles/coredoubles.h"
@@ -24,6 +25,16 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The device list as the user sees it, found by its id.
+QListWidget *deviceListOf(const ktr90::MainWindow &window)
+{
+    return qobject_cast<QListWidget *>(ktr90::findControl(&window, ktr90::ControlId::DeviceList));
+}
+
+} // namespace
 
 using namespace ktr90;
 
@@ -88,7 +99,7 @@ void handleReplies(benchmark::State &state, int devices)
     }
     // One entry per device, each reply after the first of a device updating its entry.
     const auto expected = std::min<std::int64_t>(devices, state.iterations());
-    if (s.form->controls().deviceList->count() != expected)
+    if (deviceListOf(*s.form)->count() != expected)
         state.SkipWithError("not every device was listed");
     state.SetLabel(enciphered ? "enciphered" : "plain");
 }
@@ -116,7 +127,7 @@ void BM_SelectEntryOf1000(benchmark::State &state)
         s.form->wizard().onDatagram(QNetworkDatagram(s.reply(n, n % 2 == 1)));
     while (s.form->wizard().waiting())
         s.form->wizard().tick();
-    if (s.form->controls().deviceList->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {
+    if (deviceListOf(*s.form)->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {
         state.SkipWithError("the 1000 devices were not listed");
         return;
     }
@@ -124,7 +135,7 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     std::uniform_int_distribution<int> row(0, 999);
     for (auto _ : state) {
         // A change of the current entry selects the device (decoded, notice made).
-        s.form->controls().deviceList->setCurrentRow(row(random));
+        deviceListOf(*s.form)->setCurrentRow(row(random));
     }
 }
 BENCHMARK(BM_SelectEntryOf1000)->Unit(benchmark::kMicrosecond);

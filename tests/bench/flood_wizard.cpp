@@ -23,6 +23,7 @@
 // emptied. Exits 0 when all RATE were listed. SECONDS and DEVICES are not used.
 
 #include "config.h"
+#include "controls.h"
 #include "datagramport.h"
 #include "devicesettings.h"
 #include "mainwindow.h"
@@ -51,6 +52,16 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// The device list as the user sees it, found by its id.
+QListWidget *deviceListOf(const ktr90::MainWindow &window)
+{
+    return qobject_cast<QListWidget *>(ktr90::findControl(&window, ktr90::ControlId::DeviceList));
+}
+
+} // namespace
 
 namespace {
 
@@ -208,7 +219,7 @@ int measurePerReply(PaintWatchingApplication &app, ktr90::MainWindow &form, int 
     form.forward(); // welcome -> connection page
     form.forward(); // Next: the search
     QCoreApplication::processEvents();
-    const QListWidget *list = form.controls().deviceList;
+    const QListWidget *list = deviceListOf(form);
     if (!form.wizard().waiting() || list->count() != 0) {
         std::fprintf(stderr, "flood_wizard: the search did not start\n");
         return 1;
@@ -351,14 +362,14 @@ int main(int argc, char **argv)
     std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n",
                 static_cast<double>(waitEnd - waitStart) / 1000.0);
     std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),
-                form.controls().deviceList->count());
-    for (int i = 0; i < std::min(form.controls().deviceList->count(), 10); ++i)
-        std::printf("  %s\n", qPrintable(form.controls().deviceList->item(i)->text()));
+                deviceListOf(form)->count());
+    for (int i = 0; i < std::min(deviceListOf(form)->count(), 10); ++i)
+        std::printf("  %s\n", qPrintable(deviceListOf(form)->item(i)->text()));
     std::printf("10 ms timer lateness over %zu runs: max %.2f ms (%.3f s after Next), p99 %.2f ms\n", lateness.size(),
                 mx, (worstAtMs - static_cast<double>(waitStart)) / 1000.0, p99);
     std::printf("RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssAfter, peak);
     if (replies) {
-        const QListWidget *list = form.controls().deviceList;
+        const QListWidget *list = deviceListOf(form);
         int fakes = 0;
         for (int i = 0; i < list->count(); ++i)
             fakes += list->item(i)->text().startsWith(QStringLiteral(" fake-"));
@@ -372,7 +383,7 @@ int main(int argc, char **argv)
         std::printf("%s\n", ok ? "ok" : "FAILED");
         return ok ? 0 : 1;
     }
-    const bool ok = form.step() == ktr90::WizardStep::DeviceList && form.controls().deviceList->count() == devices;
+    const bool ok = form.step() == ktr90::WizardStep::DeviceList && deviceListOf(form)->count() == devices;
     std::printf("%s %d devices listed\n", ok ? "all" : "FAILED: not all", devices);
     return ok ? 0 : 1;
 }

@@ -91,7 +91,7 @@ void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
     QCOMPARE(window->text(QAccessible::Name), QString("KTR90 Utility"));
 
     // The window's description and the page picture's name both give the page's headline.
-    QAccessibleInterface *picture = of(f.controls().page);
+    QAccessibleInterface *picture = of(control<SkinImage>(f, ControlId::PageImage));
     const auto description = [&] {
         const QString pictureName = picture->text(QAccessible::Name);
         const QString windowDescription = window->text(QAccessible::Description);

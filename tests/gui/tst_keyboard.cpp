@@ -420,8 +420,7 @@ void TestKeyboard::enterInAnOpenListPicksAndStays()
     QCOMPARE(w.step(), QString("3"));
     while (w.step() != page)
         key(Qt::Key_Return);
-    const WindowControls &c = f.controls();
-    QComboBox *list = page == "3" ? static_cast<QComboBox *>(c.channelList) : c.wepModeList;
+    QComboBox *list = control<SkinComboBox>(f, page == "3" ? ControlId::ChannelList : ControlId::WepModeList);
     QVERIFY(list->isVisible());
     const int before = list->currentIndex();
     QVERIFY(before >= 0 && before + 1 < list->count());
