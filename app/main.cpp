@@ -138,10 +138,10 @@ int main(int argc, char **argv)
 
     // The window scales its 96-ppi design itself, from the screen's logical DPI, as the
     // toolkit it was laid out with did; the skin's slots and the position corrections
-    // depend on exactly that arithmetic. Qt 6 would scale the whole window again by the
-    // device pixel ratio, so its own scaling is off unless the user asks for it.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // depend on exactly that arithmetic. Qt's own scaling takes the whole steps of a dense
+    // screen (200 %: twice the pixels, and the skin's pictures painted for it), the window
+    // the rest (125 %, 150 %: 120 and 144 ppi), so the two never scale the same thing.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kProgram));
