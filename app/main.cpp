@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -65,7 +66,8 @@ int parseCommandLine(int argc, char **argv, Options &options)
     const QCommandLineOption quitAfterStart(
         QStringLiteral("quit-after-start"),
         QStringLiteral("Start up to the welcome page, say where the user guide is looked for, and exit "
-                       "(0 when the welcome page was shown). Checks an installation without a person."));
+                       "(0 when the welcome page was shown; 1 when a box stopped the start, its text on "
+                       "stderr). Checks an installation without a person."));
     parser.addOptions({help, version});
     parser.addOptions(ktr90::sharedOptionDefinitions(kSharedOptions));
     parser.addOptions({walk, screenshots, quitAfterStart});
@@ -127,6 +129,29 @@ void checkInterfaces(const Options &options, ktr90::Settings &settings, std::vec
     settings.interfaces.clear();
 }
 
+// --quit-after-start runs with nobody to answer a box: each box's text goes to stderr, a
+// question is answered No, and the check fails.
+class UnattendedMessages final : public ktr90::MessageService
+{
+public:
+    void message(QWidget *, const QString &text, const QString &caption, Icon) override { report(caption, text); }
+    bool question(QWidget *, const QString &text, const QString &caption, Icon) override
+    {
+        report(caption, text);
+        return false;
+    }
+    void runModal(QDialog *dialog) override { report(dialog->windowTitle(), QStringLiteral("(a dialog)")); }
+
+    int shown = 0;
+
+private:
+    void report(const QString &caption, const QString &text)
+    {
+        ++shown;
+        std::fprintf(stderr, "%s: box \"%s\": %s\n", kProgram, qPrintable(caption), qPrintable(text));
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,10 +163,10 @@ int main(int argc, char **argv)
 
     // The window scales its 96-ppi design itself, from the screen's logical DPI, as the
     // toolkit it was laid out with did; the skin's slots and the position corrections
-    // depend on exactly that arithmetic. Qt 6 would scale the whole window again by the
-    // device pixel ratio, so its own scaling is off unless the user asks for it.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // depend on exactly that arithmetic. Qt's own scaling takes the whole steps of a dense
+    // screen (200 %: twice the pixels, and the skin's pictures painted for it), the window
+    // the rest (125 %, 150 %: 120 and 144 ppi), so the two never scale the same thing.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kProgram));
@@ -152,11 +177,16 @@ int main(int argc, char **argv)
     ktr90::applySharedOptions(options.shared, load.settings);
     checkInterfaces(options, load.settings, load.problems);
 
-    // A walk answers every box itself; a person gets the desktop's boxes.
+    // A walk answers every box itself, and a start-up check ends at the first; a person gets
+    // the desktop's boxes.
     ktr90::QtMessageService desktopMessages;
     ktr90::WalkMessageService walkMessages;
+    UnattendedMessages unattendedMessages;
     const bool walking = !options.walk.isEmpty();
-    ktr90::MessageService &messages = walking ? static_cast<ktr90::MessageService &>(walkMessages) : desktopMessages;
+    ktr90::MessageService &messages = walking ? static_cast<ktr90::MessageService &>(walkMessages)
+                                      : options.quitAfterStart
+                                          ? static_cast<ktr90::MessageService &>(unattendedMessages)
+                                          : desktopMessages;
     if (!load.problems.empty()) {
         QString text = QStringLiteral("Some settings could not be used; the defaults stand in for them:\n");
         for (const std::string &problem : load.problems) {
@@ -178,6 +208,10 @@ int main(int argc, char **argv)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);
     if (options.quitAfterStart) {
         QApplication::processEvents();
+        if (unattendedMessages.shown > 0) {
+            std::fprintf(stderr, "%s: start-up stopped at a box that needs a person\n", kProgram);
+            return 1;
+        }
         const bool welcome = form.isVisible() && form.step() == ktr90::WizardStep::Welcome;
         const QString guide = form.helpLinks().userGuidePath();
         std::printf("%s: %s; user guide: %s (%s)\n", kProgram, welcome ? "welcome page shown" : "no welcome page",

@@ -51,6 +51,7 @@ std::int64_t DeviceSession::remainingMs() const
 std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(std::int64_t waitMs)
 {
     forgetDevices();
+    m_unreadableReplies = 0;
     m_nonce = drawNonce(m_random);
     m_key = deriveSessionKey(m_nonce, m_constant);
     startWait(Phase::Searching, waitMs);
@@ -107,8 +108,11 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
 {
     ReceiveResult result;
     ClassifiedReply reply = classifyReply(datagram, m_nonce, m_key);
-    if (reply.form == ReplyForm::Neither)
+    if (reply.form == ReplyForm::Neither) {
+        if (reply.answersRequest)
+            ++m_unreadableReplies;
         return result;
+    }
     result.form = reply.form;
     // The decoder reads nothing past the record.
     const ByteSpan body = ByteSpan(reply.body).first(std::min(reply.body.size(), kReplyBodySize));
@@ -124,6 +128,8 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
 
     if (!d.complete()) {
         result.outcome = d.stop == DecodeStop::Refused ? ReceiveOutcome::Refused : ReceiveOutcome::NotDecoded;
+        if (result.outcome == ReceiveOutcome::NotDecoded)
+            ++m_unreadableReplies;
         return result;
     }
 

@@ -123,6 +123,11 @@ public:
     bool listFull() const { return m_devices.size() >= m_maxDevices; }
     // A new device answered this search after the list was full and was not listed.
     bool devicesLeftOut() const { return m_fullReported; }
+    // Answers to the latest search that could not be read: an enciphered one that does not
+    // decipher (another session key constant), or a body cut short before a field the list
+    // needs. A datagram that answers nothing (the search's own request heard back, noise)
+    // is not one.
+    std::size_t unreadableReplies() const { return m_unreadableReplies; }
     // The device with this MAC answered in clear at some time in this run (older firmware).
     bool answeredInClear(const MacAddress &mac) const;
 
@@ -186,6 +191,7 @@ private:
     std::deque<ListedDevice> m_devices;
     std::unordered_map<std::uint64_t, std::size_t> m_indexByMac;
     bool m_fullReported = false;
+    std::size_t m_unreadableReplies = 0;
     // MACs that answered in clear at any time in this run, bounded like the list.
     std::unordered_set<std::uint64_t> m_olderFirmware;
 

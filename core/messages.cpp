@@ -59,6 +59,7 @@ ClassifiedReply classifyReply(ByteSpan datagram, const SessionNonce &nonce, cons
 
     const bool echoesNonce =
         datagram.size() >= nonce.size() && std::equal(nonce.begin(), nonce.end(), datagram.begin());
+    reply.answersRequest = echoesNonce;
     Bytes body;
     ReplyForm form = ReplyForm::Plain;
     if (echoesNonce) {

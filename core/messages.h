@@ -40,6 +40,9 @@ struct ClassifiedReply
     // The datagram itself began with the reply signature: the wizard records the MAC of
     // such a reply as an older firmware's (SkipMacRecord false).
     bool plainSignature = false;
+    // The datagram began with this search's nonce: an answer to it, whether or not it could
+    // be read (a device with another session key constant sends such answers).
+    bool answersRequest = false;
     Bytes body; // the reply body (deciphered for an enciphered reply); empty for Neither
 };
 

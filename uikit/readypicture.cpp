@@ -2,6 +2,7 @@
 
 #include "skinpictures.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QResource>
 #include <QtEndian>
@@ -37,13 +38,24 @@ QPixmap readyPicture(const QString &name)
 
 QPixmap skinPicture(const QString &name)
 {
-    QPixmap ready = readyPicture(name);
-    if (!ready.isNull())
-        return ready;
     const QByteArray latin1 = name.toLatin1();
     const SkinPicture *entry = findSkinPicture(std::string_view(latin1.constData(), std::size_t(latin1.size())));
     const std::string_view suffix = entry ? suffixOf(*entry) : ".jpg";
-    return QPixmap(QStringLiteral(":/skin/%1%2").arg(name, QLatin1String(suffix.data(), qsizetype(suffix.size()))));
+    const QString type = QLatin1String(suffix.data(), qsizetype(suffix.size()));
+    // The ready pictures have one pixel for each of the window's. On a screen of twice the
+    // density (or more) the picture painted for it is taken instead, <name>@2x.jpg, marked
+    // as such, so it is drawn at the same size, sharp.
+    if (qGuiApp && qGuiApp->devicePixelRatio() >= 1.5) {
+        QPixmap dense(QStringLiteral(":/skin/%1@2x%2").arg(name, type));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2);
+            return dense;
+        }
+    }
+    QPixmap ready = readyPicture(name);
+    if (!ready.isNull())
+        return ready;
+    return QPixmap(QStringLiteral(":/skin/%1%2").arg(name, type));
 }
 
 } // namespace ktr90

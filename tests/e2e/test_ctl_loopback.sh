@@ -69,10 +69,13 @@ grep -q "^$PLAIN .* plain  *lo\$" "$TMP/table.txt" && pass "table lists the plai
 # deciphers, so only the device answering in clear is listed.
 OTHER=$TMP/other-constant.ini
 printf '[device]\nSessionKeyConstant = 0011223344556677\n[network]\nBroadcastAddress = %s\n' "$BCAST" >"$OTHER"
-"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" --port "$PORT" discover --json --timeout 1 >"$TMP/other.json"
+"$BIN/ktr90ctl" --config "$OTHER" --broadcast "$BCAST" --port "$PORT" discover --json --timeout 1 \
+    >"$TMP/other.json" 2>"$TMP/other.err"
 json_check "$TMP/other.json" "([.[] | select(.mac == \"$PLAIN\")] | length == 1)
        and ([.[] | select(.mac == \"$CIPHER\")] | length == 0)" \
     "the settings' session key constant is used"
+grep -Eq "[0-9]+ repl(y|ies) came but could not be read" "$TMP/other.err" && pass "the replies it cannot read are told" ||
+    fail "no word of the unreadable reply: $(cat "$TMP/other.err")"
 
 # --- set on the plain device (no password) -------------------------------------------------
 expect_exit 0 "set on the plain device" ctl set --mac "$PLAIN" --essid "lab one" --channel 11 \

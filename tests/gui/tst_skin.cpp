@@ -102,8 +102,11 @@ private slots:
             listed << QString::fromLatin1(p.file);
         const QStringList compiled = QDir(QStringLiteral(":/skin")).entryList(QDir::Files);
         for (const QString &f : compiled) {
-            // A ready-to-draw copy of a listed picture (".px") stands for that picture.
-            const QString base = f.endsWith(QLatin1String(".px")) ? f.chopped(3) : QString();
+            // A ready-to-draw copy of a listed picture (".px") and its form for screens of twice
+            // the density ("@2x.jpg") stand for that picture.
+            QString base = f.endsWith(QLatin1String(".px")) ? f.chopped(3) : QString();
+            if (f.endsWith(QLatin1String("@2x.jpg")))
+                base = f.chopped(7);
             const bool copy = !base.isEmpty() && (listed.contains(base + QLatin1String(".jpg")) ||
                                                   listed.contains(base + QLatin1String(".png")));
             QVERIFY2(listed.contains(f) || copy,
@@ -235,21 +238,52 @@ private slots:
         QCOMPARE(offPixels(notice, QRect(149, 77, 211, 18), qRgb(255, 255, 255), 12), 0);
     }
 
+    // Every picture but the window icons also comes painted for screens of twice the
+    // density, four pixels for each of the ordinary one's, with the same slots.
+    void everyPictureHasItsDenseForm()
+    {
+        for (const Picture &p : kPictures) {
+            const QString file = QString::fromLatin1(p.file);
+            if (file.endsWith(QLatin1String(".png")))
+                continue;
+            const QString dense = QString(file).replace(QLatin1String(".jpg"), QLatin1String("@2x.jpg"));
+            const QImage image(QStringLiteral(":/skin/") + dense);
+            QVERIFY2(!image.isNull(), qPrintable(dense));
+            QCOMPARE(image.size(), p.size * 2);
+        }
+        const QImage page = resource("page-identity@2x.jpg");
+        QCOMPARE(offPixels(page, QRect(89 * 2, 237 * 2, 96 * 2, 16 * 2), qRgb(255, 255, 255), 12), 0);
+    }
+
+    void painterDrawsEveryPicture_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("ordinary screens") << 1;
+        QTest::newRow("twice the density") << 2;
+    }
+
     void painterDrawsEveryPicture()
     {
+        QFETCH(int, scale);
         const QString painter = QCoreApplication::applicationDirPath() + QStringLiteral("/ktr90-skinpainter");
         if (!QFileInfo::exists(painter))
             QSKIP("ktr90-skinpainter is not built");
         QTemporaryDir out;
         QVERIFY(out.isValid());
         QProcess run;
-        run.start(painter, {out.path()});
+        run.start(painter, {QStringLiteral("--scale"), QString::number(scale), out.path()});
         QVERIFY(run.waitForFinished(60000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
         for (const Picture &p : kPictures) {
-            QImageReader reader(QDir(out.path()).filePath(QString::fromLatin1(p.file)));
-            QVERIFY2(reader.canRead(), p.file);
-            QCOMPARE(reader.size(), p.size);
+            QString file = QString::fromLatin1(p.file);
+            if (scale != 1) {
+                if (file.endsWith(QLatin1String(".png")))
+                    continue;
+                file.replace(QLatin1String(".jpg"), QStringLiteral("@%1x.jpg").arg(scale));
+            }
+            QImageReader reader(QDir(out.path()).filePath(file));
+            QVERIFY2(reader.canRead(), qPrintable(file));
+            QCOMPARE(reader.size(), p.size * scale);
         }
     }
 

@@ -93,33 +93,47 @@ TEST_F(DeviceSessionTest, RepliesAreTakenOrPassedOverByWhatTheyAre)
     Bytes echoedNonceNoSignature(nonce.begin(), nonce.end());
     echoedNonceNoSignature.resize(400, 0x41);
     const auto ownRequest = buildDiscoveryRequest(nonce);
+    SessionKeyConstant otherConstant = kDefaultSessionKeyConstant;
+    otherConstant[0] ^= 0x01;
+    const Bytes otherKey =
+        buildEncipheredReply(buildReplyBody(recordWithMac(9)), nonce, deriveSessionKey(nonce, otherConstant));
 
+    // `unreadable`: an answer to this search that could not be read, counted for the
+    // reason shown when nothing is listed.
     struct Row
     {
         const char *what;
         Bytes datagram;
         ReceiveOutcome outcome;
         ReplyForm form;
+        bool unreadable;
     };
     const Row rows[] = {
-        {"plain reply", plainReply(recordWithMac(1)), ReceiveOutcome::Listed, ReplyForm::Plain},
-        {"enciphered reply", encipheredReply(recordWithMac(2)), ReceiveOutcome::Listed, ReplyForm::Enciphered},
-        {"own request", Bytes(ownRequest.begin(), ownRequest.end()), ReceiveOutcome::Ignored, ReplyForm::Neither},
+        {"plain reply", plainReply(recordWithMac(1)), ReceiveOutcome::Listed, ReplyForm::Plain, false},
+        {"enciphered reply", encipheredReply(recordWithMac(2)), ReceiveOutcome::Listed, ReplyForm::Enciphered, false},
+        {"own request", Bytes(ownRequest.begin(), ownRequest.end()), ReceiveOutcome::Ignored, ReplyForm::Neither,
+         false},
         {"acknowledgement", Bytes(kAcknowledgement.begin(), kAcknowledgement.end()), ReceiveOutcome::Ignored,
-         ReplyForm::Neither},
-        {"nonce echoed, no signature", echoedNonceNoSignature, ReceiveOutcome::Ignored, ReplyForm::Neither},
-        {"body ends before the channel", cut, ReceiveOutcome::NotDecoded, ReplyForm::Plain},
-        {"domain code 0", plainReply(refused), ReceiveOutcome::Refused, ReplyForm::Plain},
+         ReplyForm::Neither, false},
+        {"nonce echoed, no signature", echoedNonceNoSignature, ReceiveOutcome::Ignored, ReplyForm::Neither, true},
+        {"enciphered with another key constant", otherKey, ReceiveOutcome::Ignored, ReplyForm::Neither, true},
+        {"body ends before the channel", cut, ReceiveOutcome::NotDecoded, ReplyForm::Plain, true},
+        {"domain code 0", plainReply(refused), ReceiveOutcome::Refused, ReplyForm::Plain, false},
     };
+    std::size_t unreadable = 0;
     for (const Row &row : rows) {
         const ReceiveResult result = session.receive(row.datagram);
         EXPECT_EQ(result.outcome, row.outcome) << row.what;
         EXPECT_EQ(result.form, row.form) << row.what;
+        unreadable += row.unreadable ? 1 : 0;
+        EXPECT_EQ(session.unreadableReplies(), unreadable) << row.what;
     }
     ASSERT_EQ(session.deviceCount(), 2u);
     EXPECT_EQ(session.device(0).settings.mac, mac("02-00-00-00-00-01"));
     EXPECT_EQ(session.device(1).settings.mac, mac("02-00-00-00-00-02"));
     EXPECT_FALSE(session.findDevice(mac("02-00-00-00-00-07"))) << "a refused device is not listed";
+    search();
+    EXPECT_EQ(session.unreadableReplies(), 0u) << "a new search counts afresh";
 }
 
 TEST_F(DeviceSessionTest, NothingIsTakenOutsideAWaitOrAfterItEnds)

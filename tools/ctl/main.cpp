@@ -6,6 +6,7 @@
 #include "hardening.h"
 #include "messages.h"
 #include "networkinterfaces.h"
+#include "searchfailure.h"
 #include "secretinput.h"
 #include "setcommand.h"
 #include "terminal.h"
@@ -210,8 +211,12 @@ void discover(Link &link, DeviceSession &session, int waitMs, const std::optiona
     link.reopen();
     QString error;
     const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
-    if (sent == 0)
-        fail(ExitNoAck, "cannot send the discovery request: " + error.toStdString());
+    if (sent == 0) {
+        SearchFailure failure;
+        failure.noInterfaceUp = link.plan.perInterface() && link.plan.interfaces().isEmpty();
+        failure.sendError = error.isEmpty() ? std::string("nothing went out") : error.toStdString();
+        fail(ExitNoAck, searchFailureReason(failure));
+    }
     if (!error.isEmpty())
         note("the discovery request did not go out of every interface: " + error.toStdString());
     runWait(link, session, [&](const ReceiveResult &result, std::size_t size) {
@@ -229,10 +234,14 @@ int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
     if (line.has("--json")) {
         // JSON is UTF-8 whatever the locale.
         std::fputs(devicesJson(session, secrets).c_str(), stdout);
-    } else if (session.deviceCount() == 0) {
-        note("no device answered");
-    } else {
+    } else if (session.deviceCount() > 0) {
         printTo(stdout, devicesTable(session, secrets));
+    }
+    // Why the list is empty, or shorter than it might be: answers that could not be read.
+    if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
+        SearchFailure failure;
+        failure.unreadableReplies = session.unreadableReplies();
+        note((session.deviceCount() == 0 ? "no device answered: " : "") + searchFailureReason(failure));
     }
     return ExitDone;
 }
@@ -248,8 +257,15 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
     const std::string mac = formatMac(request->mac);
     discover(link, session, waitMs, request->mac);
     const auto index = session.findDevice(request->mac);
-    if (!index)
-        fail(ExitNotFound, "no device with the MAC " + mac + " answered");
+    if (!index) {
+        std::string why;
+        if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
+            SearchFailure failure;
+            failure.unreadableReplies = session.unreadableReplies();
+            why = ": " + searchFailureReason(failure);
+        }
+        fail(ExitNotFound, "no device with the MAC " + mac + " answered" + why);
+    }
     const auto selection = session.select(*index);
     const auto values = buildSetValues(*session.selected(), *request, error);
     if (!values)

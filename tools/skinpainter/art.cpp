@@ -49,9 +49,24 @@ QFont narrow(qreal px)
     return f;
 }
 
+namespace {
+int g_paintScale = 1;
+} // namespace
+
+int paintScale()
+{
+    return g_paintScale;
+}
+
+void setPaintScale(int scale)
+{
+    g_paintScale = scale;
+}
+
 QImage newImage(int w, int h, bool alpha)
 {
-    QImage img(w, h, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage img(w * g_paintScale, h * g_paintScale, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    img.setDevicePixelRatio(g_paintScale);
     img.fill(alpha ? Qt::transparent : Qt::white);
     return img;
 }

@@ -69,7 +69,23 @@ private:
     QPainter painter_;
 };
 
+// The scale the pictures are painted at: 1 for the window on an ordinary screen, 2 for a
+// screen of twice the density. Every picture is laid out in the window's own pixels; at 2
+// it has four pixels for each of them, and says so through its device pixel ratio.
+int paintScale();
+void setPaintScale(int scale);
+
+// A picture of w x h window pixels at the paint scale, white (or transparent).
 QImage newImage(int w, int h, bool alpha = false);
+// A picture's size in window pixels, whatever its scale.
+inline int widthOf(const QImage &image)
+{
+    return qRound(image.deviceIndependentSize().width());
+}
+inline int heightOf(const QImage &image)
+{
+    return qRound(image.deviceIndependentSize().height());
+}
 
 // Artwork shared by several pictures.
 void drawAccessPoint(QPainter &p, const QRectF &box, bool icon = false);

@@ -1,6 +1,9 @@
 // ktr90-skinpainter: draws the main window's pictures.
 //
 //   ktr90-skinpainter OUTDIR                 writes every picture into OUTDIR
+//   ktr90-skinpainter --scale 2 OUTDIR       writes them for screens of twice the density,
+//                                            as <name>@2x.jpg (the window icons are left
+//                                            out: the desktop scales those itself)
 //   ktr90-skinpainter --preview DIR [OUTDIR] also writes PNG previews of the window
 //
 // Needs no display: run it with QT_QPA_PLATFORM=offscreen. It refuses to write pictures
@@ -18,7 +21,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: ktr90-skinpainter [--preview DIR] OUTDIR\n"
+    QTextStream(stderr) << "usage: ktr90-skinpainter [--scale 1|2] [--preview DIR] OUTDIR\n"
                            "       ktr90-skinpainter --preview DIR\n";
     return 2;
 }
@@ -38,17 +41,22 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString previewDir, outDir;
+    int scale = 1;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--preview") && !args.isEmpty())
             previewDir = args.takeFirst();
+        else if (a == QLatin1String("--scale") && !args.isEmpty() &&
+                 (args.first() == QLatin1String("1") || args.first() == QLatin1String("2")))
+            scale = args.takeFirst().toInt();
         else if (!a.startsWith(QLatin1Char('-')) && outDir.isEmpty())
             outDir = a;
         else
             return usage();
     }
-    if (outDir.isEmpty() && previewDir.isEmpty())
+    if ((outDir.isEmpty() && previewDir.isEmpty()) || (scale != 1 && !previewDir.isEmpty()))
         return usage();
+    skin::setPaintScale(scale);
 
     QTextStream err(stderr);
     for (const QString &w : skin::fonts().warnings)
@@ -76,11 +84,15 @@ int main(int argc, char **argv)
         for (const ktr90::SkinPicture &entry : ktr90::kSkinPictures) {
             const QString name = skin::latin1(entry.name);
             const QImage img = pictures.value(name);
-            if (img.width() != entry.width || img.height() != entry.height) {
-                err << "ktr90-skinpainter: " << name << " came out " << img.width() << "x" << img.height() << "\n";
+            if (skin::widthOf(img) != entry.width || skin::heightOf(img) != entry.height) {
+                err << "ktr90-skinpainter: " << name << " came out " << skin::widthOf(img) << "x" << skin::heightOf(img)
+                    << "\n";
                 return 1;
             }
-            const QString file = QDir(outDir).filePath(name + skin::latin1(ktr90::suffixOf(entry)));
+            if (scale != 1 && entry.png)
+                continue;
+            const QString scaled = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+            const QString file = QDir(outDir).filePath(name + scaled + skin::latin1(ktr90::suffixOf(entry)));
             const bool ok =
                 entry.png ? img.save(file, "PNG") : img.convertToFormat(QImage::Format_RGB888).save(file, "JPG", 92);
             if (!ok) {

@@ -711,7 +711,9 @@ QImage headerButton(const QImage &header, const QRect &place, Glyph glyph, Press
 {
     // Painted at the size the window shows it (22 x 21) on a copy of the header behind
     // it, then brought to the 22 x 19 of the picture: stretched back, it matches the band.
-    QImage img = header.copy(place);
+    const int scale = paintScale();
+    QImage img = header.copy(QRect(place.topLeft() * scale, place.size() * scale));
+    img.setDevicePixelRatio(scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(1, 1, 20, 19);
@@ -747,7 +749,9 @@ QImage headerButton(const QImage &header, const QRect &place, Glyph glyph, Press
         p.drawLine(c + QPointF(-4.5, 4), c + QPointF(4.5, 4));
     }
     p.end();
-    return img.scaled(22, 19, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage face = img.scaled(22 * scale, 19 * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    face.setDevicePixelRatio(scale);
+    return face;
 }
 
 // ---- wait notice, error display, banner, icon -------------------------------------------
@@ -768,15 +772,15 @@ QImage notice(QStringList &faults)
     QImage img = newImage(kNoticeOnWindow.width(), kNoticeOnWindow.height());
     Canvas c(img, latin1(picture::waitNotice), faults);
     QPainter &p = c.p();
-    p.fillRect(img.rect(), colour::noticeGround);
+    p.fillRect(QRect(0, 0, widthOf(img), heightOf(img)), colour::noticeGround);
     // a blue spine on the left, the frame around
-    QLinearGradient spine(0, 0, 0, img.height());
+    QLinearGradient spine(0, 0, 0, heightOf(img));
     spine.setColorAt(0, colour::blueLight);
     spine.setColorAt(1, colour::blue);
-    p.fillRect(QRect(0, 0, 5, img.height()), spine);
+    p.fillRect(QRect(0, 0, 5, heightOf(img)), spine);
     p.setPen(QPen(QColor(120, 146, 196), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, img.width() - 1, img.height() - 1));
+    p.drawRect(QRectF(0.5, 0.5, widthOf(img) - 1, heightOf(img) - 1));
 
     p.save();
     p.translate(kNoticeHourglass.topLeft());
@@ -784,9 +788,9 @@ QImage notice(QStringList &faults)
     p.restore();
 
     const QRect bar = kNoticeBarTrack;
-    c.text(QRectF(bar.left(), 16, img.width() - bar.left() - 12, 24), QStringLiteral("Checking the network connection"),
-           sans(15, QFont::Bold), colour::navy);
-    c.text(QRectF(bar.left(), 42, img.width() - bar.left() - 12, 18),
+    c.text(QRectF(bar.left(), 16, widthOf(img) - bar.left() - 12, 24),
+           QStringLiteral("Checking the network connection"), sans(15, QFont::Bold), colour::navy);
+    c.text(QRectF(bar.left(), 42, widthOf(img) - bar.left() - 12, 18),
            QStringLiteral("Please wait while your network is checked."), sans(12), colour::textSoft);
     // a clean track for the progress bar, a little larger than the bar
     const QRectF track = QRectF(bar).adjusted(-3, -3, 3, 3);
@@ -815,14 +819,14 @@ QImage errorDisplay(QStringList &faults)
     // Outside the card the picture repeats the page behind it (flat body colour, footer),
     // so the card seems to float over the page.
     const int footerRow = kFooterTop - kErrorOnWindow.top();
-    p.fillRect(img.rect(), colour::body);
-    p.fillRect(QRect(0, footerRow, img.width(), img.height() - footerRow), colour::footer);
-    p.fillRect(QRect(0, footerRow, img.width(), 1), colour::rule);
+    p.fillRect(QRect(0, 0, widthOf(img), heightOf(img)), colour::body);
+    p.fillRect(QRect(0, footerRow, widthOf(img), heightOf(img) - footerRow), colour::footer);
+    p.fillRect(QRect(0, footerRow, widthOf(img), 1), colour::rule);
     c.text(QRectF(kLeft - kErrorOnWindow.left(), footerRow + 1, 330, 30),
            QStringLiteral("KTR90 ver. 2.2  \u2022  Wireless Access Point Setup Wizard"), sans(10), colour::textFaint,
            Qt::AlignLeft | Qt::AlignVCenter);
 
-    const QRectF card(5, 8, img.width() - 10, footerRow - 16);
+    const QRectF card(5, 8, widthOf(img) - 10, footerRow - 16);
     drawSoftShadow(p, card, 8, 5, 70);
     p.setPen(QPen(QColor(196, 206, 224), 1));
     p.setBrush(Qt::white);
@@ -918,9 +922,9 @@ QImage banner(QStringList &faults)
     g.setColorAt(0, colour::headerBottom);
     g.setColorAt(0.6, colour::headerTop);
     g.setColorAt(1, QColor(40, 100, 196));
-    p.fillRect(img.rect(), g);
+    p.fillRect(QRect(0, 0, widthOf(img), heightOf(img)), g);
     p.save();
-    p.setClipRect(img.rect());
+    p.setClipRect(QRect(0, 0, widthOf(img), heightOf(img)));
     drawWaves(p, QPointF(250, 90), 40, 16, 5, 30, 120, QColor(255, 255, 255, 22), 6);
     p.restore();
     QLinearGradient sheen(0, 0, 0, 26);
@@ -976,7 +980,9 @@ QStringList checkSlots(const QImage &page, const Page &layout)
     QStringList bad;
     for (const Control &ctl : layout.controls) {
         const QColor ground = ctl.kind == Kind::Radio ? kRadioGround : QColor(Qt::white);
-        const QRect area = ctl.rect.adjusted(-kCleanMargin, -kCleanMargin, kCleanMargin, kCleanMargin);
+        const QRect window = ctl.rect.adjusted(-kCleanMargin, -kCleanMargin, kCleanMargin, kCleanMargin);
+        const int scale = qRound(page.devicePixelRatio());
+        const QRect area(window.topLeft() * scale, window.size() * scale);
         int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
