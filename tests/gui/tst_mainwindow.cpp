@@ -1,6 +1,7 @@
 // The main window as a user meets it: hover faces over the real window, the pressed
 // header buttons, the first Setup click, scaling and the screen adjustment, the rounded
 // shape, the start state, and the datagram port opened on activation.
+// Here: the pointer over the buttons, the window's geometry and the controls' layout.
 
 #include "controlstable.h"
 #include "doubles/fakeservices.h"
@@ -10,6 +11,7 @@
 #include "readypicture.h"
 #include "screenplace.h"
 #include "support/controls.h"
+#include "support/mainwindowharness.h"
 #include "support/wizardharness.h"
 
 #include <QCursor>
@@ -23,111 +25,6 @@
 using namespace ktr90;
 using namespace ktr90::test;
 
-namespace {
-
-struct Harness
-{
-    explicit Harness(int ppi = 96, Settings settings = testSettings(),
-                     MainWindow::Pages pages = MainWindow::Pages::WithWindow)
-        : platform(ppi)
-    {
-        form = std::make_unique<MainWindow>(socket, messages, platform, settings, nullptr, pages);
-    }
-
-    static Settings testSettings()
-    {
-        Settings s;
-        s.broadcastAddress = "127.255.255.255";
-        s.bindAddress = "127.0.0.1";
-        return s;
-    }
-
-    template<typename T = QWidget> T *control(const QString &name) const
-    {
-        auto *c = qobject_cast<T *>(form->findControl(name));
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
-
-    FakeDatagramPort socket;
-    FakeMessageService messages;
-    FakePlatform platform;
-    std::unique_ptr<MainWindow> form;
-};
-
-// Moves the pointer over the window as the desktop would, so the event lands on whatever
-// control Qt's hit testing finds there (hidden and disabled controls included).
-void pointerTo(MainWindow &form, QPoint windowPos)
-{
-    // The desktop reports no move for a move to where the pointer already is.
-    if (form.mapToGlobal(windowPos) == QCursor::pos())
-        windowPos += QPoint(1, 0);
-    QTest::mouseMove(&form, windowPos);
-}
-
-QPoint centreOf(const QWidget *w)
-{
-    return w->geometry().center();
-}
-
-// Everything a user or the wizard's logic can tell about the window's controls, one line
-// per control in the window's order, with each one's place among its siblings (which lies
-// above which) and the keyboard's tab chain.
-QStringList describeControls(const MainWindow &form)
-{
-    QStringList lines;
-    for (const ControlSpec &row : kControls) {
-        const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
-        auto *w = qobject_cast<QWidget *>(form.findControl(name));
-        if (!w) {
-            lines << name + QStringLiteral(" (no widget)");
-            continue;
-        }
-        const QPalette &p = w->palette();
-        QString line = QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 enabled=%8 font=%9 colours=%10/%11/%12")
-                           .arg(name, QLatin1String(w->metaObject()->className()))
-                           .arg(w->x())
-                           .arg(w->y())
-                           .arg(w->width())
-                           .arg(w->height())
-                           .arg(w->isHidden())
-                           .arg(w->isEnabled())
-                           .arg(w->font().key(), p.color(QPalette::Base).name(), p.color(QPalette::Window).name(),
-                                p.color(QPalette::WindowText).name());
-        line += QStringLiteral(" tip=%1/%2 cursor=%3 focus=%4 stack=%5")
-                    .arg(w->toolTip())
-                    .arg(w->toolTipDuration())
-                    .arg(w->cursor().shape())
-                    .arg(w->focusPolicy())
-                    .arg(w->parentWidget()->children().indexOf(w));
-        if (auto *label = qobject_cast<QLabel *>(w))
-            line += QStringLiteral(" text=") + label->text();
-        if (auto *edit = qobject_cast<QLineEdit *>(w))
-            line += QStringLiteral(" text=%1 max=%2 echo=%3 readOnly=%4")
-                        .arg(edit->text())
-                        .arg(edit->maxLength())
-                        .arg(edit->echoMode())
-                        .arg(edit->isReadOnly());
-        if (auto *combo = qobject_cast<QComboBox *>(w))
-            line += QStringLiteral(" items=%1 current=%2").arg(combo->count()).arg(combo->currentIndex());
-        if (auto *radio = qobject_cast<QRadioButton *>(w))
-            line += QStringLiteral(" text=%1 checked=%2").arg(radio->text()).arg(radio->isChecked());
-        if (auto *image = qobject_cast<SkinImage *>(w))
-            line += QStringLiteral(" picture=") + image->pictureName() + QStringLiteral(" face=") + faceOf(image);
-        lines << line;
-    }
-    QStringList chain;
-    for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            chain << w->objectName();
-    }
-    lines << QStringLiteral("tab chain: ") + chain.join(QLatin1Char(' '));
-    return lines;
-}
-
-} // namespace
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -137,7 +34,6 @@ private slots:
     void minimiseLeavesFaceLit();
     void closeOnReleaseOfAnyButton();
     void exitClickCloses();
-
     void adjustment_data();
     void adjustment();
     void adjustToScreenFormula_data();
@@ -147,19 +43,6 @@ private slots:
     void layoutFollowsTable_data();
     void layoutFollowsTable();
     void layering();
-
-    void initialState();
-    void findControlIgnoresCase();
-    void tabOrder();
-    void fonts_data();
-    void fonts();
-
-    void activationOpensPort();
-    void portFailureToldOnce();
-    void destroyClosesPort();
-    void passwordDialogHost();
-    void pagesOnDemand();
-    void firstFramePicturesReady();
 };
 
 // Each step is "<action> <control>": move (pointer over the control's centre; "move@"
@@ -468,272 +351,5 @@ void TestMainWindow::layering()
     QCOMPARE(topAt(control<SkinImage>(form, "exitButton")), control<SkinImage>(form, "backButton"));
 }
 
-void TestMainWindow::initialState()
-{
-    Harness h;
-    MainWindow &form = *h.form;
-    QCOMPARE(form.step(), WizardStep::Welcome);
-    QCOMPARE(form.wizard().session().enciphersApply(), true);
-    QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
-    QCOMPARE(WizardFlow::kTickMs, 500);
-    QVERIFY(!form.wizard().waiting());
-    QCOMPARE(form.wizard().ticksLeft(), 0);
-    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->minimum(), 0);
-    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->maximum(), 100);
-    QVERIFY(!control<QRadioButton>(form, "dhcpChoice")->isChecked());
-    QVERIFY(!control<QRadioButton>(form, "staticChoice")->isChecked());
-    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->count(), 4);
-    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->itemText(3), QString("256Bits"));
-    QCOMPARE(control<SkinEdit>(form, "keyEdit1")->maxLength(), 10);
-    QVERIFY(control<SkinEdit>(form, "keyEdit1")->passwordChar());
-    QVERIFY(control<SkinEdit>(form, "keyEdit1")->upperCase());
-    QVERIFY(control<SkinEdit>(form, "summaryEssid")->isReadOnly());
-    QCOMPARE(control<SkinEdit>(form, "summaryDhcp")->text(), QString("DHCP"));
-    QVERIFY(!control<SkinLabel>(form, "deviceDhcp")->isEnabled());
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    // The password dialog is made when first needed (tst_wizard: kept for the run).
-    QVERIFY(!form.findChild<PasswordDialog *>());
-    QVERIFY(form.mask().contains(QPoint(290, 218)));
-
-    // The controls that show their hint keep it up for 40 seconds; the others show none.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             control<SkinLabel>(form, "deviceEssid"), control<SkinEdit>(form, "summaryEssid"),
-             control<SkinEdit>(form, "keyEdit1"), control<SkinEdit>(form, "keyEdit2"),
-             control<SkinEdit>(form, "keyEdit3"), control<SkinEdit>(form, "keyEdit4")}) {
-        QCOMPARE(w->toolTipDuration(), 40000);
-        setHint(w, "FULL TEXT");
-        QCOMPARE(w->toolTip(), QString("FULL TEXT"));
-    }
-    setHint(control<SkinImage>(form, "forwardButton"), "FULL TEXT");
-    QVERIFY(control<SkinImage>(form, "forwardButton")->toolTip().isEmpty());
-    // Each button starts with the face it was loaded with.
-    QCOMPARE(faceOf(control<SkinImage>(form, "helpButton")), QString("helpFacePlain"));
-    QCOMPARE(faceOf(control<SkinImage>(form, "backButton")), QString("backFacePlain"));
-}
-
-void TestMainWindow::findControlIgnoresCase()
-{
-    Harness h;
-    MainWindow &form = *h.form;
-    QCOMPARE(form.findControl("helpFaceLit"), control<SkinImage>(form, "helpFaceLit"));
-    QCOMPARE(form.findControl("HELPFACEPLAIN"), control<SkinImage>(form, "helpFacePlain"));
-    QCOMPARE(form.findControl("helpFaceLi"), nullptr);
-    QCOMPARE(form.findControl("FaceLit"), nullptr);
-    QCOMPARE(form.findControl(""), nullptr);
-}
-
-void TestMainWindow::tabOrder()
-{
-    Harness h;
-    MainWindow &form = *h.form;
-
-    auto chainFrom = [](QWidget *first, const QStringList &names) {
-        QStringList seen;
-        QWidget *w = first;
-        do {
-            if (names.contains(w->objectName()) && !seen.contains(w->objectName()))
-                seen << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != first);
-        return seen;
-    };
-
-    const QStringList windowChain{"addressEdit",  "essidEdit",  "summaryChannel", "passphraseEdit", "channelList",
-                                  "hostNameEdit", "maskEdit",   "gatewayEdit",    "wepModeList",    "keyEdit1",
-                                  "keyEdit2",     "keyEdit3",   "keyEdit4",       "deviceList",     "summaryWep",
-                                  "summaryEssid", "dhcpChoice", "staticChoice",   "summaryDhcp"};
-    QCOMPARE(chainFrom(control<SkinEdit>(form, "addressEdit"), windowChain), windowChain);
-}
-
-void TestMainWindow::fonts_data()
-{
-    QTest::addColumn<int>("ppi");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixels");
-
-    QTest::newRow("F1 edit 96") << 96 << "essidEdit"
-                                << "Liberation Sans Narrow" << 12;
-    QTest::newRow("F1 label 120") << 120 << "deviceMac"
-                                  << "Liberation Sans Narrow" << 15;
-    QTest::newRow("default list 192") << 192 << "deviceList"
-                                      << "Liberation Sans" << 22;
-}
-
-void TestMainWindow::fonts()
-{
-    QFETCH(int, ppi);
-    QFETCH(QString, control);
-    QFETCH(QString, family);
-    QFETCH(int, pixels);
-
-    Harness h(ppi);
-    auto *w = h.control(control);
-    QFontInfo info(w->font());
-    QCOMPARE(info.family(), family);
-    QCOMPARE(info.pixelSize(), pixels);
-}
-
-void TestMainWindow::activationOpensPort()
-{
-    Harness h;
-    MainWindow &form = *h.form;
-    QCOMPARE(h.socket.openCalls, 0); // not before the window is active
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(h.socket.openCalls, 1);
-    QVERIFY(h.socket.opened);
-    QCOMPARE(h.socket.settings.localPort, 27155);
-    QCOMPARE(h.socket.settings.remotePort, 27155);
-    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
-    QCOMPARE(h.socket.settings.localAddress, QString("127.0.0.1"));
-    QVERIFY(h.messages.boxes.isEmpty());
-
-    // Every activation opens with the settings again.
-    h.socket.settings = {};
-    form.activate();
-    QCOMPARE(h.socket.openCalls, 2);
-    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
-}
-
-void TestMainWindow::portFailureToldOnce()
-{
-    Harness h;
-    h.socket.failOpen = true;
-    h.form->activate();
-    h.form->activate();
-    QCOMPARE(h.socket.openCalls, 2);
-    QCOMPARE(h.messages.boxes.size(), 1);
-    const auto &box = h.messages.boxes.first();
-    QVERIFY(box.text.contains("27155"));
-    QVERIFY(box.text.contains("127.0.0.1"));
-    QVERIFY(box.text.contains(h.socket.error));
-    QCOMPARE(box.icon, MessageService::Icon::Warning);
-    QVERIFY(!box.question);
-}
-
-void TestMainWindow::destroyClosesPort()
-{
-    Harness h;
-    h.form->activate();
-    QCOMPARE(h.socket.closeCalls, 0);
-    h.form->close(); // closing alone keeps the port until the window goes
-    QCOMPARE(h.socket.closeCalls, 0);
-    h.form.reset();
-    QCOMPARE(h.socket.closeCalls, 1);
-    QVERIFY(!h.socket.opened);
-}
-
-// The dialog asks the wizard about the device selected on the list page: its password,
-// which no control of the window holds, and its address for the caption.
-void TestMainWindow::passwordDialogHost()
-{
-    test::SimDevice device;
-    device.ip = "192.168.100.200";
-    device.password = "s\xE9"
-                      "cret";
-    test::WizardHarness w;
-    w.setup();
-    w.search({device});
-    // A copy of the wizard's rules, so the refusals below count in the copy alone.
-    PasswordCheck check = w.f().wizard().passwordCheck();
-    QCOMPARE(check.press(QString::fromLatin1("s\xE9"
-                                             "cret")),
-             PasswordCheck::Verdict::Accepted);
-    for (const QString &wrong : {QString::fromLatin1("S\xE9"
-                                                     "cret"),
-                                 QStringLiteral("s"), QString(),
-                                 QString::fromLatin1("s\xE9"
-                                                     "cret "),
-                                 QStringLiteral("s\u20ACcret")})
-        QVERIFY2(check.press(wrong) != PasswordCheck::Verdict::Accepted, qPrintable(wrong));
-    w.passwords.enqueue(QString::fromLatin1("s\xE9"
-                                            "cret"));
-    w.click(control<SkinImage>(w.f(), "forwardButton"));
-    QCOMPARE(w.step(), QString("3"));
-    QCOMPARE(w.f().findChild<PasswordDialog *>()->windowTitle(), QString("Connect to 192.168.100.200"));
-    for (const QLabel *label : w.f().findChildren<QLabel *>())
-        QVERIFY2(!label->text().contains(QString::fromLatin1("s\xE9"
-                                                             "cret")),
-                 qPrintable(label->objectName()));
-}
-
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
-
-// The real program makes the pages' controls at the first Setup press. Until then the
-// welcome page works with its pictures alone; afterwards the window is the one a window
-// made whole at once would be at that point.
-void TestMainWindow::pagesOnDemand()
-{
-    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
-    MainWindow &form = *lazy.form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.pagesBuilt());
-    for (const char *name : {"addressEdit", "deviceMac", "deviceList", "staticChoice"})
-        QVERIFY2(!form.findControl(name), name);
-
-    // What the welcome page offers works: faces under the pointer, help, a datagram that
-    // arrives before any search (ignored), activation opening the port.
-    pointerTo(form, centreOf(control<SkinImage>(form, "forwardButton")));
-    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-lit"));
-    pointerTo(form, QPoint(200, 100));
-    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-plain"));
-    QTest::mouseClick(control<SkinImage>(form, "webButton"), Qt::LeftButton);
-    QCOMPARE(lazy.platform.calls.size(), 1);
-    lazy.socket.deliver(QByteArray("\x00\x01garbage", 9));
-    form.activate();
-    QVERIFY(lazy.socket.isOpen());
-    QVERIFY(!form.pagesBuilt());
-
-    Harness whole;
-    whole.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(whole.form.get()));
-    pointerTo(*whole.form, QPoint(200, 100));
-
-    form.forward();
-    whole.form->forward();
-    QVERIFY(form.pagesBuilt());
-    QCOMPARE(stepNumber(form), stepNumber(*whole.form));
-    QCOMPARE(describeControls(form), describeControls(*whole.form));
-
-    // Made once: a second press goes on with the same controls.
-    SkinEdit *const ip = control<SkinEdit>(form, "addressEdit");
-    form.buildPages();
-    QCOMPARE(control<SkinEdit>(form, "addressEdit"), ip);
-    QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
-}
-
-// Every picture the first frame shows is compiled in ready to draw, looking exactly as the
-// skin's own picture does when its control draws it, so the welcome page looks the same
-// without a decoder and without scaling.
-void TestMainWindow::firstFramePicturesReady()
-{
-    Harness h(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
-    QStringList shown;
-    for (const SkinImage *image : h.form->findChildren<SkinImage *>()) {
-        if (image->isHidden())
-            continue;
-        shown << image->pictureName();
-        const QPixmap ready = readyPicture(image->pictureName());
-        QVERIFY2(!ready.isNull(), qPrintable(image->pictureName() + " has no ready form"));
-        QImage expected(image->size(), QImage::Format_RGB32);
-        QPainter painter(&expected);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(expected.rect(), QPixmap(":/skin/" + image->pictureName() + ".jpg"));
-        painter.end();
-        QCOMPARE(ready.toImage().convertToFormat(QImage::Format_RGB32), expected);
-    }
-    QVERIFY(shown.contains("page-welcome"));
-    QVERIFY(shown.contains("setup-plain"));
-
-    const QPixmap icon = readyPicture("icon-32");
-    QVERIFY(icon.hasAlphaChannel());
-    QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(":/skin/icon-32.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    // A picture without a ready form is decoded as before.
-    QVERIFY(readyPicture("page-list").isNull());
-    QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));
-}

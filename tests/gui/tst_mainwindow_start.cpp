@@ -1,0 +1,312 @@
+// The main window as it starts and ends: its state, its controls found by name, the Tab
+// order and fonts, the datagram port's opening and closing, the password dialog's
+// questions, and the pages made on demand.
+
+#include "controlstable.h"
+#include "doubles/fakeservices.h"
+#include "hint.h"
+#include "mainwindow.h"
+#include "passworddialog.h"
+#include "readypicture.h"
+#include "screenplace.h"
+#include "support/controls.h"
+#include "support/mainwindowharness.h"
+#include "support/wizardharness.h"
+
+#include <QCursor>
+#include <QFontInfo>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace ktr90;
+using namespace ktr90::test;
+
+class TestMainWindowStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initialState();
+    void findControlIgnoresCase();
+    void tabOrder();
+    void fonts_data();
+    void fonts();
+    void activationOpensPort();
+    void portFailureToldOnce();
+    void destroyClosesPort();
+    void passwordDialogHost();
+    void pagesOnDemand();
+    void firstFramePicturesReady();
+};
+
+void TestMainWindowStart::initialState()
+{
+    Harness h;
+    MainWindow &form = *h.form;
+    QCOMPARE(form.step(), WizardStep::Welcome);
+    QCOMPARE(form.wizard().session().enciphersApply(), true);
+    QCOMPARE(form.wizard().hourglass(), HourglassPhase::Clear);
+    QCOMPARE(WizardFlow::kTickMs, 500);
+    QVERIFY(!form.wizard().waiting());
+    QCOMPARE(form.wizard().ticksLeft(), 0);
+    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->minimum(), 0);
+    QCOMPARE(control<SkinProgressBar>(form, "progressBar")->maximum(), 100);
+    QVERIFY(!control<QRadioButton>(form, "dhcpChoice")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "staticChoice")->isChecked());
+    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->count(), 4);
+    QCOMPARE(control<SkinComboBox>(form, "wepModeList")->itemText(3), QString("256Bits"));
+    QCOMPARE(control<SkinEdit>(form, "keyEdit1")->maxLength(), 10);
+    QVERIFY(control<SkinEdit>(form, "keyEdit1")->passwordChar());
+    QVERIFY(control<SkinEdit>(form, "keyEdit1")->upperCase());
+    QVERIFY(control<SkinEdit>(form, "summaryEssid")->isReadOnly());
+    QCOMPARE(control<SkinEdit>(form, "summaryDhcp")->text(), QString("DHCP"));
+    QVERIFY(!control<SkinLabel>(form, "deviceDhcp")->isEnabled());
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    // The password dialog is made when first needed (tst_wizard: kept for the run).
+    QVERIFY(!form.findChild<PasswordDialog *>());
+    QVERIFY(form.mask().contains(QPoint(290, 218)));
+
+    // The controls that show their hint keep it up for 40 seconds; the others show none.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             control<SkinLabel>(form, "deviceEssid"), control<SkinEdit>(form, "summaryEssid"),
+             control<SkinEdit>(form, "keyEdit1"), control<SkinEdit>(form, "keyEdit2"),
+             control<SkinEdit>(form, "keyEdit3"), control<SkinEdit>(form, "keyEdit4")}) {
+        QCOMPARE(w->toolTipDuration(), 40000);
+        setHint(w, "FULL TEXT");
+        QCOMPARE(w->toolTip(), QString("FULL TEXT"));
+    }
+    setHint(control<SkinImage>(form, "forwardButton"), "FULL TEXT");
+    QVERIFY(control<SkinImage>(form, "forwardButton")->toolTip().isEmpty());
+    // Each button starts with the face it was loaded with.
+    QCOMPARE(faceOf(control<SkinImage>(form, "helpButton")), QString("helpFacePlain"));
+    QCOMPARE(faceOf(control<SkinImage>(form, "backButton")), QString("backFacePlain"));
+}
+
+void TestMainWindowStart::findControlIgnoresCase()
+{
+    Harness h;
+    MainWindow &form = *h.form;
+    QCOMPARE(form.findControl("helpFaceLit"), control<SkinImage>(form, "helpFaceLit"));
+    QCOMPARE(form.findControl("HELPFACEPLAIN"), control<SkinImage>(form, "helpFacePlain"));
+    QCOMPARE(form.findControl("helpFaceLi"), nullptr);
+    QCOMPARE(form.findControl("FaceLit"), nullptr);
+    QCOMPARE(form.findControl(""), nullptr);
+}
+
+void TestMainWindowStart::tabOrder()
+{
+    Harness h;
+    MainWindow &form = *h.form;
+
+    auto chainFrom = [](QWidget *first, const QStringList &names) {
+        QStringList seen;
+        QWidget *w = first;
+        do {
+            if (names.contains(w->objectName()) && !seen.contains(w->objectName()))
+                seen << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != first);
+        return seen;
+    };
+
+    const QStringList windowChain{"addressEdit",  "essidEdit",  "summaryChannel", "passphraseEdit", "channelList",
+                                  "hostNameEdit", "maskEdit",   "gatewayEdit",    "wepModeList",    "keyEdit1",
+                                  "keyEdit2",     "keyEdit3",   "keyEdit4",       "deviceList",     "summaryWep",
+                                  "summaryEssid", "dhcpChoice", "staticChoice",   "summaryDhcp"};
+    QCOMPARE(chainFrom(control<SkinEdit>(form, "addressEdit"), windowChain), windowChain);
+}
+
+void TestMainWindowStart::fonts_data()
+{
+    QTest::addColumn<int>("ppi");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("F1 edit 96") << 96 << "essidEdit"
+                                << "Liberation Sans Narrow" << 12;
+    QTest::newRow("F1 label 120") << 120 << "deviceMac"
+                                  << "Liberation Sans Narrow" << 15;
+    QTest::newRow("default list 192") << 192 << "deviceList"
+                                      << "Liberation Sans" << 22;
+}
+
+void TestMainWindowStart::fonts()
+{
+    QFETCH(int, ppi);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+
+    Harness h(ppi);
+    auto *w = h.control(control);
+    QFontInfo info(w->font());
+    QCOMPARE(info.family(), family);
+    QCOMPARE(info.pixelSize(), pixels);
+}
+
+void TestMainWindowStart::activationOpensPort()
+{
+    Harness h;
+    MainWindow &form = *h.form;
+    QCOMPARE(h.socket.openCalls, 0); // not before the window is active
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(h.socket.openCalls, 1);
+    QVERIFY(h.socket.opened);
+    QCOMPARE(h.socket.settings.localPort, 27155);
+    QCOMPARE(h.socket.settings.remotePort, 27155);
+    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
+    QCOMPARE(h.socket.settings.localAddress, QString("127.0.0.1"));
+    QVERIFY(h.messages.boxes.isEmpty());
+
+    // Every activation opens with the settings again.
+    h.socket.settings = {};
+    form.activate();
+    QCOMPARE(h.socket.openCalls, 2);
+    QCOMPARE(h.socket.settings.remoteAddress, QString("127.255.255.255"));
+}
+
+void TestMainWindowStart::portFailureToldOnce()
+{
+    Harness h;
+    h.socket.failOpen = true;
+    h.form->activate();
+    h.form->activate();
+    QCOMPARE(h.socket.openCalls, 2);
+    QCOMPARE(h.messages.boxes.size(), 1);
+    const auto &box = h.messages.boxes.first();
+    QVERIFY(box.text.contains("27155"));
+    QVERIFY(box.text.contains("127.0.0.1"));
+    QVERIFY(box.text.contains(h.socket.error));
+    QCOMPARE(box.icon, MessageService::Icon::Warning);
+    QVERIFY(!box.question);
+}
+
+void TestMainWindowStart::destroyClosesPort()
+{
+    Harness h;
+    h.form->activate();
+    QCOMPARE(h.socket.closeCalls, 0);
+    h.form->close(); // closing alone keeps the port until the window goes
+    QCOMPARE(h.socket.closeCalls, 0);
+    h.form.reset();
+    QCOMPARE(h.socket.closeCalls, 1);
+    QVERIFY(!h.socket.opened);
+}
+
+// The dialog asks the wizard about the device selected on the list page: its password,
+// which no control of the window holds, and its address for the caption.
+void TestMainWindowStart::passwordDialogHost()
+{
+    test::SimDevice device;
+    device.ip = "192.168.100.200";
+    device.password = "s\xE9"
+                      "cret";
+    test::WizardHarness w;
+    w.setup();
+    w.search({device});
+    // A copy of the wizard's rules, so the refusals below count in the copy alone.
+    PasswordCheck check = w.f().wizard().passwordCheck();
+    QCOMPARE(check.press(QString::fromLatin1("s\xE9"
+                                             "cret")),
+             PasswordCheck::Verdict::Accepted);
+    for (const QString &wrong : {QString::fromLatin1("S\xE9"
+                                                     "cret"),
+                                 QStringLiteral("s"), QString(),
+                                 QString::fromLatin1("s\xE9"
+                                                     "cret "),
+                                 QStringLiteral("s\u20ACcret")})
+        QVERIFY2(check.press(wrong) != PasswordCheck::Verdict::Accepted, qPrintable(wrong));
+    w.passwords.enqueue(QString::fromLatin1("s\xE9"
+                                            "cret"));
+    w.click(control<SkinImage>(w.f(), "forwardButton"));
+    QCOMPARE(w.step(), QString("3"));
+    QCOMPARE(w.f().findChild<PasswordDialog *>()->windowTitle(), QString("Connect to 192.168.100.200"));
+    for (const QLabel *label : w.f().findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(QString::fromLatin1("s\xE9"
+                                                             "cret")),
+                 qPrintable(label->objectName()));
+}
+
+// The real program makes the pages' controls at the first Setup press. Until then the
+// welcome page works with its pictures alone; afterwards the window is the one a window
+// made whole at once would be at that point.
+void TestMainWindowStart::pagesOnDemand()
+{
+    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+    MainWindow &form = *lazy.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.pagesBuilt());
+    for (const char *name : {"addressEdit", "deviceMac", "deviceList", "staticChoice"})
+        QVERIFY2(!form.findControl(name), name);
+
+    // What the welcome page offers works: faces under the pointer, help, a datagram that
+    // arrives before any search (ignored), activation opening the port.
+    pointerTo(form, centreOf(control<SkinImage>(form, "forwardButton")));
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-lit"));
+    pointerTo(form, QPoint(200, 100));
+    QCOMPARE(control<SkinImage>(form, "forwardButton")->pictureName(), QString("setup-plain"));
+    QTest::mouseClick(control<SkinImage>(form, "webButton"), Qt::LeftButton);
+    QCOMPARE(lazy.platform.calls.size(), 1);
+    lazy.socket.deliver(QByteArray("\x00\x01garbage", 9));
+    form.activate();
+    QVERIFY(lazy.socket.isOpen());
+    QVERIFY(!form.pagesBuilt());
+
+    Harness whole;
+    whole.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(whole.form.get()));
+    pointerTo(*whole.form, QPoint(200, 100));
+
+    form.forward();
+    whole.form->forward();
+    QVERIFY(form.pagesBuilt());
+    QCOMPARE(stepNumber(form), stepNumber(*whole.form));
+    QCOMPARE(describeControls(form), describeControls(*whole.form));
+
+    // Made once: a second press goes on with the same controls.
+    SkinEdit *const ip = control<SkinEdit>(form, "addressEdit");
+    form.buildPages();
+    QCOMPARE(control<SkinEdit>(form, "addressEdit"), ip);
+    QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
+}
+
+// Every picture the first frame shows is compiled in ready to draw, looking exactly as the
+// skin's own picture does when its control draws it, so the welcome page looks the same
+// without a decoder and without scaling.
+void TestMainWindowStart::firstFramePicturesReady()
+{
+    Harness h(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+    QStringList shown;
+    for (const SkinImage *image : h.form->findChildren<SkinImage *>()) {
+        if (image->isHidden())
+            continue;
+        shown << image->pictureName();
+        const QPixmap ready = readyPicture(image->pictureName());
+        QVERIFY2(!ready.isNull(), qPrintable(image->pictureName() + " has no ready form"));
+        QImage expected(image->size(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(expected.rect(), QPixmap(":/skin/" + image->pictureName() + ".jpg"));
+        painter.end();
+        QCOMPARE(ready.toImage().convertToFormat(QImage::Format_RGB32), expected);
+    }
+    QVERIFY(shown.contains("page-welcome"));
+    QVERIFY(shown.contains("setup-plain"));
+
+    const QPixmap icon = readyPicture("icon-32");
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(":/skin/icon-32.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // A picture without a ready form is decoded as before.
+    QVERIFY(readyPicture("page-list").isNull());
+    QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));
+}
+
+QTEST_MAIN(TestMainWindowStart)
+#include "tst_mainwindow_start.moc"
