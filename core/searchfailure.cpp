@@ -1,6 +1,5 @@
 #include "searchfailure.h"
 
-
 namespace ktr90 {
 
 std::string searchFailureReason(const SearchFailure &failure)
