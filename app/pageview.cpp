@@ -338,6 +338,8 @@ QWidget *PageView::fieldControl(PageField field) const
         return c.passphraseEdit;
     case PageField::Key1:
         return c.keyEdits[0];
+    case PageField::WepMode:
+        return c.wepModeList;
     }
     return nullptr;
 }

@@ -8,8 +8,9 @@ namespace ktr90 {
 
 // The settings pages' fields a refusal sends the user back to. StaticChoice is the choice
 // of a manual address: while DHCP is chosen the address fields are disabled and cannot
-// take the focus, and this is the control that unlocks them.
-enum class PageField { Essid, HostName, Address, Mask, Gateway, StaticChoice, Passphrase, Key1 };
+// take the focus, and this is the control that unlocks them. WepMode is the WEP mode
+// list, which likewise unlocks the passphrase while WEP is disabled.
+enum class PageField { Essid, HostName, Address, Mask, Gateway, StaticChoice, Passphrase, Key1, WepMode };
 
 // A modal box with one OK button, as the view shows it.
 struct Notice

@@ -68,9 +68,14 @@ void WepPageModel::maskPassphraseOnEntry()
     passphraseMasked = passphraseIsDevicesOwn;
 }
 
-std::optional<PageProblem> WepPageModel::checkPassphrase() const
+std::optional<PageProblem> WepPageModel::checkPage() const
 {
-    return checkLatin1(passphrase, PageField::Passphrase, QStringLiteral("Passphrase"));
+    if (!mode)
+        return inputProblem(PageField::WepMode, QStringLiteral("Select the WEP mode."));
+    std::optional<PageProblem> problem = checkLatin1(passphrase, PageField::Passphrase, QStringLiteral("Passphrase"));
+    if (problem && !passphraseEnabled)
+        problem->focus = PageField::WepMode;
+    return problem;
 }
 
 void WepPageModel::makeKeys()
@@ -78,7 +83,7 @@ void WepPageModel::makeKeys()
     if (!mode || *mode == WepMode::Off)
         return;
     // One octet per character, the 8-bit reading every station's generator uses;
-    // checkPassphrase has refused anything Latin-1 cannot hold.
+    // checkPage has refused anything Latin-1 cannot hold.
     const QByteArray octets = passphrase.toLatin1();
     const auto texts = makeWepKeyTexts(*mode, std::string_view(octets.constData(), std::size_t(octets.size())));
     if (!texts)

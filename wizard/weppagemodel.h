@@ -53,8 +53,12 @@ struct WepPageModel
     // device's own.
     void maskPassphraseOnEntry();
 
-    // The passphrase must fit Latin-1 before keys are made from it.
-    std::optional<PageProblem> checkPassphrase() const;
+    // Next on the WEP page. A mode must be chosen: a device that reported WEP on with a key
+    // size no mode names leaves the list without one, and the apply would carry WEP on
+    // with no key size. The passphrase must fit Latin-1 before keys are made from it and
+    // it is sent; while WEP is disabled the passphrase cannot be edited, and the refusal
+    // sends the user to the mode list instead.
+    std::optional<PageProblem> checkPage() const;
 
     // A WEP mode: the four keys made from the passphrase, or zero keys when it is empty,
     // at the mode's length. Off or none chosen: the keys stay as they are.

@@ -121,7 +121,7 @@ void WizardFlow::next()
         break;
     case WizardStep::Wep: {
         refreshPassphraseOwnership();
-        if (const auto problem = m_pages.wep.checkPassphrase())
+        if (const auto problem = m_pages.wep.checkPage())
             return report(*problem);
         if (m_pages.wep.leave() == AfterWepPage::Summary)
             enterSummaryPage();
@@ -197,7 +197,8 @@ void WizardFlow::fieldEdited(PageField field, const QString &text)
         m_pages.wep.keys[0] = text;
         break;
     case PageField::StaticChoice:
-        break; // a choice, not a text: dhcpChosen
+    case PageField::WepMode:
+        break; // choices, not texts: dhcpChosen, wepModePicked
     }
 }
 

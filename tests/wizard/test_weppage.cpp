@@ -218,15 +218,56 @@ TEST(WepPage, PassphraseIsTakenAsOneOctetPerCharacter)
 TEST(WepPage, PassphraseMustFitLatin1)
 {
     WepPageModel page;
+    page.mode = WepMode::Bits64;
     page.passphrase = QString::fromUtf8("caf\u00e9");
-    EXPECT_EQ(page.checkPassphrase(), std::nullopt);
+    EXPECT_EQ(page.checkPage(), std::nullopt);
     page.passphrase = QString::fromUtf8("caf\u00e9 \u20ac5");
     const PageProblem refusal{{QString::fromUtf8("Passphrase: the character U+20AC (\u20ac) is not in Latin-1, the "
                                                  "character set of the device's texts"),
                                "Warning", Notice::Icon::Warning},
                               PageField::Passphrase};
-    EXPECT_EQ(page.checkPassphrase(), refusal);
+    EXPECT_EQ(page.checkPage(), refusal);
     EXPECT_EQ(page.passphrase, QString::fromUtf8("caf\u00e9 \u20ac5"));
+}
+
+// Next on the WEP page: a mode must be chosen, and a refusal never sends the focus to the
+// passphrase while WEP is disabled (the field cannot take it then): the mode list, which
+// unlocks it, takes it instead.
+TEST(WepPage, NextNeedsAModeAndSendsTheFocusWhereTheUserCanAct)
+{
+    const QString euro = QString::fromUtf8("\u20ac5");
+    const struct
+    {
+        const char *what;
+        std::optional<WepMode> mode;
+        QString passphrase;
+        std::optional<QString> refusal; // the box's text begins so; nullopt: the page may be left
+        PageField focus;
+    } rows[] = {
+        {"no mode chosen", std::nullopt, "phrase", QString("Select the WEP mode."), PageField::WepMode},
+        {"no mode chosen and a passphrase outside Latin-1", std::nullopt, euro, QString("Select the WEP mode."),
+         PageField::WepMode},
+        {"a mode and a Latin-1 passphrase", WepMode::Bits64, "phrase", std::nullopt, PageField::Essid},
+        {"a mode and a passphrase outside Latin-1", WepMode::Bits128, euro, QString("Passphrase: "),
+         PageField::Passphrase},
+        {"WEP disabled and a Latin-1 passphrase", WepMode::Off, "phrase", std::nullopt, PageField::Essid},
+        {"WEP disabled and a passphrase outside Latin-1", WepMode::Off, euro, QString("Passphrase: "),
+         PageField::WepMode},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        WepPageModel page;
+        page.pickMode(row.mode ? row.mode : std::optional<WepMode>(WepMode::Bits64));
+        page.mode = row.mode;
+        page.passphrase = row.passphrase;
+        const std::optional<PageProblem> problem = page.checkPage();
+        ASSERT_EQ(problem.has_value(), row.refusal.has_value());
+        if (!problem)
+            continue;
+        EXPECT_TRUE(problem->notice.text.startsWith(*row.refusal)) << problem->notice.text.toStdString();
+        EXPECT_EQ(problem->notice.caption, "Warning");
+        EXPECT_EQ(problem->focus, row.focus);
+    }
 }
 
 TEST(WepPage, KeyPageChecksKeyOne)

@@ -385,5 +385,36 @@ TEST_F(FlowTest, PortThatCannotOpenIsToldOnceAndNoSearchGoesOut)
     EXPECT_TRUE(port.sent.empty());
 }
 
+// The first device of a run reports WEP on with a key size no mode names: the mode list
+// shows no mode, and the WEP page is left only once the user has chosen one, so the apply
+// never carries WEP on without a key size, nor WEP off that nobody chose.
+TEST_F(FlowTest, AReportedWepStateNoModeNamesWaitsForTheUsersChoice)
+{
+    DeviceSettings odd = device();
+    odd.wepEnabled = 1;
+    odd.wepKeySize = 4;
+    searchFor({odd});
+    ASSERT_EQ(flow.step(), S::DeviceList);
+    flow.next();
+    flow.next();
+    flow.next();
+    ASSERT_EQ(flow.step(), S::Wep);
+    EXPECT_EQ(view.shownModels.wep.mode, std::nullopt);
+
+    flow.next();
+    EXPECT_EQ(flow.step(), S::Wep);
+    ASSERT_FALSE(view.notices.empty());
+    EXPECT_EQ(view.notices.back().notice.text, "Select the WEP mode.");
+    EXPECT_EQ(view.notices.back().focus, PageField::WepMode);
+
+    flow.wepModePicked(WepMode::Off);
+    flow.next();
+    ASSERT_EQ(flow.step(), S::Summary);
+    flow.next();
+    const auto sent = lastApply();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->wepMode(), WepMode::Off);
+}
+
 } // namespace
 } // namespace ktr90::test
