@@ -251,7 +251,7 @@ void PageView::showWait(const WaitDisplay &wait)
         c.waitNotice->repaint();
 }
 
-void PageView::showErrorDisplay(bool shown)
+void PageView::showErrorDisplay(bool shown, const QString &reason)
 {
     m_errorShown = shown;
     c.errorDisplay->setVisible(shown);
@@ -260,6 +260,15 @@ void PageView::showErrorDisplay(bool shown)
     // above whatever page lies beneath it (the device list may be built while it shows).
     if (shown)
         c.errorDisplay->raise();
+    if (c.errorReason) {
+        // Plain text whatever it holds (an interface's name may be in it), as wide as the
+        // card, so the footer's own words beneath it are covered.
+        c.errorReason->setTextFormat(Qt::PlainText);
+        c.errorReason->setMinimumWidth(scaleToPpi(416, m_ppi));
+        c.errorReason->setText(reason);
+        c.errorReason->setVisible(shown && !reason.isEmpty());
+        c.errorReason->raise();
+    }
     if (m_pages)
         showPageControls(*m_pages);
 }

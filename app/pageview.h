@@ -28,7 +28,7 @@ public:
     void showPage(WizardStep step, const PageModels &pages) override;
     void setButtonsEnabled(unsigned buttons, bool enabled) override;
     void showWait(const WaitDisplay &wait) override;
-    void showErrorDisplay(bool shown) override;
+    void showErrorDisplay(bool shown, const QString &reason) override;
     void changeDeviceList(const DeviceListChange &change) override;
     bool askPassword(const PasswordQuestion &question, PasswordCheck &check) override;
     void showNotice(const Notice &notice, std::optional<PageField> focus) override;

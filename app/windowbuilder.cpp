@@ -60,6 +60,8 @@ QColor skinColour(SkinColour colour)
         // This desktop has no such system colour; the field takes the white of its slot
         // like the other address fields (a grey ground made it look disabled).
         return Qt::white;
+    case SkinColour::Footer:
+        return {226, 232, 242};
     case SkinColour::None:
         break;
     }
@@ -165,6 +167,9 @@ void buildControls(QWidget *window, int ppi, bool pages)
             p.setColor(QPalette::Base, skinColour(entry.colour));
             p.setColor(QPalette::Window, skinColour(entry.colour));
             w->setPalette(p);
+            // A label with a ground of its own paints it (labels let the page show through).
+            if (entry.kind == ControlKind::Label)
+                w->setAutoFillBackground(true);
         }
         if (entry.flags & cf::HandCursor)
             w->setCursor(Qt::PointingHandCursor);
@@ -285,6 +290,7 @@ void takePageControls(const QWidget *window, WindowControls &c)
     take(window, c.deviceChannel, DeviceChannel);
     take(window, c.deviceWep, DeviceWep);
     take(window, c.deviceDhcp, DeviceDhcp);
+    take(window, c.errorReason, ErrorReason);
     take(window, c.essidEdit, EssidEdit);
     take(window, c.channelList, ChannelList);
     take(window, c.hostNameEdit, HostNameEdit);

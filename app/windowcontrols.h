@@ -59,6 +59,9 @@ struct WindowControls
     std::array<SkinImage *, 3> hourglass{}; // HourglassFrame1..3
     SkinProgressBar *progressBar{};
     SkinImage *errorDisplay{};
+    // One line under the error display's card, over the footer band: why a search found
+    // nothing (made with the pages).
+    SkinLabel *errorReason{};
 
     // Made with the pages (nullptr before, see MainWindow::Pages).
     // The selected device as it reported itself.

@@ -76,7 +76,8 @@ std::optional<InterfacePlan> InterfacePlan::make(const QString &broadcastAddress
     }
     // With no interface to choose (every one down), the search goes to the address as it
     // always did, and the system says what it makes of that.
-    plan.m_perInterface = QHostAddress(broadcastAddress) == kLimitedBroadcast && !plan.m_interfaces.isEmpty();
+    plan.m_limitedBroadcast = QHostAddress(broadcastAddress) == kLimitedBroadcast;
+    plan.m_perInterface = plan.m_limitedBroadcast && !plan.m_interfaces.isEmpty();
     for (const NetworkInterfaceInfo &info : std::as_const(plan.m_interfaces))
         plan.m_shownNames.insert(info.index, escapeToAscii(info.name.toUtf8().toStdString()));
     return plan;

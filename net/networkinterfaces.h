@@ -57,6 +57,9 @@ public:
     bool perInterface() const { return m_perInterface; }
     const QList<NetworkInterfaceInfo> &interfaces() const { return m_interfaces; }
     bool narrowed() const { return m_narrowed; }
+    // A search to the limited broadcast address found no interface up to go out of (it
+    // then goes to the address, and the system says what it makes of that).
+    bool noInterfaceUp() const { return m_limitedBroadcast && m_interfaces.isEmpty(); }
 
     // The interface a datagram arrived on, by index, with its name; nullopt when the
     // interfaces were narrowed and it is not one of them (the datagram is to be dropped).
@@ -76,6 +79,7 @@ public:
 private:
     bool m_perInterface = false;
     bool m_narrowed = false;
+    bool m_limitedBroadcast = false;
     QList<NetworkInterfaceInfo> m_interfaces;
     // Interface names by index, as lists and messages show them (escapeToAscii): the
     // plan's own, and those met on arrival.

@@ -18,7 +18,8 @@ enum class ControlKind { Image, Label, Edit, ComboBox, ListBox, ProgressBar, Rad
 enum class SkinFont { Default, F1 };
 
 // Background colours. InactiveCaptionText is the classic desktop's system colour of that name.
-enum class SkinColour { None, White, C3, InactiveCaptionText };
+// Footer is the page pictures' footer band, for a label that covers the band's own words.
+enum class SkinColour { None, White, C3, InactiveCaptionText, Footer };
 
 namespace cf {
 inline constexpr unsigned Visible = 1u << 0;
@@ -107,6 +108,7 @@ enum class ControlId {
     DhcpChoice,
     StaticChoice,
     SummaryDhcp,
+    ErrorReason,
 };
 
 struct ControlSpec
@@ -218,6 +220,7 @@ ControlSpec{Id::SummaryEssid,           "summaryEssid",           Edit,        3
 ControlSpec{Id::DhcpChoice,             "dhcpChoice",             RadioButton, 228, 244,  15,  12, 0,                                                {},                     F1,       0, 22, C3,                  {}, {}, "Obtain automatically (DHCP)"},
 ControlSpec{Id::StaticChoice,           "staticChoice",           RadioButton,  42, 243,  15,  12, 0,                                                {},                     F1,       0, 23, C3,                  {}, {}, "Set IP configuration manually"},
 ControlSpec{Id::SummaryDhcp,            "summaryDhcp",            Edit,        336, 257,  97,  15, cf::ReadOnly | cf::ArrowCursor,                   {},                     F1,      15, 24, White,               "DHCP", {}, "IP Address"},
+ControlSpec{Id::ErrorReason,            "errorReason",            Label,        22, 413,   0,   0, 0,                                                {},                     F1,       0, -1, Footer,              {}, {}, {}},
 };
 // clang-format on
 } // namespace table

@@ -1,5 +1,7 @@
 #include "wizardflow.h"
 
+#include "searchfailure.h"
+
 #include "datagramportbase.h"
 #include "devicepresentation.h"
 #include "programoptions.h"
@@ -285,15 +287,26 @@ void WizardFlow::endWaitDisplay()
     m_view.showWait(m_wait);
 }
 
-void WizardFlow::raiseErrorDisplay(bool waitEnds)
+void WizardFlow::raiseErrorDisplay(bool waitEnds, const QString &reason)
 {
+    if (!reason.isEmpty())
+        qWarning().noquote() << "No access point found:" << reason;
     // The error picture takes the notice's place; the bar stands full beneath it.
     m_wait.shown = false;
     m_wait.progress = 100;
     if (waitEnds)
         m_wait.hourglass = HourglassPhase::Clear;
     m_view.showWait(m_wait);
-    m_view.showErrorDisplay(true);
+    m_view.showErrorDisplay(true, reason);
+}
+
+QString WizardFlow::searchFailureText() const
+{
+    SearchFailure failure;
+    failure.noInterfaceUp = m_plan.noInterfaceUp();
+    failure.sendError = m_searchSendError;
+    failure.unreadableReplies = m_session.unreadableReplies();
+    return QString::fromStdString(searchFailureReason(failure));
 }
 
 void WizardFlow::startCountdown()
@@ -362,7 +375,7 @@ void WizardFlow::devicesFound()
 
 void WizardFlow::searchFailed()
 {
-    raiseErrorDisplay(true);
+    raiseErrorDisplay(true, searchFailureText());
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
     stopCountdown();
 }
@@ -412,7 +425,10 @@ void WizardFlow::startSearch()
     const auto request = m_session.startDiscovery(kWaitMs);
     makeInterfacePlan();
     QString error;
-    m_plan.sendSearch(m_port, request, error);
+    const int sent = m_plan.sendSearch(m_port, request, error);
+    m_searchSendError.clear();
+    if (sent == 0 && !m_plan.noInterfaceUp())
+        m_searchSendError = error.isEmpty() ? std::string("nothing went out") : error.toStdString();
     if (!error.isEmpty())
         qWarning().noquote() << "The search request was not sent everywhere:" << error;
     startCountdown();
@@ -453,7 +469,8 @@ bool WizardFlow::showReplyRecord(const DecodedSettings &d)
         return true;
     // A device not set up for any region ends the search at once.
     const bool refused = d.stop == DecodeStop::Refused;
-    raiseErrorDisplay(refused);
+    raiseErrorDisplay(refused, refused ? QStringLiteral("An access point answered that is not set up for any region.")
+                                       : searchFailureText());
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
     if (refused)
         stopCountdown();

@@ -100,7 +100,10 @@ private:
     // The wait's notice goes; the hourglass shows no frame.
     void endWaitDisplay();
     // The error display over the page; `waitEnds` clears the hourglass.
-    void raiseErrorDisplay(bool waitEnds);
+    // `reason`: the line under the picture (a search's), also written to the log.
+    void raiseErrorDisplay(bool waitEnds, const QString &reason = {});
+    // Why the search has listed nothing so far.
+    QString searchFailureText() const;
     void turnHourglass();
     void startSearch();
     void searchReply(const QByteArray &datagram, const InterfaceRef &arrival);
@@ -140,6 +143,8 @@ private:
     PasswordCheck m_passwordCheck;
     QTimer m_timer;
     bool m_listFullTold = false;
+    // Why the latest search request did not go out; empty when it did.
+    std::string m_searchSendError;
     WizardStep m_step = WizardStep::Welcome;
     // What the window shows of the wait.
     WaitDisplay m_wait;

@@ -65,8 +65,9 @@ public:
     virtual void setButtonsEnabled(unsigned buttons, bool enabled) = 0;
     virtual void showWait(const WaitDisplay &wait) = 0;
     // The error display over the page: a search found nothing, or an apply was not
-    // acknowledged. Hidden again, the page beneath shows as it was.
-    virtual void showErrorDisplay(bool shown) = 0;
+    // acknowledged. `reason`, when not empty, is one line of plain text under the picture
+    // saying what the search saw. Hidden again, the page beneath shows as it was.
+    virtual void showErrorDisplay(bool shown, const QString &reason = {}) = 0;
     // The new entry, or the rewritten one, becomes the current one.
     virtual void changeDeviceList(const DeviceListChange &change) = 0;
 

@@ -12,6 +12,7 @@
 #include "weppagemodel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void ignoredDatagrams();
     void refusedDomainEndsSearch();
     void shortReplyKeepsWaiting();
+    void reasonUnderTheErrorDisplay();
     void unknownDomain();
     void channelAgreement_data();
     void channelAgreement();
@@ -313,6 +315,35 @@ void TestWizard::shortReplyKeepsWaiting()
     QVERIFY(!w.errorShown());
     QVERIFY(control<SkinImage>(f, "forwardButton")->isEnabled() && control<SkinImage>(f, "exitButton")->isEnabled());
     QCOMPARE(faceOf(control<SkinImage>(f, "forwardButton")), QString("yesFacePlain"));
+}
+
+// Under the error display one line of plain text says why the search found nothing: over
+// the footer band, below the card, wide enough to cover the footer's own words.
+void TestWizard::reasonUnderTheErrorDisplay()
+{
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.click(control<SkinImage>(f, "forwardButton"));
+    w.finishWait();
+    QVERIFY(w.errorShown());
+    auto *reason = control<SkinLabel>(f, "errorReason");
+    QVERIFY(reason->isVisible());
+    QCOMPARE(reason->text(), QString("Nothing answered the search."));
+    QCOMPARE(reason->textFormat(), Qt::PlainText);
+    const QRect place = reason->geometry();
+    QVERIFY2(place.top() >= 400 && place.bottom() < f.height() && place.left() == 22 && place.width() >= 400,
+             qPrintable(QString("the line lies at %1,%2 %3x%4")
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height())));
+    const QString dir = qEnvironmentVariable("KTR90_ARTIFACTS", QDir::tempPath() + "/ktr90-artifacts") + "/pages";
+    QDir().mkpath(dir);
+    QVERIFY(f.grab().save(dir + "/error-display-reason.png"));
+
+    w.click(control<SkinImage>(f, "errorDisplay"));
+    QVERIFY(reason->isHidden());
 }
 
 void TestWizard::unknownDomain()

@@ -49,7 +49,11 @@ public:
         wait = shown;
         waits.push_back(shown);
     }
-    void showErrorDisplay(bool shown) override { errorShown = shown; }
+    void showErrorDisplay(bool shown, const QString &reason) override
+    {
+        errorShown = shown;
+        errorReason = shown ? reason : QString();
+    }
     void changeDeviceList(const DeviceListChange &change) override
     {
         switch (change.kind) {
@@ -113,6 +117,7 @@ public:
     WaitDisplay wait;
     std::vector<WaitDisplay> waits;
     bool errorShown = false;
+    QString errorReason;
     std::vector<Entry> list;
     int currentRow = -1;
     std::vector<PasswordQuestion> questions;

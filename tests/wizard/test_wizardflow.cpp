@@ -416,5 +416,56 @@ TEST_F(FlowTest, AReportedWepStateNoModeNamesWaitsForTheUsersChoice)
     EXPECT_EQ(sent->wepMode(), WepMode::Off);
 }
 
+// A search that lists nothing says why, in one line under the error display: the first
+// cause that applies of no interface up, the request not sent, answers that could not be
+// read, nothing at all.
+TEST_F(FlowTest, TheErrorDisplaySaysWhyTheSearchFoundNothing)
+{
+    NetworkInterfaceInfo eth0;
+    eth0.index = 2;
+    eth0.name = "eth0";
+    eth0.up = true;
+    eth0.ipv4 = QHostAddress("10.0.0.5");
+    eth0.broadcast = QHostAddress("10.0.0.255");
+    SessionKeyConstant otherConstant = kDefaultSessionKeyConstant;
+    otherConstant[7] ^= 0x01;
+    const struct
+    {
+        const char *name;
+        QList<NetworkInterfaceInfo> interfaces;
+        bool sendFails;
+        int unreadableReplies;
+        QString reason;
+    } rows[] = {
+        {"no interface up", {}, false, 0, "No network interface is up: connect the cable or turn the adapter on."},
+        {"the request not sent", {eth0}, true, 0, "The search request could not be sent: "},
+        {"answers that cannot be read",
+         {eth0},
+         false,
+         2,
+         "2 replies came but could not be read (the access points may use another session key)."},
+        {"nothing at all", {eth0}, false, 0, "Nothing answered the search."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        flow.setInterfaceSource([&] { return row.interfaces; });
+        port.failSend = row.sendFails;
+        if (flow.step() == S::Welcome)
+            flow.next();
+        flow.next();
+        for (int i = 0; i < row.unreadableReplies; ++i) {
+            const SessionNonce nonce = discoveryNonce();
+            deliver(bytes(buildEncipheredReply(buildReplyBody(encodeRecord(device())), nonce,
+                                               deriveSessionKey(nonce, otherConstant))));
+        }
+        finishWait();
+        ASSERT_EQ(flow.step(), S::Connection);
+        EXPECT_TRUE(view.errorShown);
+        EXPECT_TRUE(view.errorReason.startsWith(row.reason)) << view.errorReason.toStdString();
+        flow.errorDisplayClicked();
+        EXPECT_TRUE(view.errorReason.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace ktr90::test

@@ -213,7 +213,7 @@ void discover(Link &link, DeviceSession &session, int waitMs, const std::optiona
     const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
     if (sent == 0) {
         SearchFailure failure;
-        failure.noInterfaceUp = link.plan.perInterface() && link.plan.interfaces().isEmpty();
+        failure.noInterfaceUp = link.plan.noInterfaceUp();
         failure.sendError = error.isEmpty() ? std::string("nothing went out") : error.toStdString();
         fail(ExitNoAck, searchFailureReason(failure));
     }
