@@ -3,6 +3,7 @@
 #include "hex.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace ktr90 {
 
@@ -76,34 +77,36 @@ Field keyGroupOf(WepMode mode)
     return Field::WepKeys64;
 }
 
-std::span<const std::uint8_t> WepKeyGroups::key(WepMode mode, std::size_t index) const
+namespace {
+
+// The key of `mode` at `index` in `groups`, read-only or not as the groups are; empty with
+// WEP off.
+template<typename Groups> auto keyIn(Groups &groups, WepMode mode, std::size_t index)
 {
+    using Key = std::conditional_t<std::is_const_v<Groups>, std::span<const std::uint8_t>, std::span<std::uint8_t>>;
     switch (mode) {
     case WepMode::Bits64:
-        return bits64.at(index);
+        return Key(groups.bits64.at(index));
     case WepMode::Bits128:
-        return bits128.at(index);
+        return Key(groups.bits128.at(index));
     case WepMode::Bits256:
-        return bits256.at(index);
+        return Key(groups.bits256.at(index));
     case WepMode::Off:
         break;
     }
-    return {};
+    return Key();
+}
+
+} // namespace
+
+std::span<const std::uint8_t> WepKeyGroups::key(WepMode mode, std::size_t index) const
+{
+    return keyIn(*this, mode, index);
 }
 
 std::span<std::uint8_t> WepKeyGroups::key(WepMode mode, std::size_t index)
 {
-    switch (mode) {
-    case WepMode::Bits64:
-        return bits64.at(index);
-    case WepMode::Bits128:
-        return bits128.at(index);
-    case WepMode::Bits256:
-        return bits256.at(index);
-    case WepMode::Off:
-        break;
-    }
-    return {};
+    return keyIn(*this, mode, index);
 }
 
 // ---- texts a user gives a device ------------------------------------------------------
