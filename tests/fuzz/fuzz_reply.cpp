@@ -99,8 +99,10 @@ void checkDecoded(ByteSpan body, const DecodedSettings &d)
 
     const std::pair<Field, const Ipv4Address *> addresses[] = {
         {Field::IpAddress, &s.ip}, {Field::SubnetMask, &s.mask}, {Field::Gateway, &s.gateway}};
+    // Not reached: the address stays all zero.
+    static constexpr Ipv4Address kZero{};
     for (const auto &[field, address] : addresses) {
-        const ByteSpan octets = d.reached(field) ? bodyField(body, field) : ByteSpan(Ipv4Address{});
+        const ByteSpan octets = d.reached(field) ? bodyField(body, field) : ByteSpan(kZero);
         FUZZ_CHECK(std::equal(address->begin(), address->end(), octets.begin(), octets.end()));
     }
 
