@@ -289,7 +289,8 @@ void WizardFlow::endWaitDisplay()
 
 void WizardFlow::raiseErrorDisplay(bool waitEnds, const QString &reason)
 {
-    if (!reason.isEmpty())
+    // Logged once the search is over, not for each reply cut short while it goes on.
+    if (waitEnds && !reason.isEmpty())
         qWarning().noquote() << "No access point found:" << reason;
     // The error picture takes the notice's place; the bar stands full beneath it.
     m_wait.shown = false;

@@ -100,7 +100,8 @@ private:
     // The wait's notice goes; the hourglass shows no frame.
     void endWaitDisplay();
     // The error display over the page; `waitEnds` clears the hourglass.
-    // `reason`: the line under the picture (a search's), also written to the log.
+    // `reason`: the line under the picture (a search's), also written to the log when the
+    // wait ends with it.
     void raiseErrorDisplay(bool waitEnds, const QString &reason = {});
     // Why the search has listed nothing so far.
     QString searchFailureText() const;

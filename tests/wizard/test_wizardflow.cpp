@@ -47,13 +47,21 @@ DeviceSettings device(const char *mac = "02-4B-00-00-00-01", const char *passwor
     return s;
 }
 
+// The settings the flow is made with: the loopback broadcast address, unless a test names
+// another (the port is a fake one and sends nothing anywhere).
+Settings flowSettings(const char *broadcastAddress = "127.255.255.255")
+{
+    Settings s;
+    s.broadcastAddress = broadcastAddress;
+    s.bindAddress = "127.0.0.1";
+    return s;
+}
+
 class FlowTest : public ::testing::Test
 {
 public:
-    FlowTest()
+    explicit FlowTest(Settings flowSettings = ktr90::test::flowSettings()) : settings(std::move(flowSettings))
     {
-        settings.broadcastAddress = "127.255.255.255";
-        settings.bindAddress = "127.0.0.1";
         port.open(devicePortSettings(settings));
     }
 
@@ -419,7 +427,15 @@ TEST_F(FlowTest, AReportedWepStateNoModeNamesWaitsForTheUsersChoice)
 // A search that lists nothing says why, in one line under the error display: the first
 // cause that applies of no interface up, the request not sent, answers that could not be
 // read, nothing at all.
-TEST_F(FlowTest, TheErrorDisplaySaysWhyTheSearchFoundNothing)
+// The limited broadcast address goes out of each interface up: with none up, nothing can.
+// The fake port sends nothing anywhere.
+class LimitedBroadcastFlowTest : public FlowTest
+{
+public:
+    LimitedBroadcastFlowTest() : FlowTest(flowSettings("255.255.255.255")) {}
+};
+
+TEST_F(LimitedBroadcastFlowTest, TheErrorDisplaySaysWhyTheSearchFoundNothing)
 {
     NetworkInterfaceInfo eth0;
     eth0.index = 2;

@@ -203,6 +203,14 @@ void runWait(Link &link, DeviceSession &session, const std::function<bool(const 
     link.port.close();
 }
 
+// Why the search's list is empty or short, from the answers it heard (the request went out).
+std::string answersReason(const DeviceSession &session)
+{
+    SearchFailure failure;
+    failure.unreadableReplies = session.unreadableReplies();
+    return searchFailureReason(failure);
+}
+
 // One search; with `stopAtMac` it ends as soon as that device has answered.
 void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
@@ -239,9 +247,7 @@ int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
     }
     // Why the list is empty, or shorter than it might be: answers that could not be read.
     if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
-        SearchFailure failure;
-        failure.unreadableReplies = session.unreadableReplies();
-        note((session.deviceCount() == 0 ? "no device answered: " : "") + searchFailureReason(failure));
+        note((session.deviceCount() == 0 ? "no device answered: " : "") + answersReason(session));
     }
     return ExitDone;
 }
@@ -260,9 +266,7 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
     if (!index) {
         std::string why;
         if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
-            SearchFailure failure;
-            failure.unreadableReplies = session.unreadableReplies();
-            why = ": " + searchFailureReason(failure);
+            why = ": " + answersReason(session);
         }
         fail(ExitNotFound, "no device with the MAC " + mac + " answered" + why);
     }
