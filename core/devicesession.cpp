@@ -5,6 +5,23 @@
 
 namespace ktr90 {
 
+namespace {
+
+// What a MAC did in this run.
+enum HeardFlag : std::uint8_t {
+    AnsweredInClear = 1,
+    AnsweredEnciphered = 2,
+    RefusedOnce = 4,
+};
+
+} // namespace
+
+void ApplyRequest::wipe()
+{
+    secureWipe(datagram.data(), datagram.size());
+    datagram.clear();
+}
+
 std::int64_t SteadyClock::nowMs() const
 {
     using namespace std::chrono;
@@ -52,31 +69,44 @@ std::array<std::uint8_t, kDiscoveryRequestSize> DeviceSession::startDiscovery(st
 {
     forgetDevices();
     m_unreadableReplies = 0;
+    m_refusedReplies = 0;
     m_nonce = drawNonce(m_random);
     m_key = deriveSessionKey(m_nonce, m_constant);
     startWait(Phase::Searching, waitMs);
     return buildDiscoveryRequest(m_nonce);
 }
 
-ReceiveResult DeviceSession::receive(ByteSpan datagram, const InterfaceRef &arrival)
+ReceiveResult DeviceSession::receive(ByteSpan datagram, const DatagramSource &source)
 {
-    ReceiveResult result;
     switch (m_phase) {
     case Phase::Idle:
         break;
     case Phase::Searching:
-        return receiveReply(datagram, arrival);
+        return receiveReply(datagram, source);
     case Phase::Applying:
-        // An acknowledgement names no device; only where it arrived ties it to this apply.
-        // A datagram from another network than the one the device answered on comes from
-        // some other device and counts for nothing.
-        if (m_applyThrough.known() && arrival.known() && arrival.index != m_applyThrough.index)
-            break;
-        // Every other datagram overwrites the flag: the latest one of the wait decides.
-        m_ackReceived = isAcknowledgement(datagram);
-        result.outcome = m_ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
-        break;
+        return receiveDuringApply(datagram, source);
     }
+    return {};
+}
+
+ReceiveResult DeviceSession::receiveDuringApply(ByteSpan datagram, const DatagramSource &source)
+{
+    ReceiveResult result;
+    // An acknowledgement names no device; only where it came from ties it to this apply.
+    // A datagram from another network than the one the device answered on, or from
+    // another sender than the device's own address (old or new), is someone else's.
+    const bool otherNetwork =
+        m_applyThrough.known() && source.interface.known() && source.interface.index != m_applyThrough.index;
+    const Ipv4Address sender = source.sender;
+    const bool deviceAddress = sender == m_applyFrom || (m_applyNewAddress && sender == *m_applyNewAddress);
+    if (otherNetwork || !deviceAddress) {
+        ++m_strangerDatagrams;
+        result.outcome = ReceiveOutcome::NotFromDevice;
+        return result;
+    }
+    // Every datagram of the device overwrites the flag: the latest one of the wait decides.
+    m_ackReceived = isAcknowledgement(datagram);
+    result.outcome = m_ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
     return result;
 }
 
@@ -98,13 +128,26 @@ void DeviceSession::forgetDevices()
     m_passwordRequired = false;
 }
 
-void DeviceSession::rememberOlderFirmware(std::uint64_t mac)
+std::uint8_t DeviceSession::heardFlags(std::uint64_t mac) const
 {
-    if (m_olderFirmware.size() < m_maxDevices || m_olderFirmware.count(mac))
-        m_olderFirmware.insert(mac);
+    const auto found = m_heard.find(mac);
+    return found == m_heard.end() ? 0 : found->second;
 }
 
-ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef &arrival)
+std::uint8_t DeviceSession::markHeard(std::uint64_t mac, std::uint8_t flags)
+{
+    const auto found = m_heard.find(mac);
+    if (found != m_heard.end()) {
+        const std::uint8_t before = found->second;
+        found->second |= flags;
+        return before;
+    }
+    if (m_heard.size() < m_maxDevices)
+        m_heard.emplace(mac, flags);
+    return 0;
+}
+
+ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const DatagramSource &source)
 {
     ReceiveResult result;
     ClassifiedReply reply = classifyReply(datagram, m_nonce, m_key);
@@ -119,21 +162,39 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
     result.decoded = decodeReplyBody(body);
     secureWipe(reply.body.data(), reply.body.size());
     const DecodedSettings &d = result.decoded;
+    const bool enciphered = reply.form == ReplyForm::Enciphered;
 
-    // A reply that came in clear marks its device as older firmware even when it is not
-    // listed: the device itself is what answered so.
+    // A reply marks what its MAC did even when it is not listed: the device itself (or
+    // someone in its name) answered so.
     const std::uint64_t mac = macKey(d.settings.mac);
-    if (d.reached(Field::MacAddress) && reply.plainSignature)
-        rememberOlderFirmware(mac);
+    std::uint8_t before = 0;
+    if (d.reached(Field::MacAddress)) {
+        const std::uint8_t heard = (reply.plainSignature ? AnsweredInClear : 0) | (enciphered ? AnsweredEnciphered : 0);
+        before = markHeard(mac, heard);
+        const std::uint8_t now = before | heard;
+        const std::uint8_t both = AnsweredInClear | AnsweredEnciphered;
+        result.mixedForms = (before & both) != both && (now & both) == both;
+    }
 
     if (!d.complete()) {
-        result.outcome = d.stop == DecodeStop::Refused ? ReceiveOutcome::Refused : ReceiveOutcome::NotDecoded;
-        if (result.outcome == ReceiveOutcome::NotDecoded)
+        if (d.stop == DecodeStop::Refused) {
+            result.outcome = ReceiveOutcome::Refused;
+            ++m_refusedReplies;
+            result.firstRefusal = (markHeard(mac, RefusedOnce) & RefusedOnce) == 0;
+        } else {
+            result.outcome = ReceiveOutcome::NotDecoded;
             ++m_unreadableReplies;
+        }
         return result;
     }
 
     const auto found = m_indexByMac.find(mac);
+    if (!enciphered &&
+        ((before & AnsweredEnciphered) || (found != m_indexByMac.end() && m_devices[found->second].enciphered))) {
+        result.outcome = ReceiveOutcome::PlainForEnciphered;
+        result.decoded.settings.wipeSecrets();
+        return result;
+    }
     if (found == m_indexByMac.end() && listFull()) {
         result.outcome = m_fullReported ? ReceiveOutcome::Dropped : ReceiveOutcome::ListFull;
         m_fullReported = true;
@@ -144,16 +205,21 @@ ReceiveResult DeviceSession::receiveReply(ByteSpan datagram, const InterfaceRef 
         index = m_devices.size();
         m_devices.emplace_back();
         m_indexByMac.emplace(mac, index);
-        m_devices[index].heardOn = arrival;
         result.outcome = ReceiveOutcome::Listed;
     } else {
         index = found->second;
         result.outcome = ReceiveOutcome::Updated;
     }
     ListedDevice &entry = m_devices[index];
+    // A new entry, or an enciphered reply over a plain one, takes where it came from: the
+    // plain one may have been anyone's.
+    if (result.outcome == ReceiveOutcome::Listed || (enciphered && !entry.enciphered)) {
+        entry.heardOn = source.interface;
+        entry.heardFrom = source.sender;
+    }
     entry.settings.wipeSecrets();
     entry.settings = d.settings;
-    entry.enciphered = reply.form == ReplyForm::Enciphered;
+    entry.enciphered = enciphered;
     entry.answeredInClear = entry.answeredInClear || reply.plainSignature;
     result.index = index;
     // The password stays with the session, which answers every question about it.
@@ -173,7 +239,12 @@ std::optional<std::size_t> DeviceSession::findDevice(const MacAddress &mac) cons
 
 bool DeviceSession::answeredInClear(const MacAddress &mac) const
 {
-    return m_olderFirmware.count(macKey(mac)) != 0;
+    return (heardFlags(macKey(mac)) & AnsweredInClear) != 0;
+}
+
+bool DeviceSession::answeredEnciphered(const MacAddress &mac) const
+{
+    return (heardFlags(macKey(mac)) & AnsweredEnciphered) != 0;
 }
 
 std::optional<Selection> DeviceSession::select(std::size_t index)
@@ -187,10 +258,13 @@ std::optional<Selection> DeviceSession::select(std::size_t index)
         m_selected->wipeSecrets();
     m_selected = entry.settings;
     m_passwordRequired = !entry.settings.password.empty();
-    selection.olderFirmware = entry.answeredInClear || m_olderFirmware.count(macKey(entry.settings.mac)) != 0;
+    // The entry shows an enciphered reply whenever this search had one; an earlier search's
+    // counts too.
+    selection.olderFirmware = !entry.enciphered && !answeredEnciphered(entry.settings.mac);
     selection.heardOn = entry.heardOn;
     m_encipherApply = !selection.olderFirmware;
     m_applyThrough = entry.heardOn;
+    m_applyFrom = entry.heardFrom;
     return selection;
 }
 
@@ -228,6 +302,11 @@ ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_
     ApplyRequest request;
     m_requestSent = false;
     m_ackReceived = false;
+    m_strangerDatagrams = 0;
+    // A device given a static address may answer from it already.
+    m_applyNewAddress.reset();
+    if (toSend.dhcp() == false)
+        m_applyNewAddress = toSend.ip;
     DeviceRecord record = encodeApplyRecord(toSend);
     request.enciphered = m_encipherApply;
     request.through = m_applyThrough;
@@ -250,6 +329,7 @@ void DeviceSession::startApplyWithoutRequest(std::int64_t waitMs)
 {
     m_requestSent = false;
     m_ackReceived = false;
+    m_strangerDatagrams = 0;
     startWait(Phase::Applying, waitMs);
 }
 

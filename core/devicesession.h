@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config.h"
+#include "datagramsource.h"
 #include "devicesettings.h"
 #include "interfaceref.h"
 #include "messages.h"
@@ -15,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ktr90 {
@@ -36,26 +36,33 @@ public:
     std::int64_t nowMs() const override;
 };
 
-// One listed device: the settings of its latest reply and where it was first heard.
+// One listed device: the settings of its latest reply and where it was first heard. A
+// device that answers enciphered shows its latest enciphered reply, never a plain one.
 struct ListedDevice
 {
     DeviceSettings settings;
-    bool enciphered = false;      // its latest reply came enciphered
+    bool enciphered = false;      // the reply it shows came enciphered
     bool answeredInClear = false; // some reply of this search came in clear
-    InterfaceRef heardOn;         // where its first reply of this search arrived
+    InterfaceRef heardOn;         // where the first reply it shows arrived
+    Ipv4Address heardFrom{};      // who sent that reply (0.0.0.0 when not known)
 };
 
 enum class ReceiveOutcome {
-    Ignored,         // nothing the current wait looks for (or no wait is running, or during an
-                     // apply wait a datagram from another network than the device's)
-    Listed,          // a device not listed yet: appended at `index`
-    Updated,         // a listed device answered again: entry `index` now holds its latest values
-    NotDecoded,      // a reply whose body ends before a field the list needs: not listed
-    Refused,         // a device set up for no region (domain code 0): not listed, the search ends
-    ListFull,        // the first new device of this search that finds the list full: not listed
-    Dropped,         // any further new device while the list is full
-    Acknowledgement, // during an apply wait: "qvrack"
-    NotAcknowledged, // during an apply wait: any other datagram (the latest datagram decides)
+    Ignored,    // nothing the current wait looks for (or no wait is running, or during an
+                // apply wait a datagram from another network than the device's)
+    Listed,     // a device not listed yet: appended at `index`
+    Updated,    // a listed device answered again: entry `index` now holds its latest values
+    NotDecoded, // a reply whose body ends before a field the list needs: not listed
+    Refused,    // a device set up for no region (domain code 0): not listed; the search goes on
+    ListFull,   // the first new device of this search that finds the list full: not listed
+    Dropped,    // any further new device while the list is full
+    // A plain reply carrying the MAC of a device that answered enciphered in this run: not
+    // listed, and its entry keeps the enciphered reply's values. One plain datagram needs
+    // no nonce, so anyone could send it; taken, it would decide that the keys go in clear.
+    PlainForEnciphered,
+    Acknowledgement, // during an apply wait: "qvrack" from the device
+    NotAcknowledged, // during an apply wait: any other datagram from the device (the latest decides)
+    NotFromDevice,   // during an apply wait: a datagram from anyone else, which counts for nothing
 };
 
 struct ReceiveResult
@@ -66,20 +73,36 @@ struct ReceiveResult
     // For every reply that was decoded (not for Ignored or the apply wait); the password of
     // a listed device is left out.
     DecodedSettings decoded;
+    // What a log tells once per device and run. `mixedForms`: with this reply the device's
+    // MAC has answered both in clear and enciphered (it is taken as enciphering; the plain
+    // reply may be forged). `firstRefusal`: the first reply of this MAC refused for its
+    // domain code 0.
+    bool mixedForms = false;
+    bool firstRefusal = false;
 };
 
 struct Selection
 {
     std::size_t index = 0;
-    // The device answered in clear during this run: it runs older firmware and its apply
-    // goes in clear. Told once per selection.
+    // The device answered in clear during this run and never enciphered: it runs older
+    // firmware and its apply goes in clear. Told once per selection.
     bool olderFirmware = false;
     // Where the device was heard; its apply leaves there.
     InterfaceRef heardOn;
 };
 
+// The datagram is wiped when the request goes: a plain one carries the keys as they are.
 struct ApplyRequest
 {
+    ApplyRequest() = default;
+    ApplyRequest(const ApplyRequest &) = default;
+    ApplyRequest(ApplyRequest &&) = default;
+    ApplyRequest &operator=(const ApplyRequest &) = default;
+    ApplyRequest &operator=(ApplyRequest &&) = default;
+    ~ApplyRequest() { wipe(); }
+    // Once sent, nothing needs the octets again.
+    void wipe();
+
     Bytes datagram;          // what to send
     bool enciphered = false; // form of the request
     // The interface the request must leave through: the one the selected device was heard
@@ -107,12 +130,21 @@ public:
     std::array<std::uint8_t, kDiscoveryRequestSize> startDiscovery(std::int64_t waitMs);
 
     // Takes one received datagram: a reply while searching, an acknowledgement test while
-    // applying, nothing otherwise. `arrival` is the interface it came in on. A device heard
-    // on several interfaces (two adapters on one LAN) is listed once and keeps the
-    // interface of its first reply: its entry, and where its apply goes, do not change
-    // with every further copy of a broadcast reply, and a later reply from another segment
-    // carrying the same MAC cannot pull the apply away from where the device answered first.
-    ReceiveResult receive(ByteSpan datagram, const InterfaceRef &arrival = {});
+    // applying, nothing otherwise. `source` is the interface it came in on and its sender.
+    // A device heard on several interfaces (two adapters on one LAN) is listed once and
+    // keeps the interface and sender of its first reply: its entry, and where its apply
+    // goes, do not change with every further copy of a broadcast reply, and a later reply
+    // from another segment carrying the same MAC cannot pull the apply away from where the
+    // device answered first.
+    //
+    // A device (MAC) that answered enciphered at any time in this run is enciphered for the
+    // whole run, whichever reply came first: a plain reply for its MAC is never listed over
+    // it, and an enciphered one replaces a plain entry (values, interface and sender).
+    //
+    // During an apply's wait only the device's own datagrams count: those from the address
+    // its reply came from, or from the new address it is being given, on its interface.
+    // Of those the latest decides.
+    ReceiveResult receive(ByteSpan datagram, const DatagramSource &source = {});
 
     std::size_t deviceCount() const { return m_devices.size(); }
     // The latest search found at least one device it could list.
@@ -128,8 +160,13 @@ public:
     // needs. A datagram that answers nothing (the search's own request heard back, noise)
     // is not one.
     std::size_t unreadableReplies() const { return m_unreadableReplies; }
-    // The device with this MAC answered in clear at some time in this run (older firmware).
+    // The device with this MAC answered in clear at some time in this run.
     bool answeredInClear(const MacAddress &mac) const;
+    // The device with this MAC answered enciphered at some time in this run: its apply is
+    // enciphered, whatever else answered for its MAC.
+    bool answeredEnciphered(const MacAddress &mac) const;
+    // Replies of the latest search refused for their domain code 0 (not listed).
+    std::size_t refusedReplies() const { return m_refusedReplies; }
 
     // ---- choice and apply
     // Makes device `index` the one the next apply is for (nullopt when there is none).
@@ -154,8 +191,11 @@ public:
     // The user's values could not be made into settings: nothing is sent, and the wait of
     // `waitMs` runs as for an apply and never succeeds.
     void startApplyWithoutRequest(std::int64_t waitMs);
-    // The request went out and the latest datagram since then was an acknowledgement.
+    // The request went out and the latest of the device's datagrams since then was an
+    // acknowledgement.
     bool acknowledged() const { return m_requestSent && m_ackReceived; }
+    // Datagrams of the latest apply's wait that came from others than the device.
+    std::size_t strangerDatagrams() const { return m_strangerDatagrams; }
 
     // The form the next apply takes (enciphered unless the selected device answered in clear).
     bool enciphersApply() const { return m_encipherApply; }
@@ -174,8 +214,12 @@ private:
     void forgetDevices();
     void wipeSecrets();
     void startWait(Phase phase, std::int64_t waitMs);
-    ReceiveResult receiveReply(ByteSpan datagram, const InterfaceRef &arrival);
-    void rememberOlderFirmware(std::uint64_t mac);
+    ReceiveResult receiveReply(ByteSpan datagram, const DatagramSource &source);
+    ReceiveResult receiveDuringApply(ByteSpan datagram, const DatagramSource &source);
+    // Marks `flags` for `mac`; returns the flags it had before (0 when it had none, or
+    // when the table is full and the MAC is not in it).
+    std::uint8_t markHeard(std::uint64_t mac, std::uint8_t flags);
+    std::uint8_t heardFlags(std::uint64_t mac) const;
 
     RandomSource &m_random;
     const MonotonicClock &m_clock;
@@ -192,8 +236,9 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> m_indexByMac;
     bool m_fullReported = false;
     std::size_t m_unreadableReplies = 0;
-    // MACs that answered in clear at any time in this run, bounded like the list.
-    std::unordered_set<std::uint64_t> m_olderFirmware;
+    std::size_t m_refusedReplies = 0;
+    // What each MAC did at any time in this run (HeardFlag bits), bounded like the list.
+    std::unordered_map<std::uint64_t, std::uint8_t> m_heard;
 
     // A copy of the selected device's settings: a new search empties the list, and the
     // secrets are wiped in one place.
@@ -201,8 +246,13 @@ private:
     bool m_passwordRequired = false;
     bool m_encipherApply = true;
     InterfaceRef m_applyThrough;
+    // Who the selected device is on the network: the sender of its reply, and during an
+    // apply the static address it is being given (if any).
+    Ipv4Address m_applyFrom{};
+    std::optional<Ipv4Address> m_applyNewAddress;
     bool m_requestSent = false;
     bool m_ackReceived = false;
+    std::size_t m_strangerDatagrams = 0;
 };
 
 } // namespace ktr90

@@ -87,12 +87,27 @@ std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
 {
     auto name = m_shownNames.constFind(interfaceIndex);
     if (name == m_shownNames.constEnd()) {
-        if (m_narrowed)
+        if (m_narrowed || m_perInterface)
             return std::nullopt;
         QString found = interfaceIndex > 0 ? QNetworkInterface::interfaceNameFromIndex(interfaceIndex) : QString();
         name = m_shownNames.insert(interfaceIndex, escapeToAscii(found.toUtf8().toStdString()));
     }
     return InterfaceRef{interfaceIndex, *name};
+}
+
+std::optional<DatagramSource> InterfacePlan::source(const QNetworkDatagram &datagram)
+{
+    std::optional<InterfaceRef> interface = arrival(static_cast<int>(datagram.interfaceIndex()));
+    if (!interface)
+        return std::nullopt;
+    DatagramSource source{std::move(*interface), {}};
+    bool ipv4 = false;
+    const quint32 sender = datagram.senderAddress().toIPv4Address(&ipv4);
+    if (ipv4) {
+        source.sender = {static_cast<std::uint8_t>(sender >> 24), static_cast<std::uint8_t>(sender >> 16),
+                         static_cast<std::uint8_t>(sender >> 8), static_cast<std::uint8_t>(sender)};
+    }
+    return source;
 }
 
 int InterfacePlan::sendSearch(DatagramPortBase &port, std::span<const std::uint8_t> request, QString &error) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "datagramsource.h"
 #include "interfaceref.h"
 
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkDatagram>
 #include <QString>
 
 #include <cstdint>
@@ -42,7 +44,10 @@ QString searchProblem(const NetworkInterfaceInfo &info);
 // itself, and the apply to a device leaves through the interface it answered on. Any
 // other broadcast address (a directed broadcast, or loopback for trying things on this
 // machine) is sent to as it is and routed by the system. When interfaces were named, only
-// replies that arrive on them count, whatever the address.
+// replies that arrive on them count, whatever the address; a search that went out of each
+// interface by itself takes replies only from those interfaces (not from loopback, a
+// tunnel or an interface it did not go out of). A loopback broadcast address is routed
+// by the system and takes replies from anywhere, so everything still works on one machine.
 class InterfacePlan
 {
 public:
@@ -62,8 +67,12 @@ public:
     bool noInterfaceUp() const { return m_limitedBroadcast && m_interfaces.isEmpty(); }
 
     // The interface a datagram arrived on, by index, with its name; nullopt when the
-    // interfaces were narrowed and it is not one of them (the datagram is to be dropped).
+    // interfaces were narrowed, or the search went out of each interface by itself, and it
+    // is not one of them (the datagram is to be dropped).
     std::optional<InterfaceRef> arrival(int interfaceIndex);
+    // Where a received datagram came from: its arrival as above, and its sender's IPv4
+    // address (0.0.0.0 when it has none); nullopt when it is to be dropped.
+    std::optional<DatagramSource> source(const QNetworkDatagram &datagram);
 
     // Sends a search request: once out of every interface, or once to the address. Returns
     // how many went out; `error` tells of each one that did not.

@@ -19,6 +19,7 @@ using B = WizardView::Button;
 
 const QString kApplyNotice =
     QStringLiteral("After settings are saved, it may take 60 seconds for the KTR90 ver. 2.2 to become useful.");
+const QString kNoRegion = QStringLiteral("An access point answered that is not set up for any region.");
 
 ByteSpan octetsOf(const QByteArray &data)
 {
@@ -345,6 +346,9 @@ void WizardFlow::tick()
         else
             searchFailed();
     } else if (m_step == WizardStep::Summary) {
+        if (m_session.strangerDatagrams() > 0)
+            qWarning().noquote() << m_session.strangerDatagrams()
+                                 << "datagram(s) from others than the device were ignored during the wait";
         if (m_session.acknowledged())
             settingsApplied();
         else
@@ -376,19 +380,26 @@ void WizardFlow::devicesFound()
 
 void WizardFlow::searchFailed()
 {
-    raiseErrorDisplay(true, searchFailureText());
+    // Nothing after the wait changes anything: a datagram cannot bring the display back.
+    m_session.endWait();
+    // A device not set up for any region is never listed; with nothing else listed, it is
+    // why the search found nothing. It does not end the search: anyone could send one.
+    const bool refused = m_session.refusedReplies() > 0 && m_searchSendError.empty() && !m_plan.noInterfaceUp();
+    raiseErrorDisplay(true, refused ? kNoRegion : searchFailureText());
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
     stopCountdown();
 }
 
 void WizardFlow::settingsApplied()
 {
+    m_session.endWait();
     endWaitDisplay();
     showPage(WizardStep::Final);
 }
 
 void WizardFlow::applyFailed()
 {
+    m_session.endWait();
     raiseErrorDisplay(true);
     m_view.setButtonsEnabled(B::Back | B::Forward, false);
     stopCountdown();
@@ -406,15 +417,17 @@ void WizardFlow::errorDisplayClicked()
 
 void WizardFlow::onDatagram(const QNetworkDatagram &datagram)
 {
-    if (m_step != WizardStep::Connection && m_step != WizardStep::Summary)
+    // Outside a wait no datagram changes anything (after a failed search, any host could
+    // otherwise bring the error display back again and again).
+    if (!waiting() || (m_step != WizardStep::Connection && m_step != WizardStep::Summary))
         return;
-    const std::optional<InterfaceRef> arrival = m_plan.arrival(static_cast<int>(datagram.interfaceIndex()));
-    if (!arrival)
-        return; // not on an interface the search is narrowed to
+    const std::optional<DatagramSource> source = m_plan.source(datagram);
+    if (!source)
+        return; // not on an interface the search went out of or is narrowed to
     if (m_step == WizardStep::Connection)
-        searchReply(datagram.data(), *arrival);
+        searchReply(datagram.data(), *source);
     else
-        m_session.receive(octetsOf(datagram.data()), *arrival);
+        m_session.receive(octetsOf(datagram.data()), *source);
 }
 
 void WizardFlow::startSearch()
@@ -435,9 +448,16 @@ void WizardFlow::startSearch()
     startCountdown();
 }
 
-void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arrival)
+void WizardFlow::searchReply(const QByteArray &datagram, const DatagramSource &source)
 {
-    ReceiveResult result = m_session.receive(octetsOf(datagram), arrival);
+    ReceiveResult result = m_session.receive(octetsOf(datagram), source);
+    const QString mac = QString::fromStdString(formatMac(result.decoded.settings.mac));
+    if (result.mixedForms)
+        qWarning().noquote() << "The access point" << mac
+                             << "answered both in clear and enciphered: it is taken as enciphering, and its "
+                                "settings go enciphered (the plain reply may be forged)";
+    if (result.firstRefusal)
+        qWarning().noquote() << "The access point" << mac << "is not set up for any region: not listed";
     switch (result.outcome) {
     case ReceiveOutcome::Listed:
     case ReceiveOutcome::Updated: {
@@ -451,11 +471,11 @@ void WizardFlow::searchReply(const QByteArray &datagram, const InterfaceRef &arr
         break;
     }
     case ReceiveOutcome::NotDecoded:
-    case ReceiveOutcome::Refused:
         showReplyRecord(result.decoded);
         break;
     default:
-        // Not for this search, or a new device while the list is full: no work spent on it.
+        // Not for this search, a refused device, a plain reply in an enciphering device's
+        // name, or a new device while the list is full: nothing shown, no work spent on it.
         break;
     }
     // The passphrase and keys are in the pages now; this copy has no further use.
@@ -468,13 +488,8 @@ bool WizardFlow::showReplyRecord(const DecodedSettings &d)
     m_view.showPage(m_step, m_pages);
     if (d.complete())
         return true;
-    // A device not set up for any region ends the search at once.
-    const bool refused = d.stop == DecodeStop::Refused;
-    raiseErrorDisplay(refused, refused ? QStringLiteral("An access point answered that is not set up for any region.")
-                                       : searchFailureText());
+    raiseErrorDisplay(false, searchFailureText());
     m_view.setButtonsEnabled(B::Exit | B::Forward, false);
-    if (refused)
-        stopCountdown();
     return false;
 }
 
@@ -507,12 +522,14 @@ void WizardFlow::apply()
         startCountdown();
         return;
     }
-    const ApplyRequest request = m_session.startApply(*toSend, kWaitMs);
+    ApplyRequest request = m_session.startApply(*toSend, kWaitMs);
     toSend->wipeSecrets();
     // Through the interface the device answered on. When that has gone, is down or lost
     // its address, no acknowledgement can come: the error display shows at once.
     QString error;
-    if (!m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error)) {
+    const bool sent = m_plan.sendApply(m_port, request.datagram, request.through, m_interfaces(), error);
+    request.wipe();
+    if (!sent) {
         qWarning().noquote() << "The new settings were not sent:" << error;
         m_session.endWait();
         applyFailed();

@@ -75,8 +75,8 @@ public:
     // The wait's timer ticked: on the sixth tick the outcome is decided from what the
     // receive side collected; replies do not end a wait sooner.
     void tick();
-    // One datagram from the port, with the interface it arrived on; only a search and an
-    // apply listen, and only to the interfaces of the plan.
+    // One datagram from the port, with the interface it arrived on and its sender; only a
+    // running search or apply wait listens, and only to the interfaces of the plan.
     void onDatagram(const QNetworkDatagram &datagram);
 
     // The window became active: the port is opened, and a failure told once per run.
@@ -107,9 +107,9 @@ private:
     QString searchFailureText() const;
     void turnHourglass();
     void startSearch();
-    void searchReply(const QByteArray &datagram, const InterfaceRef &arrival);
-    // Shows a reply's record in the pages as far as decoding got; false when it was
-    // refused or cut short (the error display then shows).
+    void searchReply(const QByteArray &datagram, const DatagramSource &source);
+    // Shows a reply's record in the pages as far as decoding got; false when it was cut
+    // short (the error display then shows, and the search goes on).
     bool showReplyRecord(const DecodedSettings &d);
     void apply();
     void devicesFound();

@@ -43,7 +43,7 @@ protected:
     }
     std::optional<std::string> add(ByteSpan datagram, const InterfaceRef &arrival = {})
     {
-        return replyNote(session.receive(datagram, arrival), datagram.size());
+        return replyNote(session.receive(datagram, {arrival}), datagram.size());
     }
     std::vector<SeenDevice> devices() const
     {
@@ -95,6 +95,37 @@ TEST_F(CollectorTest, RepliesThatDoNotDecodeAreNoted)
     ASSERT_TRUE(truncated);
     EXPECT_NE(truncated->find("enciphered reply of 40 octets"), std::string::npos) << *truncated;
     EXPECT_EQ(this->devices().size(), 1u);
+}
+
+// A plain reply in the name of a device that answers enciphered (one anyone could send) is
+// warned of once per device, whichever came first, and never listed over it.
+TEST_F(CollectorTest, ADeviceAnsweringInBothFormsIsWarnedOfOnce)
+{
+    search();
+    auto devices = twoDevices(); // the first answers enciphered
+    devices.resize(1);
+    auto forged = devices;
+    forged[0].enciphered = false;
+    forged[0].hostName = "forged";
+    const Bytes plain = answers(forged)[0];
+    const Bytes real = answers(devices)[0];
+    const struct
+    {
+        const Bytes *datagram;
+        bool warned;
+    } rows[] = {{&plain, false}, {&real, true}, {&plain, false}, {&real, false}};
+    for (const auto &row : rows) {
+        const auto note = add(*row.datagram);
+        EXPECT_EQ(note.has_value(), row.warned);
+        if (note) {
+            EXPECT_NE(note->find("warning: 00-0A-79-01-02-03 answered both in clear and enciphered"), std::string::npos)
+                << *note;
+        }
+    }
+    const auto listed = this->devices();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0].enciphered);
+    EXPECT_EQ(listed[0].settings.hostName, "office-ap");
 }
 
 TEST_F(CollectorTest, AFullListIsNotedOnce)

@@ -109,15 +109,56 @@ TEST(InterfacePlanTest, RepliesOnlyCountFromTheNamedInterfaces)
     EXPECT_EQ(wlan->name, "wlan0");
     EXPECT_FALSE(narrowed->arrival(2)) << "eth0 was not named";
     EXPECT_FALSE(narrowed->arrival(0)) << "an arrival not known is not one of the named";
+}
 
+// A search to the limited broadcast address takes replies only from the interfaces it went
+// out of: not from loopback, a tunnel, an interface that is down or one not known. Any
+// other address is routed by the system, and a loopback one (the simulator on this
+// machine) must still hear replies on loopback.
+TEST(InterfacePlanTest, RepliesCountOnlyFromWhereTheSearchWent)
+{
+    QList<NetworkInterfaceInfo> allDown = laptop();
+    for (auto &info : allDown)
+        info.up = false;
+    const struct
+    {
+        const char *what;
+        const char *broadcast;
+        QList<NetworkInterfaceInfo> system;
+        std::vector<int> taken, dropped; // arrival interface indexes (0: not known)
+    } rows[] = {
+        {"limited broadcast", "255.255.255.255", laptop(), {2, 3}, {1, 4, 5, 0, 9}},
+        {"loopback broadcast", "127.255.255.255", laptop(), {1, 2, 3, 5, 0}, {}},
+        {"directed broadcast", "192.168.0.255", laptop(), {2, 5, 0}, {}},
+        {"limited broadcast with every interface down: routed", "255.255.255.255", allDown, {1, 2, 0}, {}},
+    };
+    for (const auto &row : rows) {
+        QString error;
+        auto plan = InterfacePlan::make(QString::fromLatin1(row.broadcast), {}, row.system, "--interface", error);
+        ASSERT_TRUE(plan) << row.what;
+        for (int index : row.taken) {
+            const auto arrival = plan->arrival(index);
+            ASSERT_TRUE(arrival) << row.what << ": " << index;
+            EXPECT_EQ(arrival->index, index) << row.what;
+        }
+        for (int index : row.dropped)
+            EXPECT_FALSE(plan->arrival(index)) << row.what << ": " << index;
+    }
+    QString error;
     auto every = InterfacePlan::make("255.255.255.255", {}, laptop(), "--interface", error);
     ASSERT_TRUE(every);
-    const auto eth0 = every->arrival(2);
-    ASSERT_TRUE(eth0);
-    EXPECT_EQ(eth0->name, "eth0");
-    const auto notKnown = every->arrival(0);
-    ASSERT_TRUE(notKnown) << "kept, its interface not known";
-    EXPECT_FALSE(notKnown->known());
+    EXPECT_EQ(every->arrival(2)->name, "eth0");
+
+    // Where a datagram came from: its interface and its sender, which the apply's wait checks.
+    QNetworkDatagram fromWlan(QByteArray("qvrack"));
+    fromWlan.setSender(QHostAddress("10.1.1.9"), 27155);
+    fromWlan.setInterfaceIndex(3);
+    const auto source = every->source(fromWlan);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->interface.name, "wlan0");
+    EXPECT_EQ(source->sender, (Ipv4Address{10, 1, 1, 9}));
+    fromWlan.setInterfaceIndex(5);
+    EXPECT_FALSE(every->source(fromWlan)) << "tun0";
 }
 
 TEST(InterfacePlanTest, WithEveryInterfaceDownASearchIsRoutedAsBefore)

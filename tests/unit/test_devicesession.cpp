@@ -136,6 +136,42 @@ TEST_F(DeviceSessionTest, RepliesAreTakenOrPassedOverByWhatTheyAre)
     EXPECT_EQ(session.unreadableReplies(), 0u) << "a new search counts afresh";
 }
 
+// A reply from a device set up for no region is never listed and ends nothing: anyone can
+// send one, in anyone's name.
+TEST_F(DeviceSessionTest, ARefusedReplyListsNothingAndTheSearchGoesOn)
+{
+    DeviceRecord refused = recordWithMac(7);
+    setOctet(refused, Field::Domain, 0);
+    DeviceRecord refusedListed = recordWithMac(1, "refused");
+    setOctet(refusedListed, Field::Domain, 0);
+    search();
+    const struct
+    {
+        const char *what;
+        Bytes datagram;
+        ReceiveOutcome outcome;
+        bool firstRefusal;
+    } rows[] = {
+        {"refused", plainReply(refused), ReceiveOutcome::Refused, true},
+        {"a device after it", encipheredReply(recordWithMac(1)), ReceiveOutcome::Listed, false},
+        {"refused again", encipheredReply(refused), ReceiveOutcome::Refused, false},
+        {"a listed device's MAC refused", plainReply(refusedListed), ReceiveOutcome::Refused, true},
+        {"another device", plainReply(recordWithMac(2)), ReceiveOutcome::Listed, false},
+    };
+    for (const auto &row : rows) {
+        const ReceiveResult result = session.receive(row.datagram);
+        EXPECT_EQ(result.outcome, row.outcome) << row.what;
+        EXPECT_EQ(result.firstRefusal, row.firstRefusal) << row.what;
+    }
+    EXPECT_EQ(session.refusedReplies(), 3u);
+    ASSERT_EQ(session.deviceCount(), 2u);
+    EXPECT_FALSE(session.findDevice(mac("02-00-00-00-00-07")));
+    EXPECT_EQ(session.device(0).settings.hostName, "fake") << "the refusal in its name changed nothing";
+    search();
+    EXPECT_EQ(session.refusedReplies(), 0u) << "a new search counts afresh";
+    EXPECT_FALSE(session.receive(plainReply(refused)).firstRefusal) << "told once per run";
+}
+
 TEST_F(DeviceSessionTest, NothingIsTakenOutsideAWaitOrAfterItEnds)
 {
     EXPECT_EQ(receive(plainReply(recordWithMac(1))), ReceiveOutcome::Ignored) << "before any search";
@@ -255,7 +291,9 @@ TEST_F(DeviceSessionTest, TheDefaultCapListsAFloodOfFiftyThousandAndTheRealDevic
 
 // ---- older firmware ---------------------------------------------------------------------
 
-TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply)
+// A device that answered enciphered at any time in this run is enciphered for the whole
+// run: a plain reply in its name (which needs no nonce) never makes its apply plain.
+TEST_F(DeviceSessionTest, ADeviceThatAnsweredOnlyInClearIsToldAndGetsAPlainApply)
 {
     enum Form { Plain, Enciphered, NewSearch };
     struct Row
@@ -268,10 +306,11 @@ TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply
         {"enciphered only", {Enciphered}, false},
         {"plain only", {Plain}, true},
         {"plain a thousand times", std::vector<Form>(1000, Plain), true},
-        {"enciphered, then plain", {Enciphered, Plain}, true},
-        {"plain, then enciphered", {Plain, Enciphered}, true},
-        {"plain in an earlier search", {Plain, NewSearch, Enciphered}, true},
+        {"enciphered, then plain", {Enciphered, Plain}, false},
+        {"plain, then enciphered", {Plain, Enciphered}, false},
+        {"plain in an earlier search", {Plain, NewSearch, Enciphered}, false},
         {"plain in two searches", {Plain, NewSearch, Plain}, true},
+        {"enciphered in an earlier search, then both", {Enciphered, NewSearch, Plain, Enciphered, Plain}, false},
     };
     for (const Row &row : rows) {
         DeviceSession s(random, clock, kDefaultSessionKeyConstant);
@@ -293,6 +332,68 @@ TEST_F(DeviceSessionTest, ADeviceThatAnsweredInClearIsToldOnceAndGetsAPlainApply
     }
 }
 
+TEST_F(DeviceSessionTest, APlainReplyInAnEncipheringDevicesNameIsNeverListedOverIt)
+{
+    const DatagramSource device{{3, "eth0"}, {10, 0, 0, 7}};
+    const DatagramSource forger{{3, "eth0"}, {10, 0, 0, 66}};
+    enum Form { Plain, Enciphered, NewSearch };
+    struct Reply
+    {
+        Form form;
+        ReceiveOutcome outcome;
+        bool mixedForms; // what the log tells once
+    };
+    struct Row
+    {
+        const char *what;
+        std::vector<Reply> replies; // plain ones from the forger, named "forged"; enciphered ones "real"
+        bool listed;
+    };
+    using O = ReceiveOutcome;
+    const Row rows[] = {
+        {"forged after the real one",
+         {{Enciphered, O::Listed, false}, {Plain, O::PlainForEnciphered, true}, {Plain, O::PlainForEnciphered, false}},
+         true},
+        {"forged before the real one", {{Plain, O::Listed, false}, {Enciphered, O::Updated, true}}, true},
+        {"forged before and after",
+         {{Plain, O::Listed, false}, {Enciphered, O::Updated, true}, {Plain, O::PlainForEnciphered, false}},
+         true},
+        {"the real one in an earlier search, forged in this one",
+         {{Enciphered, O::Listed, false}, {NewSearch, O::Ignored, false}, {Plain, O::PlainForEnciphered, true}},
+         false},
+    };
+    for (const Row &row : rows) {
+        DeviceSession s(random, clock, kDefaultSessionKeyConstant);
+        nonce = *parseDiscoveryRequest(s.startDiscovery(3000));
+        for (const Reply &reply : row.replies) {
+            if (reply.form == NewSearch) {
+                nonce = *parseDiscoveryRequest(s.startDiscovery(3000));
+                continue;
+            }
+            const ReceiveResult result = reply.form == Plain
+                                             ? s.receive(plainReply(recordWithMac(1, "forged")), forger)
+                                             : s.receive(encipheredReply(recordWithMac(1, "real")), device);
+            EXPECT_EQ(result.outcome, reply.outcome) << row.what;
+            EXPECT_EQ(result.mixedForms, reply.mixedForms) << row.what;
+        }
+        EXPECT_TRUE(s.answeredEnciphered(mac("02-00-00-00-00-01"))) << row.what;
+        if (!row.listed) {
+            EXPECT_EQ(s.deviceCount(), 0u) << row.what;
+            continue;
+        }
+        ASSERT_EQ(s.deviceCount(), 1u) << row.what;
+        EXPECT_EQ(s.device(0).settings.hostName, "real") << row.what;
+        EXPECT_TRUE(s.device(0).enciphered) << row.what;
+        EXPECT_EQ(s.device(0).heardFrom, device.sender) << row.what;
+        const auto selection = s.select(0);
+        ASSERT_TRUE(selection) << row.what;
+        EXPECT_FALSE(selection->olderFirmware) << row.what;
+        const ApplyRequest request = s.startApply(*s.selected(), 3000);
+        EXPECT_TRUE(request.enciphered) << row.what;
+        EXPECT_EQ(request.datagram.size(), kEncipheredApplySize) << row.what;
+    }
+}
+
 TEST_F(DeviceSessionTest, SelectingAnotherDeviceTurnsTheFormBack)
 {
     search();
@@ -311,10 +412,10 @@ TEST_F(DeviceSessionTest, ADeviceKeepsTheInterfaceItWasFirstHeardOnAndItsApplyLe
 {
     const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"};
     search();
-    EXPECT_EQ(session.receive(plainReply(recordWithMac(1, "first")), wired).outcome, ReceiveOutcome::Listed);
+    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1, "first")), {wired}).outcome, ReceiveOutcome::Listed);
     EXPECT_EQ(session.receive(encipheredReply(recordWithMac(2, "unknown")), {}).outcome, ReceiveOutcome::Listed);
     // The same device through the second adapter: one entry, its latest values, the first link.
-    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1, "again")), wireless).outcome, ReceiveOutcome::Updated);
+    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1, "again")), {wireless}).outcome, ReceiveOutcome::Updated);
     ASSERT_EQ(session.deviceCount(), 2u);
     EXPECT_EQ(session.device(0).settings.hostName, "again");
     EXPECT_EQ(session.device(0).heardOn.index, 3);
@@ -333,7 +434,7 @@ TEST_F(DeviceSessionTest, ADeviceKeepsTheInterfaceItWasFirstHeardOnAndItsApplyLe
 
     // A new search forgets where devices were heard before.
     search();
-    EXPECT_EQ(session.receive(plainReply(recordWithMac(1)), wireless).outcome, ReceiveOutcome::Listed);
+    EXPECT_EQ(session.receive(encipheredReply(recordWithMac(1)), {wireless}).outcome, ReceiveOutcome::Listed);
     EXPECT_EQ(session.device(0).heardOn.name, "wlan0");
 }
 
@@ -510,43 +611,78 @@ TEST_F(DeviceSessionTest, OnlyAnAcknowledgementAfterTheRequestWentOutCounts)
     }
 }
 
-// An acknowledgement names no device: where it arrived is all that ties it to the apply.
-// One from another network than the one the device answered on is some other device's.
-TEST_F(DeviceSessionTest, AnAcknowledgementCountsOnlyFromTheDevicesOwnNetwork)
+// An acknowledgement names no device: where it came from is all that ties it to the apply.
+// Only the device's own datagrams count: from the address its reply came from, or the
+// static address it is being given, on its network. Of those the latest decides.
+TEST_F(DeviceSessionTest, OnlyTheDevicesOwnDatagramsCountInTheApplysWait)
 {
     const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"}, unknown{};
+    const Ipv4Address deviceAddress{10, 0, 0, 7}, newAddress{10, 0, 0, 50}, stranger{10, 0, 0, 66};
     const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
     const Bytes other = {'n', 'o', 'i', 's', 'e'};
     struct Arrival
     {
         const Bytes *datagram;
         InterfaceRef on;
+        Ipv4Address from;
     };
     struct Row
     {
         const char *what;
         InterfaceRef heardOn;
+        bool dhcp; // the apply's addressing: static gives the device `newAddress`
         std::vector<Arrival> arrivals;
         bool acknowledged;
+        std::size_t strangers;
     };
     const Row rows[] = {
-        {"on the device's own network", wired, {{&ack, wired}}, true},
-        {"only on another network", wired, {{&ack, wireless}}, false},
-        {"arrival not known: it may be the device's", wired, {{&ack, unknown}}, true},
-        {"device's network not known: any network", unknown, {{&ack, wireless}}, true},
-        {"another network's datagram after it does not undo it", wired, {{&ack, wired}, {&other, wireless}}, true},
-        {"the device's own datagram after it still does", wired, {{&ack, wired}, {&other, wired}}, false},
+        {"on the device's own network", wired, false, {{&ack, wired, deviceAddress}}, true, 0},
+        {"only on another network", wired, false, {{&ack, wireless, deviceAddress}}, false, 1},
+        {"arrival not known: it may be the device's", wired, false, {{&ack, unknown, deviceAddress}}, true, 0},
+        {"device's network not known: any network", unknown, false, {{&ack, wireless, deviceAddress}}, true, 0},
+        {"another network's datagram after it does not undo it",
+         wired,
+         false,
+         {{&ack, wired, deviceAddress}, {&other, wireless, deviceAddress}},
+         true,
+         1},
+        {"the device's own datagram after it still does",
+         wired,
+         false,
+         {{&ack, wired, deviceAddress}, {&other, wired, deviceAddress}},
+         false,
+         0},
+        {"a stranger's acknowledgement", wired, false, {{&ack, wired, stranger}}, false, 1},
+        {"a stranger's noise after the device's acknowledgement",
+         wired,
+         false,
+         {{&ack, wired, deviceAddress}, {&other, wired, stranger}, {&other, wired, stranger}},
+         true,
+         2},
+        {"from the new static address", wired, false, {{&ack, wired, newAddress}}, true, 0},
+        {"the new address's noise after it",
+         wired,
+         false,
+         {{&ack, wired, deviceAddress}, {&other, wired, newAddress}},
+         false,
+         0},
+        {"with DHCP no new address is the device's", wired, true, {{&ack, wired, newAddress}}, false, 1},
     };
     for (const Row &row : rows) {
         search();
-        ASSERT_EQ(session.receive(plainReply(recordWithMac(1)), row.heardOn).outcome, ReceiveOutcome::Listed)
+        ASSERT_EQ(session.receive(plainReply(recordWithMac(1)), {row.heardOn, deviceAddress}).outcome,
+                  ReceiveOutcome::Listed)
             << row.what;
         const auto selection = session.select(0);
         ASSERT_TRUE(selection) << row.what;
-        session.startApply(*session.selected(), 3000);
+        DeviceSettings toSend = *session.selected();
+        toSend.setDhcp(row.dhcp);
+        toSend.ip = newAddress;
+        session.startApply(toSend, 3000);
         for (const Arrival &a : row.arrivals)
-            session.receive(*a.datagram, a.on);
+            session.receive(*a.datagram, {a.on, a.from});
         EXPECT_EQ(session.acknowledged(), row.acknowledged) << row.what;
+        EXPECT_EQ(session.strangerDatagrams(), row.strangers) << row.what;
         session.endWait();
     }
 }

@@ -92,6 +92,14 @@ public:
         return {};
     }
     void deliver(const QByteArray &datagram) { flow.onDatagram(QNetworkDatagram(datagram)); }
+    // As the port hands it over: with its sender and the interface it arrived on.
+    void deliverFrom(const QByteArray &datagram, const char *sender, int interfaceIndex = 0)
+    {
+        QNetworkDatagram received(datagram);
+        received.setSender(QHostAddress(QString::fromLatin1(sender)), 27155);
+        received.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+        flow.onDatagram(received);
+    }
     int finishWait()
     {
         int ticks = 0;
@@ -209,24 +217,46 @@ TEST_F(FlowTest, TheWaitShowsItsTicks)
 // What a search ends in: the list page, or the error display with the wait over.
 TEST_F(FlowTest, SearchOutcomes)
 {
-    DeviceSettings refused = device();
+    DeviceSettings refused = device("02-4B-00-00-00-0F");
     refused.domainCode = 0x00; // not set up for any region
+    const QString noRegion = "An access point answered that is not set up for any region.";
     const struct
     {
         const char *name;
         std::function<QList<QByteArray>(FlowTest &)> replies;
         S step;
         bool error;
-        int ticks; // before the wait ends
+        int ticks;      // before the wait ends
+        QString reason; // under the error display (not checked when empty)
     } cases[] = {
-        {"none", [](FlowTest &) { return QList<QByteArray>{}; }, S::Connection, true, 6},
-        {"one", [](FlowTest &t) { return QList<QByteArray>{t.replyOf(device())}; }, S::DeviceList, false, 6},
+        {"none", [](FlowTest &) { return QList<QByteArray>{}; }, S::Connection, true, 6,
+         "Nothing answered the search."},
+        {"one", [](FlowTest &t) { return QList<QByteArray>{t.replyOf(device())}; }, S::DeviceList, false, 6, {}},
         {"cut short: the error display, the wait goes on",
-         [](FlowTest &t) { return QList<QByteArray>{t.replyOf(device()).left(40)}; }, S::Connection, true, 6},
-        {"refused: the wait ends at once", [&](FlowTest &t) { return QList<QByteArray>{t.replyOf(refused)}; },
-         S::Connection, true, 0},
-        {"not for this search", [](FlowTest &) { return QList<QByteArray>{QByteArray("hello")}; }, S::Connection, true,
-         6},
+         [](FlowTest &t) { return QList<QByteArray>{t.replyOf(device()).left(40)}; },
+         S::Connection,
+         true,
+         6,
+         {}},
+        {"refused: the wait goes on to its end and says why",
+         [&](FlowTest &t) {
+             return QList<QByteArray>{t.replyOf(refused), t.replyOf(refused, true)};
+         },
+         S::Connection, true, 6, noRegion},
+        {"refused among others: the others are listed",
+         [&](FlowTest &t) {
+             return QList<QByteArray>{t.replyOf(refused, true), t.replyOf(device()), t.replyOf(refused)};
+         },
+         S::DeviceList,
+         false,
+         6,
+         {}},
+        {"not for this search",
+         [](FlowTest &) { return QList<QByteArray>{QByteArray("hello")}; },
+         S::Connection,
+         true,
+         6,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,6 +270,9 @@ TEST_F(FlowTest, SearchOutcomes)
         EXPECT_EQ(finishWait(), c.ticks);
         EXPECT_EQ(flow.step(), c.step);
         EXPECT_EQ(view.errorShown, c.error);
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(view.errorReason, c.reason);
+        }
         EXPECT_FALSE(view.wait.shown);
         EXPECT_EQ(view.wait.hourglass, HourglassPhase::Clear);
         if (c.error) {
@@ -249,11 +282,112 @@ TEST_F(FlowTest, SearchOutcomes)
             EXPECT_FALSE(view.errorShown);
             EXPECT_TRUE(view.enabled(B::Forward) && view.enabled(B::Exit) && view.enabled(B::Minimize));
         } else {
+            EXPECT_EQ(view.list.size(), 1u);
+            EXPECT_EQ(view.shownModels.details.mac, QString("02-4B-00-00-00-01")) << "the refused one is not shown";
             // Back to the connection page for the next case.
             while (flow.step() != S::Summary && flow.step() != S::Connection)
                 flow.next();
             flow.back();
         }
+    }
+}
+
+// Outside a wait no datagram changes anything: after a failed or refused search, replies of
+// every kind neither bring the error display back nor disable a button.
+TEST_F(FlowTest, AfterAFailedSearchNoDatagramChangesAnything)
+{
+    DeviceSettings refused = device();
+    refused.domainCode = 0x00;
+    for (const bool refusedSearch : {false, true}) {
+        SCOPED_TRACE(refusedSearch ? "after a refused search" : "after a search nothing answered");
+        if (flow.step() == S::Welcome)
+            flow.next();
+        flow.next();
+        if (refusedSearch)
+            deliver(replyOf(refused));
+        finishWait();
+        ASSERT_TRUE(view.errorShown);
+        flow.errorDisplayClicked();
+        const std::size_t pagesShown = view.pagesShown.size();
+        for (const QByteArray &datagram : {replyOf(refused), replyOf(refused, true), replyOf(device()).left(40),
+                                           replyOf(device(), true), QByteArray("MZ4417"), QByteArray("qvrack")}) {
+            deliver(datagram);
+            deliverFrom(datagram, "192.168.1.20", 2);
+        }
+        EXPECT_FALSE(view.errorShown);
+        EXPECT_TRUE(view.enabled(B::Forward) && view.enabled(B::Exit));
+        EXPECT_EQ(view.pagesShown.size(), pagesShown);
+        EXPECT_TRUE(view.list.empty());
+        EXPECT_EQ(flow.step(), S::Connection);
+    }
+}
+
+// A plain reply carrying an enciphering device's MAC, before and after its real one, is
+// never listed over it: the list shows the real values and the apply goes enciphered.
+TEST_F(FlowTest, APlainReplyInAnEncipheringDevicesNameDecidesNothing)
+{
+    DeviceSettings forged = device();
+    forged.hostName = "forged";
+    forged.password = "";
+    const DeviceSettings real = device("02-4B-00-00-00-01", "s3cret");
+    flow.next();
+    flow.next();
+    deliverFrom(replyOf(forged, true), "192.168.1.66");
+    deliverFrom(replyOf(real), "192.168.1.20");
+    deliverFrom(replyOf(forged, true), "192.168.1.66");
+    finishWait();
+    ASSERT_EQ(flow.step(), S::DeviceList);
+    ASSERT_EQ(view.list.size(), 1u);
+    EXPECT_EQ(view.list[0].text, " ap-one");
+    EXPECT_EQ(view.firmwareNotices, 0);
+    view.typedPasswords.enqueue("s3cret");
+    flow.next();
+    ASSERT_EQ(flow.step(), S::Identity);
+    EXPECT_EQ(view.questions.size(), 1u) << "the real device's password is asked for";
+    while (flow.step() != S::Summary)
+        flow.next();
+    flow.next();
+    const auto parsed = parseApplyRequest(span(port.sent.back().octets), kDefaultSessionKeyConstant);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->enciphered);
+}
+
+// Only the device's own datagrams count in the apply's wait, and the latest of them decides.
+// Each case applies again from the summary; the one that reaches the final page is last.
+TEST_F(FlowTest, AStrangersDatagramsDoNotDecideTheApply)
+{
+    flow.next();
+    flow.next();
+    deliverFrom(replyOf(device()), "192.168.1.20");
+    finishWait();
+    ASSERT_EQ(flow.step(), S::DeviceList);
+    while (flow.step() != S::Summary)
+        flow.next();
+    const struct
+    {
+        const char *name;
+        QList<std::pair<const char *, const char *>> datagrams; // octets, sender
+        S step;
+    } cases[] = {
+        {"a stranger's acknowledgement", {{"qvrack", "192.168.1.66"}}, S::Summary},
+        {"the device's noise after its acknowledgement",
+         {{"qvrack", "192.168.1.20"}, {"noise", "192.168.1.20"}},
+         S::Summary},
+        {"a stranger's noise after the device's acknowledgement",
+         {{"qvrack", "192.168.1.20"}, {"noise", "192.168.1.66"}},
+         S::Final},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(flow.step(), S::Summary);
+        flow.next();
+        for (const auto &[octets, sender] : c.datagrams)
+            deliverFrom(QByteArray(octets), sender);
+        EXPECT_EQ(finishWait(), 6);
+        EXPECT_EQ(flow.step(), c.step);
+        EXPECT_EQ(view.errorShown, c.step == S::Summary);
+        if (view.errorShown)
+            flow.errorDisplayClicked();
     }
 }
 
@@ -471,8 +605,9 @@ TEST_F(LimitedBroadcastFlowTest, TheErrorDisplaySaysWhyTheSearchFoundNothing)
         flow.next();
         for (int i = 0; i < row.unreadableReplies; ++i) {
             const SessionNonce nonce = discoveryNonce();
-            deliver(bytes(buildEncipheredReply(buildReplyBody(encodeRecord(device())), nonce,
-                                               deriveSessionKey(nonce, otherConstant))));
+            deliverFrom(bytes(buildEncipheredReply(buildReplyBody(encodeRecord(device())), nonce,
+                                                   deriveSessionKey(nonce, otherConstant))),
+                        "10.0.0.9", eth0.index);
         }
         finishWait();
         ASSERT_EQ(flow.step(), S::Connection);

@@ -22,6 +22,12 @@ SeenDevice DeviceListing::at(std::size_t index) const
 std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
 {
     const DecodedSettings &d = result.decoded;
+    // Told once per device: either reply may be the forged one, and the enciphered one wins.
+    const bool skipped = result.outcome == ReceiveOutcome::NotDecoded || result.outcome == ReceiveOutcome::Refused;
+    if (result.mixedForms && !skipped)
+        return "warning: " + formatMac(d.settings.mac) +
+               " answered both in clear and enciphered; it is taken as enciphering and its settings go "
+               "enciphered (the plain reply may be forged)";
     switch (result.outcome) {
     case ReceiveOutcome::NotDecoded:
     case ReceiveOutcome::Refused: {

@@ -34,7 +34,8 @@ private:
 };
 
 // A line for the user about a received datagram that was a reply but is not listed (it
-// does not decode, or the list is full); nullopt for anything else.
+// does not decode, or the list is full), or a warning, once per device, when a device
+// answered both in clear and enciphered; nullopt for anything else.
 std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize);
 
 // The listing of `discover`: a table, or a JSON array of objects, one a line. Secrets

@@ -190,17 +190,34 @@ void runWait(Link &link, DeviceSession &session, const std::function<bool(const 
                 return;
             if (session.waitOver())
                 return finish();
-            const auto arrival = link.plan.arrival(static_cast<int>(datagram.interfaceIndex()));
-            if (!arrival)
-                return; // not on an interface the search is narrowed to
+            const auto source = link.plan.source(datagram);
+            if (!source)
+                return; // not on an interface the search went out of or is narrowed to
             const QByteArray d = datagram.data();
-            if (done(session.receive(octets(d), *arrival), static_cast<std::size_t>(d.size())))
+            if (done(session.receive(octets(d), *source), static_cast<std::size_t>(d.size())))
                 finish();
         });
     loop.exec();
     QObject::disconnect(connection);
     session.endWait();
     link.port.close();
+}
+
+void wipeText(std::string &text)
+{
+    secureWipe(text.data(), text.size());
+    text.clear();
+}
+
+// What set typed or made for the device: nothing needs it once the apply is done (and
+// verified).
+void wipeSecrets(SetRequest &request, DeviceSettings &values)
+{
+    for (std::optional<std::string> *secret : {&request.passphrase, &request.key}) {
+        if (*secret)
+            wipeText(**secret);
+    }
+    values.wipeSecrets();
 }
 
 // Why the search's list is empty or short, from the answers it heard (the request went out).
@@ -211,7 +228,9 @@ std::string answersReason(const DeviceSession &session)
     return searchFailureReason(failure);
 }
 
-// One search; with `stopAtMac` it ends as soon as that device has answered.
+// One search; with `stopAtMac` it ends as soon as that device has answered enciphered. A
+// plain reply does not end it: anyone can send one in a device's name, and the device's own
+// enciphered reply may still come.
 void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
     if (const auto problem = link.planSearch())
@@ -231,7 +250,8 @@ void discover(Link &link, DeviceSession &session, int waitMs, const std::optiona
         if (auto text = replyNote(result, size))
             note(*text);
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
-        return stopAtMac && answered && result.decoded.settings.mac == *stopAtMac;
+        return stopAtMac && answered && result.form == ReplyForm::Enciphered &&
+               result.decoded.settings.mac == *stopAtMac;
     });
 }
 
@@ -255,7 +275,7 @@ int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
 int runSet(const CommandLine &line, Link &link, DeviceSession &session)
 {
     std::string error;
-    const auto request = parseSetRequest(line, error);
+    auto request = parseSetRequest(line, error);
     if (!request)
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
@@ -271,32 +291,41 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
         fail(ExitNotFound, "no device with the MAC " + mac + " answered" + why);
     }
     const auto selection = session.select(*index);
-    const auto values = buildSetValues(*session.selected(), *request, error);
+    auto values = buildSetValues(*session.selected(), *request, error);
     if (!values)
         fail(ExitUsage, error);
     if (selection->olderFirmware)
         note(mac + " answered in clear: it runs older firmware, and its settings go in clear too");
 
     if (session.passwordRequired()) {
-        const auto typed = readSecret(request->passwordStdin ? SecretSource::StandardInput : SecretSource::Terminal,
-                                      "Password for " + mac + ": ");
+        auto typed = readSecret(request->passwordStdin ? SecretSource::StandardInput : SecretSource::Terminal,
+                                "Password for " + mac + ": ");
         if (!typed)
             fail(ExitUsage, "the device has a password and there is no terminal to ask it on; use --password-stdin");
-        const auto password = typedLatin1(*typed, "password", error);
+        auto password = typedLatin1(*typed, "password", error);
         if (!password)
             fail(ExitUsage, error);
-        if (!session.passwordMatches(*password))
+        const bool matches = session.passwordMatches(*password);
+        wipeText(*password);
+        wipeText(*typed);
+        if (!matches)
             fail(ExitWrongPassword, "wrong password");
     }
 
-    const ApplyRequest apply = session.startApply(*values, kAckWaitMs);
+    ApplyRequest apply = session.startApply(*values, kAckWaitMs);
     link.reopen();
     QString sendError;
     // Through the interface the device answered on, if it is still up with its address.
-    if (!link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError))
+    const bool sent = link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError);
+    apply.wipe();
+    if (!sent)
         fail(ExitNoAck, "cannot send the settings to " + mac + ": " + sendError.toStdString());
-    runWait(link, session,
-            [](const ReceiveResult &result, std::size_t) { return result.outcome == ReceiveOutcome::Acknowledgement; });
+    // The whole wait, as the wizard's: the latest of the device's datagrams decides, and
+    // others' count for nothing.
+    runWait(link, session, [](const ReceiveResult &, std::size_t) { return false; });
+    if (session.strangerDatagrams() > 0)
+        note("warning: ignored " + std::to_string(session.strangerDatagrams()) +
+             " datagram(s) from others than the device during the wait");
     const char *form = apply.enciphered ? "enciphered" : "plain";
     if (!session.acknowledged())
         fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)");
@@ -308,12 +337,14 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
         if (!again)
             fail(ExitNoAck, "verify: " + mac + " did not answer again");
         const auto problems = verifyApplied(*request, *values, session.device(*again).settings);
+        wipeSecrets(*request, *values);
         for (const auto &problem : problems)
             note("verify: " + problem);
         if (!problems.empty())
             return ExitNoAck;
         std::printf("%s: verified\n", mac.c_str());
     }
+    wipeSecrets(*request, *values);
     return ExitDone;
 }
 
