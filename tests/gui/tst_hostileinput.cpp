@@ -1,14 +1,16 @@
 // Bad and broken datagrams reaching the real main window at every step, during and outside
 // the waits. Whatever arrives, the window must not crash, list garbage or lose what it had:
 // the device list, the selected device's values, the step and the typed fields stay as they
-// were, except where the wizard's design says a datagram changes them:
-//  - at step "1" (waiting or not, the port is read by step) a reply whose record is cut
-//    raises the error display and its decoded fields overwrite the controls; a whole reply
-//    is listed, and so is a plain reply whose MAC another device also uses (one entry per
-//    reply) and one cut in the texts that end the record (they are read as far as the body
-//    goes); a refused record (domain 0) ends the search at once;
-//  - at step "7" every datagram decides whether the apply was acknowledged, so an
-//    acknowledgement out of turn counts for the next apply.
+// were, except where the wizard's design says a datagram changes them. Outside a wait no
+// datagram changes anything (after a failed search too). During the waits:
+//  - at step "1" a reply whose record is cut raises the error display and its decoded
+//    fields overwrite the controls; a whole reply is listed, and so is one cut in the texts
+//    that end the record (they are read as far as the body goes); a plain reply carrying
+//    the MAC of a device that answered enciphered is not, nor is a refused record (domain
+//    0), which ends nothing; device texts with markup or control characters are listed and
+//    shown as plain text;
+//  - at step "7" the device's datagrams decide whether the apply was acknowledged.
+// Each datagram arrives on interface 0 (not known) and on another one.
 
 #include "controls.h"
 #include "rc4.h"
@@ -41,6 +43,20 @@ SimDevice plainDevice()
     return d;
 }
 
+// Device texts as a hostile device would report them: markup, and control characters.
+SimDevice deviceWithText(const char *mac, const std::string &hostName, const std::string &essid)
+{
+    SimDevice d;
+    d.answer = SimDevice::Answer::Plain;
+    d.mac = mac;
+    d.hostName = hostName;
+    d.essid = essid;
+    return d;
+}
+
+const std::string kMarkupHost = "<b>x</b><i>ap</i>";
+const std::string kControlHost = "\x1b[31m\x07\x08\x7f\r\nap\t";
+
 SimDevice secretDevice()
 {
     SimDevice d;
@@ -66,7 +82,6 @@ enum class Effect {
     None,
     CutRecord, // at step "1": the error display; the controls take what was decoded
     Listed,    // at step "1": one more list entry
-    Refused,   // at step "1": the error display and the wait ends
     Ack,       // at step "7": the apply counts as acknowledged
 };
 
@@ -92,7 +107,14 @@ QByteArray enciphered(const Bytes &body, const MainWindow &f)
 // password) still makes a whole record: those cuts are a kind of their own.
 QList<Bytes> cutBodies(bool inTrailingTexts)
 {
-    const Bytes whole = secretDevice().body();
+    // Those that still list a device carry a MAC of their own: the listed device with the
+    // secret answers enciphered, and a plain reply in its name is never listed.
+    SimDevice device = secretDevice();
+    if (inTrailingTexts) {
+        device.mac = "02-4B-00-00-00-0C";
+        device.hostName = "cut-ap";
+    }
+    const Bytes whole = device.body();
     QList<Bytes> out;
     const auto cut = [&](std::size_t len) {
         out << Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len));
@@ -158,7 +180,7 @@ const QList<Kind> &kinds()
                  out << bytes(b);
              return out;
          },
-         " new-ap", secretDevice().mac},
+         " cut-ap", "02-4B-00-00-00-0C"},
         {"enciphered body cut at every field", Effect::CutRecord, Effect::None,
          [](const MainWindow &f) {
              QList<QByteArray> out;
@@ -218,15 +240,25 @@ const QList<Kind> &kinds()
          [](const MainWindow &) { return QList<QByteArray>{QByteArray("qvrac")}; }},
         {"random octets (seeded)", Effect::None, Effect::None,
          [](const MainWindow &) { return randomDatagrams(20240611, 64, 2100); }},
-        {"plain reply with the MAC of the listed device", Effect::Listed, Effect::None,
+        {"plain reply with the MAC of the enciphering listed device", Effect::None, Effect::None,
          [](const MainWindow &) {
              SimDevice twin = plainDevice();
              twin.mac = secretDevice().mac;
              twin.hostName = "twin-ap";
              return QList<QByteArray>{bytes(twin.body())};
+         }},
+        {"markup in the host name and ESSID", Effect::Listed, Effect::None,
+         [](const MainWindow &) {
+             return QList<QByteArray>{
+                 bytes(deviceWithText("02-4B-00-00-00-0D", kMarkupHost, "<img src=\"x\"><br>").body())};
          },
-         " twin-ap", secretDevice().mac},
-        {"refused record (domain 0)", Effect::Refused, Effect::None,
+         " <b>x</b><i>ap</i>", "02-4B-00-00-00-0D"},
+        {"control characters in the host name and ESSID", Effect::Listed, Effect::None,
+         [](const MainWindow &) {
+             return QList<QByteArray>{bytes(deviceWithText("02-4B-00-00-00-0E", kControlHost, "\x1b]0;t\x07").body())};
+         },
+         " \x1b[31m\x07\x08\x7f\r\nap\t", "02-4B-00-00-00-0E"},
+        {"refused record (domain 0)", Effect::None, Effect::None,
          [](const MainWindow &) {
              SimDevice zero = plainDevice();
              zero.mac = "02-4B-00-00-00-0F";
@@ -375,9 +407,13 @@ void TestHostileInput::badDatagrams_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("interfaceIndex"); // where the datagrams arrive (0: not known)
     for (const QString &state : kStates) {
-        for (int k = 0; k < kinds().size(); ++k)
-            QTest::addRow("%s: %s", qPrintable(state), kinds()[k].name) << state << k;
+        for (int k = 0; k < kinds().size(); ++k) {
+            for (const int interfaceIndex : {0, 3})
+                QTest::addRow("%s: %s, interface %d", qPrintable(state), kinds()[k].name, interfaceIndex)
+                    << state << k << interfaceIndex;
+        }
     }
 }
 
@@ -385,6 +421,7 @@ void TestHostileInput::badDatagrams()
 {
     QFETCH(QString, state);
     QFETCH(int, kind);
+    QFETCH(int, interfaceIndex);
     const Kind &k = kinds()[kind];
 
     WizardHarness w;
@@ -393,10 +430,10 @@ void TestHostileInput::badDatagrams()
     if (QTest::currentTestFailed())
         return;
     const QString step = w.step();
-    // Before the first search nothing listens: no reply answers a request not yet sent.
-    // On the summary before Yes an acknowledgement counts for nothing: the request clears it.
+    // Outside a wait nothing listens: before the first search, after a failed one, on the
+    // summary before Yes.
     Effect effect = step == "1" ? k.atStep1 : step == "7" ? k.atStep7 : Effect::None;
-    if (state == "1" || (state == "7" && effect == Effect::Ack))
+    if (!f.wizard().waiting())
         effect = Effect::None;
 
     const QStringList before = windowState(w);
@@ -406,8 +443,13 @@ void TestHostileInput::badDatagrams()
         newDevice = newDevice && formatMac(f.wizard().session().device(i).settings.mac) != k.mac;
     const QList<QByteArray> datagrams = k.make(f);
     for (const QByteArray &d : datagrams)
-        w.deliver(d);
+        w.deliver(d, interfaceIndex);
     const QStringList after = windowState(w);
+    // A device's texts reach no label as markup.
+    for (const QLabel *label : f.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1Char('<')) || label->text().contains(QLatin1Char('\x1b')))
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
+    }
 
     switch (effect) {
     case Effect::None:
@@ -420,7 +462,6 @@ void TestHostileInput::badDatagrams()
             QCOMPARE(lineOf(after, kept), lineOf(before, kept));
         break;
     case Effect::CutRecord:
-    case Effect::Refused:
     case Effect::Listed: {
         QVERIFY(w.errorShown() ==
                 (effect != Effect::Listed || lineOf(before, "errorDisplay.shown").contains("shown=1")));
@@ -441,10 +482,7 @@ void TestHostileInput::badDatagrams()
             QCOMPARE(lineOf(after, "list"), lineOf(before, "list"));
             QCOMPARE(lineOf(after, "records"), lineOf(before, "records"));
         }
-        if (effect == Effect::Refused)
-            QVERIFY(!f.wizard().waiting());
-        else
-            QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
+        QCOMPARE(lineOf(after, "timer"), lineOf(before, "timer"));
         break;
     }
     }
@@ -452,16 +490,11 @@ void TestHostileInput::badDatagrams()
     // A wait still ends as the real replies decide, whatever came in between.
     if (state == "1 waiting") {
         w.finishWait();
-        if (effect == Effect::Refused) {
-            QCOMPARE(w.step(), QString("1"));
-        } else {
-            QCOMPARE(w.step(), QString("2"));
-            // One entry per MAC: a reply with the real device's MAC rewrites its entry.
-            const QListWidget *list = control<QListWidget>(f, "deviceList");
-            QCOMPARE(list->count(), newDevice ? 2 : 1);
-            const bool rewritten = effect == Effect::Listed && k.mac == secretDevice().mac;
-            QCOMPARE(list->item(0)->text(), QString(rewritten ? k.listedAs : " new-ap"));
-        }
+        QCOMPARE(w.step(), QString("2"));
+        // The real device keeps its entry and its values.
+        const QListWidget *list = control<QListWidget>(f, "deviceList");
+        QCOMPARE(list->count(), newDevice ? 2 : 1);
+        QCOMPARE(list->item(0)->text(), QString(" new-ap"));
     } else if (state == "7 waiting") {
         w.finishWait();
         QCOMPARE(w.step(), effect == Effect::Ack ? QString("8") : QString("7"));
