@@ -132,7 +132,7 @@ private:
 // How far reading a reply body got.
 enum class DecodeStop {
     None,      // to the end
-    Refused,   // Domain 0x00: the device is set up for no region; not listed, the search ends
+    Refused,   // Domain 0x00: the device is set up for no region; never listed (the search goes on)
     Truncated, // a numeric field lies (wholly or partly) beyond the body: not listed
 };
 
