@@ -31,7 +31,7 @@ private slots:
     void plainAndEncipheredDevices();
     void ignoredDatagrams_data();
     void ignoredDatagrams();
-    void refusedDomainEndsSearch();
+    void refusedDomainEndsNoSearch();
     void shortReplyKeepsWaiting();
     void reasonUnderTheErrorDisplay();
     void unknownDomain();
@@ -262,7 +262,9 @@ void TestWizard::ignoredDatagrams()
     QCOMPARE(w.step(), QString("1"));
 }
 
-void TestWizard::refusedDomainEndsSearch()
+// A device set up for no region is not listed and ends nothing (anyone could send such a
+// reply): the wait runs to its end, and with nothing listed the error display says why.
+void TestWizard::refusedDomainEndsNoSearch()
 {
     WizardHarness w;
     MainWindow &f = w.f();
@@ -270,8 +272,13 @@ void TestWizard::refusedDomainEndsSearch()
     w.click(control<SkinImage>(f, "forwardButton"));
     w.f().wizard().tick(); // the hourglass has turned once
     w.deliver(w.replyOf(deviceNamed("zero")));
+    QVERIFY(!w.errorShown());
+    QVERIFY(f.wizard().waiting());
+    w.finishWait();
 
     QVERIFY(w.errorShown());
+    QCOMPARE(control<SkinLabel>(f, "errorReason")->text(),
+             QString("An access point answered that is not set up for any region."));
     QVERIFY(!f.wizard().waiting());
     QCOMPARE(f.wizard().ticksLeft(), 0);
     QVERIFY(control<SkinImage>(f, "hourglassFrame1")->isHidden() &&
