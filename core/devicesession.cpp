@@ -100,7 +100,10 @@ ReceiveResult DeviceSession::receiveDuringApply(ByteSpan datagram, const Datagra
     const Ipv4Address sender = source.sender;
     const bool deviceAddress = sender == m_applyFrom || (m_applyNewAddress && sender == *m_applyNewAddress);
     if (otherNetwork || !deviceAddress) {
-        ++m_strangerDatagrams;
+        // A request (this program's own heard back, or another program's) answers nothing
+        // and is not worth a word in the log.
+        if (!startsWith(datagram, kApplyTag) && !startsWith(datagram, kDiscoveryTag))
+            ++m_strangerDatagrams;
         result.outcome = ReceiveOutcome::NotFromDevice;
         return result;
     }

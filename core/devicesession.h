@@ -194,7 +194,8 @@ public:
     // The request went out and the latest of the device's datagrams since then was an
     // acknowledgement.
     bool acknowledged() const { return m_requestSent && m_ackReceived; }
-    // Datagrams of the latest apply's wait that came from others than the device.
+    // Datagrams of the latest apply's wait that came from others than the device, requests
+    // (such as this program's own, heard back) left out.
     std::size_t strangerDatagrams() const { return m_strangerDatagrams; }
 
     // The form the next apply takes (enciphered unless the selected device answered in clear).

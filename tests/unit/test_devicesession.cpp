@@ -620,6 +620,7 @@ TEST_F(DeviceSessionTest, OnlyTheDevicesOwnDatagramsCountInTheApplysWait)
     const Ipv4Address deviceAddress{10, 0, 0, 7}, newAddress{10, 0, 0, 50}, stranger{10, 0, 0, 66};
     const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
     const Bytes other = {'n', 'o', 'i', 's', 'e'};
+    const Bytes ownRequest = {'q', 'v', 'r', 's', 'e', 't', 0, 0};
     struct Arrival
     {
         const Bytes *datagram;
@@ -667,6 +668,12 @@ TEST_F(DeviceSessionTest, OnlyTheDevicesOwnDatagramsCountInTheApplysWait)
          false,
          0},
         {"with DHCP no new address is the device's", wired, true, {{&ack, wired, newAddress}}, false, 1},
+        {"this program's own request heard back: ignored, not counted",
+         wired,
+         false,
+         {{&ack, wired, deviceAddress}, {&ownRequest, wired, stranger}},
+         true,
+         0},
     };
     for (const Row &row : rows) {
         search();
