@@ -14,7 +14,6 @@ NS_SIM=ktr90fsim$$
 NS_CTL=ktr90fctl$$
 netns_pair "$NS_SIM" vsim 10.99.0.1 "$NS_CTL" vctl 10.99.0.2
 ip -n "$NS_SIM" addr add 10.99.0.3/24 dev vsim
-command -v python3 >/dev/null || skip "python3 is not installed"
 
 export XDG_CONFIG_HOME=$TMP/config
 # The sample plain reply's device: MAC 00-0A-1B-2C-FE-0F, password "vortu". Here it is a
