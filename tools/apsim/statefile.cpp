@@ -2,6 +2,8 @@
 
 #include "hex.h"
 #include "ipv4text.h"
+#include "smallfile.h"
+#include "textescape.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -295,15 +298,35 @@ QByteArray serializeState(const std::vector<SimDevice> &devices)
 
 std::optional<std::vector<SimDevice>> loadStateFile(const QString &path, std::string &error)
 {
+    const std::string shown = escapeArgument(str(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = str(path) + ": " + str(file.errorString());
+        error = shown + ": " + str(file.errorString());
+        return std::nullopt;
+    }
+    // The devices' passwords and keys come from this file, and what they answer: a file
+    // someone else may change could make the simulated devices say anything. Checked on
+    // the descriptor that is read, so the file cannot be swapped in between.
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0) {
+        error = shown + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string privatePlace = "; keep the state in a place of your own, such as "
+                                     "$XDG_RUNTIME_DIR/ktr90-apsim.json or ~/.local/state/ktr90-apsim.json";
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+        error = shown + ": belongs to another user" + privatePlace;
+        return std::nullopt;
+    }
+    if (othersMayWrite(status.st_mode)) {
+        error = shown + ": others may change it (mode " + modeText(status.st_mode & 07777) + "); run chmod go-w " +
+                shown + privatePlace;
         return std::nullopt;
     }
     std::string reason;
     auto devices = parseState(file.readAll(), reason);
     if (!devices)
-        error = str(path) + ": " + reason;
+        error = shown + ": " + reason;
     return devices;
 }
 
