@@ -46,16 +46,18 @@ wait_for_line "$OUT/apsim.log" "listening"
 ctl discover --timeout 1 >"$OUT/discover.txt" 2>&1
 ctl discover --json --timeout 1 >"$OUT/discover.json" 2>&1
 grep -q "$MAC" "$OUT/discover.json" || fail "the device was not found: $(cat "$OUT/discover.json")"
-echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --passphrase "$NEWPHRASE" --verify \
+# The secrets go by the environment, never on the command line.
+export NEWPHRASE NEWKEY BADKEY=${NEWKEY}ZZ
+echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --passphrase-env NEWPHRASE --verify \
     >"$OUT/set.out" 2>"$OUT/set.err" || fail "set failed: $(cat "$OUT/set.err")"
-echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --key "$NEWKEY" >"$OUT/setkey.out" 2>"$OUT/setkey.err" ||
+echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --key-env NEWKEY >"$OUT/setkey.out" 2>"$OUT/setkey.err" ||
     fail "set --key failed: $(cat "$OUT/setkey.err")"
 # Refused: a wrong password (the right one with a character more) and bad option values.
 echo "${PW}x" | ctl set --mac "$MAC" --password-stdin --essid other >"$OUT/wrongpw.out" 2>"$OUT/wrongpw.err" &&
     fail "a wrong password was accepted"
-ctl set --mac "$MAC" --wep 64 --key "${NEWKEY}ZZ" >"$OUT/badkey.out" 2>"$OUT/badkey.err" &&
+ctl set --mac "$MAC" --wep 64 --key-env BADKEY >"$OUT/badkey.out" 2>"$OUT/badkey.err" &&
     fail "a bad key was accepted"
-ctl set --mac "$MAC" --wep 128 --passphrase "$NEWPHRASE" --key "$NEWKEY" >"$OUT/both.out" 2>"$OUT/both.err" || true
+ctl set --mac "$MAC" --wep 128 --passphrase-env NEWPHRASE --key-env NEWKEY >"$OUT/both.out" 2>"$OUT/both.err" || true
 
 # The wizard configures the device through its window.
 cat >"$TMP/walk.ini" <<INI
@@ -96,7 +98,7 @@ inns "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port 27188 --s
     --show-secrets --verbose >"$TMP/apsim2.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/apsim2.log" "listening"
-ctl --port 27188 set --mac "$MAC2" --wep 64 --passphrase "$NEWPHRASE" >/dev/null 2>&1 || fail "set on the second simulator"
+ctl --port 27188 set --mac "$MAC2" --wep 64 --passphrase-env NEWPHRASE >/dev/null 2>&1 || fail "set on the second simulator"
 if wait_for_line "$TMP/apsim2.log" "$NEWPHRASE"; then
     pass "apsim --show-secrets logs the passphrase"
 else

@@ -86,7 +86,7 @@ INI
 walk secret
 grep -q "apply (enciphered) for $SECRET" "$TMP/sim.log" && pass "secret: the request was enciphered" ||
     fail "secret: no enciphered apply in the simulator's log"
-KEYS=$("$BIN/ktr90ctl" wepkeys --bits 128 "across the pair" | jq -R . | jq -sc .)
+KEYS=$(echo "across the pair" | "$BIN/ktr90ctl" wepkeys --bits 128 --passphrase-stdin | jq -R . | jq -sc .)
 json_check "$STATE" ".[1].essid == \"secret-net\" and .[1].channel == 13 and .[1].host_name == \"new-renamed\"" \
     "secret: identity taken"
 json_check "$STATE" ".[1].dhcp == true and .[1].ip == \"10.98.0.11\"" "secret: DHCP chosen, address kept"
