@@ -39,12 +39,16 @@ std::string controlRefusal(std::string_view field, char32_t c);
 // its prompts) goes through this one check, and is refused rather than changed.
 struct DeviceText
 {
-    std::string octets;  // when accepted
-    std::string refusal; // else "FIELD: the character ..." (UTF-8)
-    bool ok() const { return refusal.empty(); }
+    std::string octets;              // when accepted
+    std::optional<char32_t> refused; // else the first character refused
+    bool refusedAsControl = false;   // and whether as a control character, else as outside Latin-1
+    bool ok() const { return !refused; }
 };
-DeviceText deviceTextFromCodePoints(std::u32string_view text, std::string_view field);
-DeviceText deviceTextFromUtf8(std::string_view utf8, std::string_view field);
+DeviceText deviceTextFromCodePoints(std::u32string_view text);
+DeviceText deviceTextFromUtf8(std::string_view utf8);
+// Why `text` was refused, naming `field` (latin1Refusal or controlRefusal); the same words
+// in the wizard's box and on ktr90ctl's stderr.
+std::string deviceTextRefusal(std::string_view field, const DeviceText &text);
 
 std::string utf8FromLatin1(std::string_view latin1);
 

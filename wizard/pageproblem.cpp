@@ -11,10 +11,10 @@ PageProblem inputProblem(PageField focus, const QString &text)
 
 std::optional<PageProblem> checkDeviceText(const QString &text, PageField field, const QString &fieldName)
 {
-    const DeviceText converted = deviceTextFromCodePoints(text.toStdU32String(), fieldName.toStdString());
+    const DeviceText converted = deviceTextFromCodePoints(text.toStdU32String());
     if (converted.ok())
         return std::nullopt;
-    return inputProblem(field, QString::fromStdString(converted.refusal));
+    return inputProblem(field, QString::fromStdString(deviceTextRefusal(fieldName.toStdString(), converted)));
 }
 
 } // namespace ktr90

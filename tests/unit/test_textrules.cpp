@@ -111,8 +111,8 @@ TEST(DeviceText, RefusesControlCharactersAsWellAsWhatLatin1CannotHold)
          "--essid: the character U+20AC (\xE2\x82\xAC) is not in Latin-1, the character set of the device's texts"},
     };
     for (const Row &row : rows) {
-        const DeviceText text = deviceTextFromUtf8(row.utf8, "--essid");
-        EXPECT_EQ(text.refusal, row.refusal) << row.what;
+        const DeviceText text = deviceTextFromUtf8(row.utf8);
+        EXPECT_EQ(text.ok() ? std::string() : deviceTextRefusal("--essid", text), row.refusal) << row.what;
         if (row.refusal.empty())
             EXPECT_EQ(utf8FromLatin1(text.octets), row.utf8) << row.what;
         else
@@ -121,7 +121,7 @@ TEST(DeviceText, RefusesControlCharactersAsWellAsWhatLatin1CannotHold)
     // Every octet value once: exactly the 65 controls are refused.
     int refused = 0;
     for (char32_t c = 0; c < 0x100; ++c)
-        refused += deviceTextFromCodePoints(std::u32string(1, c), "x").ok() ? 0 : 1;
+        refused += deviceTextFromCodePoints(std::u32string(1, c)).ok() ? 0 : 1;
     EXPECT_EQ(refused, 32 + 1 + 32);
 }
 

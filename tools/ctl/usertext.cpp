@@ -10,9 +10,9 @@ namespace ktr90::ctl {
 
 std::optional<std::string> typedDeviceText(const std::string &utf8, const std::string &field, std::string &error)
 {
-    DeviceText text = deviceTextFromUtf8(utf8, field);
+    DeviceText text = deviceTextFromUtf8(utf8);
     if (!text.ok()) {
-        error = std::move(text.refusal);
+        error = deviceTextRefusal(field, text);
         return std::nullopt;
     }
     return std::move(text.octets);
