@@ -6,7 +6,7 @@ BUILD := build/$(PRESET)
 # valgrind cannot run a sanitizer build; it checks the ci build then.
 VALGRIND_PRESET := $(if $(filter asan fuzz,$(PRESET)),ci,$(PRESET))
 
-.PHONY: all bootstrap configure build test check demo format-check clean asan valgrind-core fuzz-smoke
+.PHONY: all bootstrap configure build test check demo format-check clean asan valgrind-core fuzz-smoke skips
 # The stages of `make test` run one after the other, so the first failure is the last
 # thing on screen and names its stage; each stage's own build uses two jobs already.
 .NOTPARALLEL:
@@ -23,16 +23,27 @@ build: configure
 	@cmake --build --preset $(PRESET)
 
 # The whole suite in the $(PRESET) build, the same suite built with ASan and UBSan, the
-# core's unit tests under valgrind, then a bounded run of every fuzz target.
-test: check asan valgrind-core fuzz-smoke
+# core's unit tests under valgrind, then a bounded run of every fuzz target; last, every
+# test either suite skipped, with its reason.
+test: check asan valgrind-core fuzz-smoke skips
+
+# Each suite run leaves its results (JUnit) in its build; scripts/check-skips lists the
+# skips in them and fails on any that tests/expected-skips.txt does not list. The outputs
+# are kept whole, since the reasons (and any failure before a skip) are read from them.
+ctest_results = --output-junit $(CURDIR)/$(1)/test-results.xml --test-output-size-passed 1048576 \
+    --test-output-size-failed 1048576
 
 check: build format-check
-	@ctest --preset $(PRESET) || { echo "test: the test suite failed in $(BUILD)" >&2; exit 1; }
+	@rm -f $(BUILD)/test-results.xml; status=0; ctest --preset $(PRESET) $(call ctest_results,$(BUILD)) || status=$$?; \
+	scripts/check-skips $(BUILD)/test-results.xml || status=1; \
+	[ $$status -eq 0 ] || { echo "test: the test suite failed in $(BUILD)" >&2; exit 1; }
 
 asan: bootstrap
 	@echo "asan: building and running the test suite with AddressSanitizer and UBSan (build/asan)"
 	@cmake --preset asan >/dev/null && cmake --build --preset asan || { echo "asan: the build failed" >&2; exit 1; }
-	@ctest --preset asan || { echo "asan: the test suite failed under the sanitizers (build/asan)" >&2; exit 1; }
+	@rm -f build/asan/test-results.xml; status=0; ctest --preset asan $(call ctest_results,build/asan) || status=$$?; \
+	scripts/check-skips build/asan/test-results.xml || status=1; \
+	[ $$status -eq 0 ] || { echo "asan: the test suite failed under the sanitizers (build/asan)" >&2; exit 1; }
 
 valgrind-core: bootstrap
 	@$(MAKE) --no-print-directory build PRESET=$(VALGRIND_PRESET) >/dev/null
@@ -42,6 +53,11 @@ valgrind-core: bootstrap
 fuzz-smoke: bootstrap
 	@echo "fuzz-smoke: building the fuzz targets and running each for $${FUZZ_SECONDS:-25} s"
 	@scripts/fuzz-smoke
+
+# The closing summary of `make test`: what the two suite runs skipped, and why.
+skips:
+	@echo "== skipped tests, with their reasons ($(BUILD) and build/asan)"
+	@scripts/check-skips --summary $(BUILD)/test-results.xml build/asan/test-results.xml
 
 demo: build
 	@scripts/demo $(BUILD)

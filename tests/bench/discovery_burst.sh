@@ -44,8 +44,10 @@ for round in $(seq "$ROUNDS"); do
     before=$(grep -c "stats:" "$TMP/sim.log" || true)
     "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" discover --json --timeout 2 \
         >"$TMP/found.json" 2>"$TMP/ctl.err"
-    # Only the simulated devices count (their MACs begin 02-4B-54).
-    listed=$(grep -c '"mac": "02-4B-54-' "$TMP/found.json" || true)
+    # Read as JSON: only the simulated devices count (their MACs begin 02-4B-54), each once.
+    listed=$(python3 -c 'import json, sys
+devices = json.load(open(sys.argv[1]))
+print(len({d["mac"] for d in devices if d["mac"].startswith("02-4B-54-")}))' "$TMP/found.json") || listed=0
     line=$(grep "stats:" "$TMP/sim.log" | sed -n "$((before + 1))p")
     first_last=$(sed -E 's/.*first to last ([0-9.]+) ms.*/\1/' <<<"$line")
     request_last=$(sed -E 's/.*request to last ([0-9.]+) ms.*/\1/' <<<"$line")

@@ -7,8 +7,10 @@
 // the same loopback broadcast address for SECONDS (default 3.5: the whole wait and a
 // little before it). Meanwhile a 10 ms timer in the window's thread measures how late the
 // event loop runs it. Prints what was listed, the timer's lateness (max, p99), the
-// resident memory before and after, and how many garbage datagrams went out; exits 0 when
-// all DEVICES (default 2) were listed and the window left the wait for the list page.
+// resident memory before and after, how many garbage datagrams went out and how many of
+// them reached the window's port octet for octet; exits 0 when all DEVICES (default 2) were
+// listed, the window left the wait for the list page and nine in ten of the garbage
+// datagrams arrived (a flood that never reached the window proves nothing).
 // With RATE 0 and a simulator of 1000 devices it shows the window listing a whole burst.
 //
 // KIND "replies" floods with valid plain replies instead, each from another MAC (fakes
@@ -35,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -46,10 +49,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -102,27 +105,91 @@ int loopbackBroadcastSocket(int port, sockaddr_in &to)
     return fd;
 }
 
-// Garbage at a steady pace to 127.255.255.255:port; never anywhere else.
-long flood(int port, int rate, double seconds, std::atomic<bool> &stop)
+// Garbage datagram n of a flood: 1 to 600 octets drawn from a generator seeded by n alone
+// (splitmix64), so the receiving side can tell which datagram arrived from the octets alone
+// and keeps no copy of what was sent.
+class Garbage
+{
+public:
+    static std::size_t length(long n)
+    {
+        std::uint64_t state = seedOf(n);
+        return 1 + static_cast<std::size_t>(next(state) % 600);
+    }
+    static void make(long n, std::vector<std::uint8_t> &out)
+    {
+        std::uint64_t state = seedOf(n);
+        out.resize(1 + static_cast<std::size_t>(next(state) % 600));
+        for (std::size_t i = 0; i < out.size(); i += 8) {
+            const std::uint64_t v = next(state);
+            for (std::size_t k = 0; k < 8 && i + k < out.size(); ++k)
+                out[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        }
+    }
+
+private:
+    static std::uint64_t seedOf(long n) { return 20240611u + static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15u; }
+    static std::uint64_t next(std::uint64_t &state)
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+};
+
+// Which garbage datagrams reached the window. Loopback keeps one sender's datagrams in
+// order, so each arrival is looked for from the one after the last found up to the last
+// one handed to the socket; anything else (the devices' replies, the window's own request)
+// matches none.
+class GarbageArrivals
+{
+public:
+    explicit GarbageArrivals(const std::atomic<long> &issued) : m_issued(issued) {}
+    void arrived(const QByteArray &octets)
+    {
+        const long last = m_issued.load();
+        const auto size = static_cast<std::size_t>(octets.size());
+        for (long n = m_next; n < last; ++n) {
+            if (Garbage::length(n) != size)
+                continue;
+            Garbage::make(n, m_scratch);
+            if (std::memcmp(m_scratch.data(), octets.constData(), size) == 0) {
+                ++m_count;
+                m_next = n + 1;
+                return;
+            }
+        }
+    }
+    long count() const { return m_count; }
+
+private:
+    const std::atomic<long> &m_issued;
+    long m_next = 0;
+    long m_count = 0;
+    std::vector<std::uint8_t> m_scratch;
+};
+
+// Garbage at a steady pace to 127.255.255.255:port; never anywhere else. `issued` counts
+// the datagrams handed to the socket (before each send, so none can arrive uncounted); the
+// result counts those the socket took.
+long flood(int port, int rate, double seconds, std::atomic<bool> &stop, std::atomic<long> &issued)
 {
     sockaddr_in to{};
     const int fd = loopbackBroadcastSocket(port, to);
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> length(1, 600), octet(0, 255);
-    std::vector<std::uint8_t> buf(600);
+    std::vector<std::uint8_t> buf;
     long sent = 0;
     const auto start = std::chrono::steady_clock::now();
     const long total = static_cast<long>(rate * seconds);
-    while (sent < total && !stop) {
+    long n = 0;
+    while (n < total && !stop) {
         // Catch up to where the pace says we should be, then sleep a millisecond.
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long due = std::min(total, static_cast<long>(elapsed * rate));
-        for (; sent < due; ++sent) {
-            const int n = length(random);
-            for (int i = 0; i < n; ++i)
-                buf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(octet(random));
-            ::sendto(fd, buf.data(), static_cast<std::size_t>(n), 0, reinterpret_cast<const sockaddr *>(&to),
-                     sizeof to);
+        for (; n < due; ++n) {
+            Garbage::make(n, buf);
+            issued.store(n + 1);
+            sent += ::sendto(fd, buf.data(), buf.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -314,13 +381,20 @@ int main(int argc, char **argv)
     });
 
     long received = 0;
-    QObject::connect(&socket, &ktr90::DatagramPortBase::datagramReceived, [&received] { ++received; });
+    std::atomic<long> issued{0};
+    GarbageArrivals garbageArrivals(issued);
+    QObject::connect(&socket, &ktr90::DatagramPortBase::datagramReceived,
+                     [&received, &garbageArrivals, replies](const QNetworkDatagram &datagram) {
+                         ++received;
+                         if (!replies)
+                             garbageArrivals.arrived(datagram.data());
+                     });
     const long rssBefore = statusKb("VmRSS:");
     std::atomic<bool> stop{false};
     long sent = 0;
     std::thread sender;
     if (!replies)
-        sender = std::thread([&] { sent = flood(port, rate, seconds, stop); });
+        sender = std::thread([&] { sent = flood(port, rate, seconds, stop, issued); });
     // The flood is under way before the search starts and lasts the whole wait.
     // The search runs events of its own before its wait starts (the notice is shown first),
     // so the guard below may run in between: it looks only once both presses are done.
@@ -359,6 +433,10 @@ int main(int argc, char **argv)
     std::printf("%s sent: %ld in %.1f s (%d/s asked) to 127.255.255.255:%d\n", replies ? "fake replies" : "garbage",
                 sent, seconds, rate, port);
     std::printf("datagrams the port took in: %ld\n", received);
+    if (!replies) {
+        std::printf("garbage arrived: %ld of %ld sent (%.1f %%)\n", garbageArrivals.count(), sent,
+                    sent ? 100.0 * static_cast<double>(garbageArrivals.count()) / static_cast<double>(sent) : 0.0);
+    }
     std::printf("wait: %.3f s from Next to the end of the wait (6 ticks of 0.5 s)\n",
                 static_cast<double>(waitEnd - waitStart) / 1000.0);
     std::printf("step after the wait: %s, listed: %d\n", qPrintable(ktr90::stepName(form.step())),
@@ -383,7 +461,10 @@ int main(int argc, char **argv)
         std::printf("%s\n", ok ? "ok" : "FAILED");
         return ok ? 0 : 1;
     }
-    const bool ok = form.step() == ktr90::WizardStep::DeviceList && deviceListOf(form)->count() == devices;
-    std::printf("%s %d devices listed\n", ok ? "all" : "FAILED: not all", devices);
-    return ok ? 0 : 1;
+    const bool listed = form.step() == ktr90::WizardStep::DeviceList && deviceListOf(form)->count() == devices;
+    const bool floodArrived = garbageArrivals.count() * 10L >= sent * 9;
+    std::printf("%s %d devices listed\n", listed ? "all" : "FAILED: not all", devices);
+    if (!floodArrived)
+        std::printf("FAILED: fewer than nine in ten garbage datagrams reached the window\n");
+    return listed && floodArrived ? 0 : 1;
 }

@@ -75,11 +75,13 @@ finish() {
     echo "all checks passed"
 }
 
-# skip REASON: this test cannot run here (exit 77, which ctest counts as skipped). Under
-# CI=true nothing may be skipped: what CI cannot run it cannot vouch for, so the skip fails.
+# skip REASON: this test cannot run here (exit 77, which ctest counts as skipped). A check
+# that failed before the skip still fails the test: a skip must never hide it. Whether a
+# skip is expected is decided after the run against tests/expected-skips.txt
+# (scripts/check-skips), so the reason printed here is what that list is matched with.
 skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: skipped under CI=true: $*" >&2
+    if [ "$FAILURES" -ne 0 ]; then
+        echo "FAIL: $FAILURES check(s) failed before this skip: $*" >&2
         exit 1
     fi
     echo "SKIP: $*"

@@ -2,6 +2,18 @@
 // any text; and every address it accepts, written out as dotted decimal, reads back the same.
 // The strict reader against the C library's inet_pton, and never taking what the field
 // reader refuses or reading it otherwise. The whole input is the text.
+//
+// The field reader against the C library's readers:
+//  - wherever inet_pton accepts a text, the field reader reads the same address: it refuses
+//    nothing that the system takes as an address;
+//  - on the texts both it and the lenient inet_aton accept, they read the same address but
+//    for one deliberate difference: a field with a leading zero is decimal in the field
+//    ("010" is 10, as a user padding the fields means it), octal for inet_aton (8).
+// The other deliberate differences are refusals on one side, not different readings: the
+// field reader takes leading blanks and the prefixes "$", "x" and "X" (inet_aton does not);
+// inet_aton takes one to three parts ("10.1" is 10.0.0.1) and anything after a blank
+// ("1.2.3.4 junk"), which the field reader refuses: the IP page wants four octets, and
+// nothing typed may be dropped unseen.
 
 #include "fuzz_check.h"
 #include "ipv4text.h"
@@ -78,6 +90,37 @@ std::optional<Ipv4Address> systemRead(std::string_view text)
     return out;
 }
 
+std::optional<Ipv4Address> lenientSystemRead(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    in_addr address{};
+    if (inet_aton(std::string(text).c_str(), &address) == 0)
+        return std::nullopt;
+    Ipv4Address out{};
+    std::memcpy(out.data(), &address.s_addr, out.size());
+    return out;
+}
+
+// Whether a "."-separated field, after its leading blanks, is a zero followed by more digits:
+// the one form the field reader and inet_aton read differently.
+bool hasZeroLedField(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view part = text.substr(start, end - start);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        if (part.size() > 1 && part[0] == '0' && part[1] >= '0' && part[1] <= '9')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -92,7 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(parseIpv4Strict(decimal) == read);
     }
     const auto strict = parseIpv4Strict(text);
-    FUZZ_CHECK(strict == systemRead(text));
+    const auto system = systemRead(text);
+    FUZZ_CHECK(strict == system);
     FUZZ_CHECK(!strict || strict == read);
+    FUZZ_CHECK(!system || read == system);
+    if (read && !hasZeroLedField(text)) {
+        const auto lenient = lenientSystemRead(text);
+        FUZZ_CHECK(!lenient || lenient == read);
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace ktr90 {
 namespace {
@@ -225,6 +226,29 @@ TEST(WepKeys, KnownKeysForEachGenerator)
         EXPECT_EQ(wepKeys128(c.passphrase), c.keys128);
         EXPECT_EQ(wepKeys256(c.passphrase), c.keys256);
     }
+}
+
+// Keys published by others for the two generators in common use, so the keys above are not
+// the only witness of the formulas. The 128-bit generator there makes one key: the first 13
+// octets of the digest, our key 1 (keys 2 to 4, with a suffix octet, and the 256-bit keys
+// have no published vector and rest on the independently computed cases above).
+TEST(WepKeys, PublishedKeys)
+{
+    // "badpw": the four keys a router made and the wepkey.com generator gave alike, quoted in
+    // https://security.stackexchange.com/questions/110887 ("Standard for Generating Multiple
+    // WEP Keys From a Passphrase", 2016).
+    EXPECT_EQ(wepKeys64("badpw"), (WepKeyTexts{"02CB778981", "C27236DFB1", "C90C104FA2", "A804571CC0"}));
+
+    const std::pair<const char *, const char *> key1Of128[] = {
+        // NetworkManager's maintainer explaining the de-facto WEP-104 passphrase hash:
+        // https://mail.gnome.org/archives/networkmanager-list/2007-December/msg00226.html
+        {"abcdefghijklm", "f343dcef2a6ea4ce5d63dabc45"},
+        // A router's key for "let me in", quoted as 8DEEB02401BBE30372362EB214 in
+        // https://community.infosecinstitute.com/discussion/35794/wep-keys
+        {"let me in", "8deeb02401bbe30372362eb214"},
+    };
+    for (const auto &[passphrase, key] : key1Of128)
+        EXPECT_EQ(wepKeys128(passphrase)[0], key) << passphrase;
 }
 
 TEST(WepKeys, Mode3KeyOneIsModeTwoKeysOneAndTwo)

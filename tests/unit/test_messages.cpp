@@ -143,8 +143,8 @@ TEST_F(ClassifyReply, SignatureOfTheRawDatagramIsReportedWhateverTheForm)
     EXPECT_TRUE(garbage.plainSignature);
 }
 
-// Every single flipped bit of a reply either still classifies, and then decodes exactly
-// as the same flip made in the clear body would, or is refused.
+// Every single flipped bit of a reply either still classifies, and then gives the body with
+// the same flip made in the clear, which decodes to its end, or is refused.
 TEST_F(ClassifyReply, EveryFlippedBitDecodesOrIsRejected)
 {
     const struct
@@ -179,12 +179,11 @@ TEST_F(ClassifyReply, EveryFlippedBitDecodesOrIsRejected)
                     static_cast<std::uint8_t>(expectedBody[octet - c.bodyStart] ^ (1u << (bit % 8)));
             ASSERT_EQ(r.body, expectedBody) << "bit " << bit;
 
-            const DecodedSettings d = decodeReplyBody(r.body);
-            const DecodedSettings expected = decodeReplyBody(expectedBody);
-            ASSERT_EQ(d.stop, expected.stop);
-            ASSERT_EQ(d.settings, expected.settings);
-            // Only the domain octet can stop a whole body, by turning into 0x00.
-            ASSERT_TRUE(d.stop == DecodeStop::None || d.stop == DecodeStop::Refused) << "bit " << bit;
+            // What a flipped body decodes to is the decoder's business, pinned field by field
+            // in test_record_decode.cpp (DecodeReplyBody.*). Here: a whole body never stops
+            // early, and the sample's domain (ETSI, 0x30) has two bits set, so no single flip
+            // turns it into the refused 0x00.
+            ASSERT_EQ(decodeReplyBody(r.body).stop, DecodeStop::None) << "bit " << bit;
         }
     }
 }

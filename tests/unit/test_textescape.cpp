@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ktr90 {
 namespace {
@@ -79,6 +82,97 @@ TEST(JsonString, QuotedWithItsSpecialAndControlCharactersEscaped)
     };
     for (const auto &[latin1, json] : rows)
         EXPECT_EQ(jsonString(latin1), json) << json;
+}
+
+// Reads back what escapeControls and escapeToAscii write: "\\" and "\xHH" (upper-case
+// digits); nullopt for anything they never write, such as a lone backslash.
+std::optional<std::string> unescape(const std::string &shown)
+{
+    const auto digit = [](char c) -> int {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != '\\') {
+            out += shown[i];
+        } else if (i + 1 < shown.size() && shown[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (i + 3 < shown.size() && shown[i + 1] == 'x' && digit(shown[i + 2]) >= 0 &&
+                   digit(shown[i + 3]) >= 0) {
+            out += static_cast<char>(digit(shown[i + 2]) * 16 + digit(shown[i + 3]));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// Every octet value alone, then seeded random texts of any octets.
+std::vector<std::string> anyTexts()
+{
+    std::vector<std::string> texts;
+    for (int octet = 0; octet < 256; ++octet)
+        texts.emplace_back(1, static_cast<char>(octet));
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::size_t> length(0, 48);
+    std::uniform_int_distribution<int> octet(0, 255);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(length(random), '\0');
+        for (char &c : text)
+            c = static_cast<char>(octet(random));
+        texts.push_back(text);
+    }
+    // Escape-like texts typed as they are.
+    for (const char *typed : {"\\x1B", "\\\\", "\\", "\\x", "\\x4", "\\x4G"})
+        texts.emplace_back(typed);
+    return texts;
+}
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+TEST(EscapersProperty, ShownTextsHoldNoControlAndGiveTheTextBack)
+{
+    for (const std::string &text : anyTexts()) {
+        const std::string ascii = escapeToAscii(text);
+        const std::string controls = escapeControls(text);
+        for (const char c : ascii)
+            ASSERT_TRUE(c >= 0x20 && c < 0x7F) << ascii;
+        for (const char c : controls)
+            ASSERT_FALSE(isControl(static_cast<unsigned char>(c))) << escapeToAscii(controls);
+        ASSERT_EQ(unescape(ascii), text) << ascii;
+        ASSERT_EQ(unescape(controls), text) << escapeToAscii(controls);
+    }
+}
+
+// An argument is quoted as typed, its backslashes not doubled, so the quote cannot be read
+// back in every case; what it must do is keep every control character off the terminal
+// and leave the rest as typed.
+TEST(EscapersProperty, QuotedArgumentsHoldNoControlCharacter)
+{
+    for (const std::string &typed : anyTexts()) {
+        const std::string shown = escapeArgument(typed);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto c = static_cast<unsigned char>(shown[i]);
+            ASSERT_FALSE(c < 0x20 || c == 0x7F) << escapeToAscii(shown);
+            const bool c1 = c == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) >= 0x80 &&
+                            static_cast<unsigned char>(shown[i + 1]) < 0xA0;
+            ASSERT_FALSE(c1) << escapeToAscii(shown);
+        }
+        std::string withoutEscapes;
+        for (const char c : typed) {
+            const auto octet = static_cast<unsigned char>(c);
+            if (octet >= 0x20 && octet != 0x7F)
+                withoutEscapes += c;
+        }
+        if (withoutEscapes.size() == typed.size() && typed.find("\xC2") == std::string::npos) {
+            ASSERT_EQ(shown, typed) << escapeToAscii(typed);
+        }
+    }
 }
 
 } // namespace
