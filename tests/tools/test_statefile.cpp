@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "essid is longer than 33"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "password": "\u20ac"}])", "not one octet"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "dhcp": "yes"}])", "dhcp must be true or false"},
-                      BadState{R"([{"mac": "00-0A-79-00-00-01", "hostname": "x"}])", "unknown field \"hostname\""}));
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "hostname": "x"}])", "unknown field \"hostname\""},
+                      // What the file says is quoted back with control characters escaped.
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "\u001b[2Jx": 1}])", "unknown field \"\\x1B[2Jx\""},
+                      BadState{R"([{"mac": "\u001b]0;t\u0007"}])", "\"\\x1B]0;t\\x07\""}));
 
 TEST(StateFile, LoadAndSaveReportThePath)
 {
