@@ -133,7 +133,9 @@ void showFields(WindowControls &c, const PageModels &pages)
         setText(key, wep.keys[i]);
         if (key->echoMode() != echoMode(wep.keysMasked))
             key->setEchoMode(echoMode(wep.keysMasked));
-        setHintIfChanged(key, wep.keyHints[i]);
+        // Assistive technology reads a tool tip as the box's description: a masked key has
+        // none.
+        setHintIfChanged(key, wep.keysMasked ? QString() : wep.keyHints[i]);
     }
 
     const SummaryTexts &summary = pages.summary;

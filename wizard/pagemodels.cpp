@@ -68,6 +68,9 @@ void loadDevice(PageModels &pages, const DecodedSettings &d)
     WepPageModel &wep = pages.wep;
     if (d.reached(Field::Passphrase)) {
         wep.passphrase = latin1Text(s.passphrase);
+        // The device's own until the user changes it: masked in its box from now on, also
+        // while the box is hidden (assistive technology reads hidden boxes too).
+        wep.passphraseMasked = true;
         if (!d.reached(Field::WepEnabled))
             wep.keys.fill(QString());
     }
@@ -83,6 +86,9 @@ void loadDevice(PageModels &pages, const DecodedSettings &d)
         const std::array<QString, 4> keys = keyTexts(s);
         for (std::size_t i = 0; i < wep.keys.size(); ++i)
             wep.keys[i] = keys[i].left(wep.keyLength);
+        // The device's keys are as secret as its passphrase; leaving the WEP page decides
+        // again whether the key page shows them.
+        wep.keysMasked = true;
         if (keyHintsShown(s))
             wep.keyHints = wep.keys;
     }

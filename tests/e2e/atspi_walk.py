@@ -1,23 +1,50 @@
 """Drives the wizard through the AT-SPI bus as a screen reader user would: finds the
-window by its name, presses Setup, Next and Yes by their accessible actions, checks the
-page descriptions and the listed device, dumps the list page's tree as read, and goes on
-to the identity and WEP pages to read their drop-down lists."""
+window by its name, presses Setup and Next by their accessible actions while no device
+answers, hears the wait notice and the error display announced, dismisses the error by its
+action, starts the simulator (by creating the file GO) and searches again, checks the page
+descriptions and the listed device, answers the password dialog through its text field,
+reads the drop-down lists of the identity and WEP pages, and applies from the summary.
+
+On the list page and on every page after it, name, description, text and value of every
+object of the program, hidden ones included, are written to DUMP (one "page: ..." line an
+object), where the caller looks for secrets; the list page's tree as a reader reads it goes
+to DUMP.tree."""
 
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WINDOW = "KTR90 Utility"
-APP = sys.argv[1]
-HOST = sys.argv[2]
-CHANNEL = sys.argv[3]
-DUMP = sys.argv[4]
+APP, HOST, CHANNEL, PASSWORD, WEP, GO, SIM_LOG, DUMP = sys.argv[1:9]
+WAIT_NOTICE = "Checking the network connection"
+ERROR_DISPLAY = "No Access Point Found"
+
+# Every event heard: (type, source name, source role, detail1).
+heard = []
+
+
+def listen(event):
+    try:
+        heard.append((event.type, event.source.name, event.source.getRoleName(), event.detail1))
+    except Exception:  # the source went away meanwhile
+        pass
 
 
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)
+
+
+def pump(seconds):
+    """Lets the bus deliver its events for `seconds`."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
 
 
 def until(what, probe, seconds=10.0):
@@ -29,7 +56,7 @@ def until(what, probe, seconds=10.0):
             found = None
         if found:
             return found
-        time.sleep(0.1)
+        pump(0.1)
     fail("timed out waiting for " + what)
 
 
@@ -45,30 +72,39 @@ def walk(node):
             yield from walk(child)
 
 
-def find_window():
+def find_app():
     for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != APP:
-            continue
-        for window in app:
-            if window is not None and window.name == WINDOW:
-                return window
+        if app is not None and app.name == APP:
+            return app
     return None
 
 
-def find_button(window, name):
-    for node in walk(window):
-        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name and showing(node):
+def find_window():
+    app = find_app()
+    for window in app or []:
+        if window is not None and window.name == WINDOW:
+            return window
+    return None
+
+
+def find_shown(root, role, name=None):
+    for node in walk(root):
+        if node.getRole() == role and (name is None or node.name == name) and showing(node):
             return node
     return None
 
 
-def press(window, name):
-    button = until('a shown button named "%s"' % name, lambda: find_button(window, name))
-    action = button.queryAction()
+def do_press(node, what):
+    action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
-        fail('"%s" has no Press action: %s' % (name, names))
+        fail('%s has no Press action: %s' % (what, names))
     action.doAction(names.index("Press"))
+
+
+def press(root, name, role=pyatspi.ROLE_PUSH_BUTTON):
+    button = until('a shown button named "%s"' % name, lambda: find_shown(root, role, name))
+    do_press(button, '"%s"' % name)
     print('ok: pressed "%s" through its action' % name)
 
 
@@ -97,30 +133,83 @@ def expect_drop_down(window, name, value):
     print('ok: the drop-down list is named "%s" and reads "%s"' % (name, value))
 
 
-def dump(node, depth, out):
+def readable(node):
+    """Everything a client of the bus can read of `node`: name, description, text, value."""
+    texts = [node.name or "", node.description or ""]
+    try:
+        text = node.queryText()
+        texts.append(text.getText(0, text.characterCount))
+    except NotImplementedError:
+        texts.append("")
+    try:
+        texts.append(str(node.queryValue().currentValue))
+    except NotImplementedError:
+        texts.append("")
+    return texts
+
+
+def dump_all(page):
+    """Every object of the program, shown or hidden, into DUMP."""
+    count = 0
+    with open(DUMP, "a", encoding="utf-8") as out:
+        for node in walk(find_app()):
+            name, description, text, value = readable(node)
+            out.write("%s: %s name=%r description=%r text=%r value=%r\n"
+                      % (page, node.getRoleName(), name, description, text, value))
+            count += 1
+    print("ok: %d objects read on the %s page" % (count, page))
+
+
+def tree(node, depth, out):
     if depth > 0 and not showing(node):
         return
-    role = node.getRoleName()
-    line = "%s%s \"%s\"" % ("  " * depth, role, node.name)
+    line = "%s%s \"%s\"" % ("  " * depth, node.getRoleName(), node.name)
     if node.description:
         line += " — %s" % node.description
     out.append(line)
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            dump(child, depth + 1, out)
+            tree(child, depth + 1, out)
 
 
+def expect_announced(name):
+    """An event from the object named `name` that a screen reader speaks it by."""
+    events = [e for e in heard if e[1] == name]
+    spoken = [e for e in events if e[0] in ANNOUNCING]
+    if not spoken:
+        fail('"%s" was not announced; its events: %s' % (name, events))
+    print('ok: "%s" announced: %s' % (name, sorted({e[0] for e in spoken})))
+
+
+# The events by which Qt's bridge tells of a notice that shows, and a screen reader speaks
+# one: its name set anew, and an alert.
+ANNOUNCING = ("object:property-change:accessible-name", "object:announcement", "window:activate")
+
+pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name", "object:announcement",
+                                       "object:state-changed:showing", "window:activate")
 window = until('the window "%s" of %s on the bus' % (WINDOW, APP), find_window, 20.0)
 print('ok: the window is named "%s"' % window.name)
 expect_page(window, "Welcome to the KTR90 ver. 2.2 Setup Wizard")
 press(window, "Setup")
 expect_page(window, "How will the access point be connected?")
+
+# Nobody answers yet: the wait notice, then the error display.
+press(window, "Next")
+until("the error display", lambda: find_shown(window, pyatspi.ROLE_ALERT, ERROR_DISPLAY), 15.0)
+pump(0.5)
+expect_announced(WAIT_NOTICE)
+expect_announced(ERROR_DISPLAY)
+press(window, ERROR_DISPLAY, pyatspi.ROLE_ALERT)
+until("the error display to go", lambda: not find_shown(window, pyatspi.ROLE_ALERT, ERROR_DISPLAY))
+print("ok: the error display went by its press action")
+
+open(GO, "w").close()
+until("the simulator to listen", lambda: "listening" in open(SIM_LOG, encoding="utf-8").read())
 press(window, "Next")
 expect_page(window, "Access Points Found", 15.0)
 
-listbox = until("the device list", lambda: next(
-    (n for n in walk(window) if n.getRole() == pyatspi.ROLE_LIST and showing(n)), None))
+listbox = until("the device list", lambda: find_shown(window, pyatspi.ROLE_LIST))
 if listbox.name != "Selection":
     fail('the device list is named "%s"' % listbox.name)
 entries = [listbox.getChildAtIndex(i).name for i in range(listbox.childCount)]
@@ -132,18 +221,35 @@ labels = {n.name: n.description for n in walk(window)
 if labels.get("MAC Address", "").count("-") != 5:
     fail("no MAC address read on the list page: %s" % labels)
 print("ok: the value labels read %s" % labels)
+lines = []
+tree(window, 0, lines)
+with open(DUMP + ".tree", "w", encoding="utf-8") as f:
+    f.write("\n".join(lines) + "\n")
+dump_all("list")
 
-tree = []
-dump(window, 0, tree)
-with open(DUMP, "w", encoding="utf-8") as f:
-    f.write("\n".join(tree) + "\n")
-
+# Yes asks for the device's password in a dialog of its own.
 press(window, "Yes")
+field = until("the password dialog's field", lambda: find_shown(find_app(), pyatspi.ROLE_PASSWORD_TEXT), 10.0)
+field.queryEditableText().setTextContents(PASSWORD)
+dump_all("password dialog")
+press(find_app(), "OK")
 expect_page(window, "Wireless Identity")
+dump_all("identity")
 expect_drop_down(window, "Channel", CHANNEL)
 press(window, "Next")
 expect_page(window, "IP Settings")
+dump_all("addressing")
 press(window, "Next")
 expect_page(window, "WEP Security")
-expect_drop_down(window, "WEP", "Disable")
+dump_all("WEP")
+expect_drop_down(window, "WEP", WEP)
+press(window, "Next")
+expect_page(window, "WEP Key")
+dump_all("key")
+press(window, "Next")
+expect_page(window, "Confirm NEW Settings")
+dump_all("summary")
+press(window, "Yes")
+press(find_app(), "OK")  # the notice that the settings are being sent
+expect_page(window, "Setup Complete", 15.0)
 print("all AT-SPI checks passed")

@@ -6,8 +6,9 @@
 # capturing in the ktr90ctl namespace while it discovers and sets a plain and an
 # enciphered device. tshark decodes the capture with the dissector; every decoded field
 # of the replies must equal the simulator's state before the sets, every field of the
-# apply requests its state after them. A second run under another session key constant
-# checks the dissector's preference.
+# apply requests its state after them, with the preference that shows secrets; without it,
+# no password, passphrase or key is in the decoded tree or in the deciphered octets. A
+# second run under another session key constant checks that preference.
 # Broken: every prefix of the captured messages, hand-made faulty messages and random
 # octets, put into a capture file by text2pcap (nothing is sent), must decode with the
 # expected expert info and without a Lua error.
@@ -158,7 +159,8 @@ expect_exit 0 "set on the enciphered device" bash -c "echo ci-pw | ip netns exec
 capture_stop
 json_check "$STATE" "(.[0].essid == \"new-plain\") and (.[1].essid == \"new-cipher\")" "the devices took the settings"
 
-fields_json "$TMP/live.pcap" "$TMP/live.json"
+SHOW=(-o ktr90.show_secrets:TRUE)
+fields_json "$TMP/live.pcap" "$TMP/live.json" "${SHOW[@]}"
 first_apply=$(jq '[.[] | select(.["ktr90.type"][0] == "apply") | .["frame.number"][0] | tonumber] | min // 0' \
     "$TMP/live.json")
 frames=$(jq length "$TMP/live.json")
@@ -182,6 +184,43 @@ jq -e --arg mac "${REFUSED//-/:}" '[.[] | select(.["ktr90.type"][0] == "reply" a
 jq -e 'all(.["_ws.lua.error"] == null and .["ktr90.unknown"] == null and .["ktr90.short"] == null)' \
     "$TMP/live.json" >/dev/null && pass "the live capture decodes without error or unknown datagram" ||
     fail "live capture: $(jq -c '[.[] | select(.["_ws.expert.message"] != null) | .["_ws.expert.message"]]' "$TMP/live.json")"
+
+# --- secrets hidden by default ---------------------------------------------------------
+# Every password, passphrase and key the devices held or were sent (zero keys are no
+# secret), in the forms tshark writes them: texts as they are, keys in upper and lower case, with and without colons.
+jq -r '.[] | .password, .passphrase, (.keys[][]), (.keys[][] | ascii_downcase)' "$TMP/state-before.json" "$STATE" |
+    grep -v -e '^$' -e '^0*$' | sort -u >"$TMP/secrets.txt"
+sed -n 's/^\([0-9A-F]\{10,\}\)$/\1/p' "$TMP/secrets.txt" | tr 'A-F' 'a-f' | sed 's/../&:/g; s/:$//' \
+    >>"$TMP/secrets.txt"
+fields_json "$TMP/live.pcap" "$TMP/hidden.json"
+jq -e '[.[] | .["ktr90.password"], .["ktr90.passphrase"], .["ktr90.keys"] | select(. != null) | .[]]
+       | length > 0 and all(. == "<hidden>")' "$TMP/hidden.json" >/dev/null &&
+    jq -e 'all(.["ktr90.wep_keys64.key"] == null and .["ktr90.wep_keys128.key"] == null
+               and .["ktr90.wep_keys256.key"] == null)' "$TMP/hidden.json" >/dev/null &&
+    pass "by default the password, passphrase and key fields read <hidden>" ||
+    fail "secret fields by default: $(jq -c 'map({p: .["ktr90.password"], q: .["ktr90.passphrase"],
+        k: .["ktr90.keys"], k64: .["ktr90.wep_keys64.key"]})' "$TMP/hidden.json")"
+# The decoded tree, and the octets of the deciphered data sources (tshark -x prints each
+# source's octets under its name; the frame's own octets are the capture's, not ours).
+dissect -r "$TMP/live.pcap" -O ktr90 -V >"$TMP/hidden-tree.txt"
+dissect -r "$TMP/live.pcap" -x >"$TMP/hidden-octets.txt"
+awk '/^Deciphered / { on = 1; printf "\n"; next } /^[^0-9a-f]/ || /^$/ { on = 0 }
+     on { for (i = 2; i <= 17 && $i ~ /^[0-9a-f][0-9a-f]$/; i++) printf "%s", $i }' "$TMP/hidden-octets.txt" \
+    >"$TMP/deciphered.hex"
+[ "$(grep -c . "$TMP/deciphered.hex")" -ge 4 ] || fail "no deciphered octets in tshark -x: $(head -c 2000 "$TMP/hidden-octets.txt")"
+shown=
+while IFS= read -r secret; do
+    grep -qiF -- "$secret" "$TMP/hidden-tree.txt" && shown+=" tree:$secret"
+    hexsecret=$(printf '%s' "$secret" | od -An -v -tx1 | tr -d ' \n')
+    [[ $secret =~ ^[0-9A-Fa-f]+$ ]] && grep -qiF -- "$secret" "$TMP/deciphered.hex" && shown+=" octets:$secret"
+    grep -qF -- "$hexsecret" "$TMP/deciphered.hex" && shown+=" octets:$secret"
+done <"$TMP/secrets.txt"
+[ -z "$shown" ] && pass "no secret of $(wc -l <"$TMP/secrets.txt") in the decoded tree or the deciphered octets" ||
+    fail "secrets shown without the preference:$shown"
+dissect -r "$TMP/live.pcap" -O ktr90 -V -o ktr90.show_secrets:TRUE >"$TMP/shown-tree.txt"
+grep -qF -- "ci-pw" "$TMP/shown-tree.txt" && grep -qiF -- "$(jq -r '.[1].keys["256"][0]' "$STATE")" "$TMP/shown-tree.txt" &&
+    pass "with ktr90.show_secrets the tree shows the password and the keys" ||
+    fail "ktr90.show_secrets:TRUE does not show the enciphered device's password and key"
 
 # A capture cut at 100 octets a frame (as tcpdump -s 100 makes it): the messages are told
 # as before, and nothing is blamed on their senders.
@@ -220,7 +259,7 @@ fields_json "$TMP/constant.pcap" "$TMP/default.json"
 jq -e '[.[] | select(.["ktr90.type"] == null)] | length >= 2 and all(.["ktr90.unknown"] != null)' \
     "$TMP/default.json" >/dev/null && pass "with the default constant the enciphered replies stay unknown" ||
     fail "default constant: $(jq -c 'map({t: .["ktr90.type"], x: .["_ws.expert.message"]})' "$TMP/default.json")"
-fields_json "$TMP/constant.pcap" "$TMP/other.json" -o "ktr90.session_key_constant:$CONSTANT"
+fields_json "$TMP/constant.pcap" "$TMP/other.json" -o "ktr90.session_key_constant:$CONSTANT" "${SHOW[@]}"
 check_frames "$TMP/other.json" "$TMP/state-before.json" reply 1 100000 2
 check_frames "$TMP/other.json" "$TMP/state2.json" apply 1 100000 1
 fields_json "$TMP/constant.pcap" "$TMP/badpref.json" -o "ktr90.session_key_constant:not-hex"

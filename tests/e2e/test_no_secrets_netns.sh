@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# No device password, passphrase or WEP key in anything a program writes unless it was
-# asked to show secrets: ktr90ctl (discover as a table and as JSON, set, a refused set,
+# No device password, passphrase or WEP key (given, reported, or made from a passphrase) in
+# anything a program writes unless it was asked to show secrets: ktr90ctl (discover as a table and as JSON, set, a refused set,
 # usage errors), ktr90-apsim's log at --verbose, and the wizard's walk (stdout and stderr).
 # With --show-secrets they appear where documented: the listing and the simulator's log.
 # All of it in a namespace holding only its loopback, on 127.255.255.255.
@@ -27,6 +27,13 @@ NEWPHRASE=NewPhrase-Secret-55
 NEWKEY=0F1E2D3C4B
 WALKPHRASE=WalkPhrase-Secret-33
 SECRETS=("$PW" "$PHRASE" "$KEY" "$NEWPHRASE" "$NEWKEY" "$WALKPHRASE")
+# The keys the device holds now, as its state file says (after an apply: those it was sent).
+device_keys() {
+    python3 -c 'import json, sys
+keys = json.load(open(sys.argv[1]))[0]["keys"]
+for group in keys.values() if isinstance(keys, dict) else [keys]:
+    print("\n".join(k for k in group if k.strip("0")))' "$STATE"
+}
 MAC=02-77-00-00-00-01
 STATE=$TMP/state.json
 cat >"$STATE" <<JSON
@@ -46,18 +53,31 @@ wait_for_line "$OUT/apsim.log" "listening"
 ctl discover --timeout 1 >"$OUT/discover.txt" 2>&1
 ctl discover --json --timeout 1 >"$OUT/discover.json" 2>&1
 grep -q "$MAC" "$OUT/discover.json" || fail "the device was not found: $(cat "$OUT/discover.json")"
-# The secrets go by the environment, never on the command line.
-export NEWPHRASE NEWKEY BADKEY=${NEWKEY}ZZ
-echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --passphrase-env NEWPHRASE --verify \
+SECRETS+=($(device_keys))
+# Secrets on standard input, never on the command line: the passphrase or key first, then
+# the password.
+printf '%s\n%s\n' "$NEWPHRASE" "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --passphrase-stdin --verify \
     >"$OUT/set.out" 2>"$OUT/set.err" || fail "set failed: $(cat "$OUT/set.err")"
-echo "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --key-env NEWKEY >"$OUT/setkey.out" 2>"$OUT/setkey.err" ||
-    fail "set --key failed: $(cat "$OUT/setkey.err")"
-# Refused: a wrong password (the right one with a character more) and bad option values.
-echo "${PW}x" | ctl set --mac "$MAC" --password-stdin --essid other >"$OUT/wrongpw.out" 2>"$OUT/wrongpw.err" &&
-    fail "a wrong password was accepted"
-ctl set --mac "$MAC" --wep 64 --key-env BADKEY >"$OUT/badkey.out" 2>"$OUT/badkey.err" &&
-    fail "a bad key was accepted"
-ctl set --mac "$MAC" --wep 128 --passphrase-env NEWPHRASE --key-env NEWKEY >"$OUT/both.out" 2>"$OUT/both.err" || true
+SECRETS+=($(device_keys))
+printf '%s\n%s\n' "$NEWKEY" "$PW" | ctl set --mac "$MAC" --password-stdin --wep 64 --key-stdin \
+    >"$OUT/setkey.out" 2>"$OUT/setkey.err" || fail "set --key-stdin failed: $(cat "$OUT/setkey.err")"
+# refused NAME CODE MESSAGE INPUT OPTIONS...: set with INPUT on standard input ends with
+# exit CODE and says MESSAGE, its output kept as NAME in $OUT.
+refused() {
+    local name=$1 want=$2 message=$3 input=$4 got=0
+    shift 4
+    printf '%s\n' "$input" | ctl set --mac "$MAC" "$@" >"$OUT/$name.out" 2>"$OUT/$name.err" || got=$?
+    if [ "$got" -eq "$want" ] && grep -qF -- "$message" "$OUT/$name.err"; then
+        pass "$name: exit $got, \"$message\""
+    else
+        fail "$name: exit $got (wanted $want), stderr: $(cat "$OUT/$name.err") (wanted \"$message\")"
+    fi
+}
+# A wrong password (the right one with a character more), a key that is not hex, and a
+# passphrase and a key at once.
+refused wrongpw 4 "wrong password" "${PW}x" --password-stdin --essid other
+refused badkey 2 "--key: not hexadecimal digits" "${NEWKEY}ZZ" --wep 64 --key-stdin
+refused both 2 "--passphrase: not with --key" "$(printf '%s\n%s' "$NEWPHRASE" "$NEWKEY")" --wep 128 --passphrase-stdin --key-stdin
 
 # The wizard configures the device through its window.
 cat >"$TMP/walk.ini" <<INI
@@ -70,6 +90,9 @@ INI
 inns "$BIN/ktr90-wizard" --config "$CONFIG" --walk "$TMP/walk.ini" >"$OUT/wizard.out" 2>"$OUT/wizard.err" ||
     fail "the walk failed: $(cat "$OUT/wizard.err")"
 wait_for_line "$OUT/apsim.log" "apply (enciphered)"
+sleep 0.2
+SECRETS+=($(device_keys))
+[ "${#SECRETS[@]}" -ge 14 ] || fail "only ${#SECRETS[@]} secrets to look for: ${SECRETS[*]}"
 
 found=0
 for f in "$OUT"/*; do
@@ -98,7 +121,8 @@ inns "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port 27188 --s
     --show-secrets --verbose >"$TMP/apsim2.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/apsim2.log" "listening"
-ctl --port 27188 set --mac "$MAC2" --wep 64 --passphrase-env NEWPHRASE >/dev/null 2>&1 || fail "set on the second simulator"
+printf '%s\n' "$NEWPHRASE" | ctl --port 27188 set --mac "$MAC2" --wep 64 --passphrase-stdin >/dev/null 2>&1 ||
+    fail "set on the second simulator"
 if wait_for_line "$TMP/apsim2.log" "$NEWPHRASE"; then
     pass "apsim --show-secrets logs the passphrase"
 else

@@ -1,7 +1,10 @@
 // The main window as assistive technology reads it, through Qt's accessibility interfaces:
-// roles, names, descriptions, actions and the events that announce changes.
+// roles, names, descriptions and actions. The events that announce changes reach no
+// listener under the offscreen platform; the AT-SPI walk (tests/e2e/test_atspi.sh) hears
+// them on the real bus.
 
 #include "support/controls.h"
+#include "support/wizarddevices.h"
 #include "support/wizardharness.h"
 
 #include <QAbstractItemView>
@@ -28,39 +31,13 @@ QString nameOf(QObject *object)
     return of(object)->text(QAccessible::Name);
 }
 
-// Events assistive technology would have been sent.
-struct Heard
-{
-    QObject *object;
-    QAccessible::Event type;
-    QString name; // the object's name when the event went out
-};
-QList<Heard> heard;
-
-void listen(QAccessibleEvent *event)
-{
-    QObject *object = event->object();
-    QAccessibleInterface *iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
-    heard << Heard{object, event->type(), iface ? iface->text(QAccessible::Name) : QString()};
-}
-
-bool heardOf(QObject *object, QAccessible::Event type, const QString &name = {})
-{
-    return std::any_of(heard.cbegin(), heard.cend(), [&](const Heard &h) {
-        return h.object == object && h.type == type && (name.isNull() || h.name == name);
-    });
-}
-
 } // namespace
 
 class TestAccessibility : public QObject
 {
     Q_OBJECT
-    // Whether this platform passes accessibility events on at all (offscreen may not).
-    bool m_eventsHeard = false;
 private slots:
     void initTestCase();
-    void init() { heard.clear(); }
     void windowNamedByCaptionAndDescribedByPage();
     void buttonsArePushButtonsNamedByTheirFaces();
     void pressActionPressesTheButton();
@@ -71,15 +48,13 @@ private slots:
     void dropDownListsNamedByCaptionValuedByChoice();
     void dropDownListOpensByItsAction();
     void maskedKeysAreProtected();
-    void waitAndErrorAreAnnounced();
+    void noAccessibleObjectHoldsASecret();
+    void waitNoticeIsStatusErrorDisplayIsAlert();
 };
 
 void TestAccessibility::initTestCase()
 {
     QApplication::setApplicationDisplayName(QStringLiteral("KTR90 Utility"));
-    QAccessible::installUpdateHandler(listen);
-    QAccessible::setActive(true);
-    m_eventsHeard = QAccessible::isActive();
 }
 
 void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
@@ -102,7 +77,6 @@ void TestAccessibility::windowNamedByCaptionAndDescribedByPage()
     QCOMPARE(description(), QString("Welcome to the KTR90 ver. 2.2 Setup Wizard"));
     w.setup();
     QCOMPARE(description(), QString("How will the access point be connected?"));
-    QVERIFY(!m_eventsHeard || heardOf(&f, QAccessible::DescriptionChanged));
     w.search({SimDevice{}});
     QCOMPARE(description(), QString("Access Points Found"));
     const QStringList onward = {"Wireless Identity", "IP Settings", "WEP Security", "Confirm NEW Settings"};
@@ -141,7 +115,6 @@ void TestAccessibility::buttonsArePushButtonsNamedByTheirFaces()
                       {"closeButton", "Close"}});
     w.setup();
     check("connection", {{"forwardButton", "Next"}, {"exitButton", "Exit"}});
-    QVERIFY(!m_eventsHeard || heardOf(control(f, "forwardButton"), QAccessible::NameChanged, "Next"));
     w.search({SimDevice{}});
     check("list", {{"forwardButton", "Yes"}, {"exitButton", "No"}});
     w.click(control<SkinImage>(f, "forwardButton"));
@@ -341,36 +314,93 @@ void TestAccessibility::dropDownListOpensByItsAction()
 
 void TestAccessibility::maskedKeysAreProtected()
 {
+    // The device's own keys, masked from the moment its reply is read: name, description
+    // (a tool tip would be read as one) and value give none of them.
+    const SimDevice device = secretDevice();
+    const QString key = QString::fromStdString(device.keys128[0]);
     WizardHarness w;
-    auto *key = control<SkinEdit>(w.f(), "keyEdit1");
-    key->setText("0102030405");
-    key->setPasswordChar(true);
-    QAccessibleInterface *iface = of(key);
+    w.setup();
+    w.search({device});
+    auto *edit = control<SkinEdit>(w.f(), "keyEdit1");
+    QCOMPARE(edit->text(), key);
+    QAccessibleInterface *iface = of(edit);
     QVERIFY(iface->state().passwordEdit);
-    // A protected field does not read its text out.
-    QVERIFY(!iface->text(QAccessible::Value).contains("0102030405"));
-    key->setPasswordChar(false);
+    for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        QVERIFY2(!iface->text(text).contains(key), qPrintable(iface->text(text)));
+    QVERIFY(!iface->textInterface() || !iface->textInterface()->text(0, int(key.size())).contains(key));
+
+    // Shown in clear, the box reads its key as its value.
+    edit->setPasswordChar(false);
     QVERIFY(!iface->state().passwordEdit);
-    QCOMPARE(iface->text(QAccessible::Value), QString("0102030405"));
+    QCOMPARE(iface->text(QAccessible::Value), key);
 }
 
-void TestAccessibility::waitAndErrorAreAnnounced()
+namespace {
+
+// What assistive technology can read of `iface` and everything below it.
+void collectTexts(QAccessibleInterface *iface, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 8)
+        return;
+    const QString who = iface->object() ? iface->object()->objectName() : QStringLiteral("(item)");
+    for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        out << who + QStringLiteral(": ") + iface->text(text);
+    if (QAccessibleTextInterface *t = iface->textInterface())
+        out << who + QStringLiteral(" text: ") + t->text(0, t->characterCount());
+    // Widgets are read each on their own; items of lists and the like are not widgets.
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (child && !qobject_cast<QWidget *>(child->object()))
+            collectTexts(child, depth + 1, out);
+    }
+}
+
+} // namespace
+
+// No object of the window, shown or hidden, gives away the device's password, its
+// passphrase or its keys while they are masked, on any page of a setup that keeps them.
+void TestAccessibility::noAccessibleObjectHoldsASecret()
+{
+    const SimDevice device = secretDevice();
+    const QStringList secrets = {QString::fromStdString(device.password), QString::fromStdString(device.passphrase),
+                                 QString::fromStdString(device.keys128[0])};
+    WizardHarness w;
+    MainWindow &f = w.f();
+    w.setup();
+    w.search({device});
+    const auto check = [&](const char *page) {
+        QStringList texts;
+        collectTexts(of(&f), 0, texts);
+        for (QWidget *widget : f.findChildren<QWidget *>())
+            collectTexts(QAccessible::queryAccessibleInterface(widget), 0, texts);
+        for (const QString &text : std::as_const(texts)) {
+            for (const QString &secret : secrets)
+                QVERIFY2(!text.contains(secret), qPrintable(QString("%1: %2").arg(page, text)));
+        }
+    };
+    check("list");
+    w.passwords.enqueue(QString::fromStdString(device.password));
+    const char *pages[] = {"identity", "addressing", "WEP", "key", "summary"};
+    for (const char *page : pages) {
+        w.click(control<SkinImage>(f, "forwardButton"));
+        check(page);
+    }
+    QCOMPARE(w.step(), QString("7"));
+}
+
+void TestAccessibility::waitNoticeIsStatusErrorDisplayIsAlert()
 {
     WizardHarness w;
     MainWindow &f = w.f();
     w.setup();
     QObject *notice = control(f, "waitNotice");
     QObject *error = control(f, "errorDisplay");
-    heard.clear();
     w.click(control<SkinImage>(f, "forwardButton"));
     QCOMPARE(of(notice)->role(), QAccessible::StatusBar);
     QCOMPARE(nameOf(notice), QString("Checking the network connection"));
-    QVERIFY(!m_eventsHeard || heardOf(notice, QAccessible::Alert, "Checking the network connection"));
-    QVERIFY(!heardOf(error, QAccessible::Alert));
     w.finishWait(); // nobody answered
     QCOMPARE(of(error)->role(), QAccessible::AlertMessage);
     QCOMPARE(nameOf(error), QString("No Access Point Found"));
-    QVERIFY(!m_eventsHeard || heardOf(error, QAccessible::Alert, "No Access Point Found"));
     QCOMPARE(of(error)->text(QAccessible::Description),
              QString("The wizard could not locate an access point on your network."));
     // The alert is dismissed by its press action, as by a click.

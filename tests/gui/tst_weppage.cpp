@@ -217,8 +217,10 @@ void TestWepPage::leaveWepPage()
     QCOMPARE(p.keyTexts(), expected);
     for (const SkinEdit *key : p.keys)
         QCOMPARE(key->maxLength(), maxLength);
+    // The key boxes stay hidden without the key page; the device's keys stay masked in
+    // them, with no tool tip.
     if (!keyPageFollows) {
-        QCOMPARE(p.keyHints(), expected);
+        QCOMPARE(p.keyHints(), masked ? QStringList(4, QString()) : expected);
         return;
     }
     for (const SkinEdit *key : p.keys)

@@ -443,7 +443,9 @@ void TestWizard::decodedControls()
     QCOMPARE(control<SkinEdit>(f, "passphraseEdit")->text(), QString("devicephrase"));
     QCOMPARE(control<SkinEdit>(f, "keyEdit1")->text(), QString("0A0B0C0D0E0F101112131415AB"));
     QCOMPARE(control<SkinEdit>(f, "keyEdit1")->maxLength(), 26);
-    QCOMPARE(hintOf(control<SkinEdit>(f, "keyEdit1")), control<SkinEdit>(f, "keyEdit1")->text());
+    // The device's key is masked, and a masked key box has no tool tip to read it out.
+    QCOMPARE(control<SkinEdit>(f, "keyEdit1")->echoMode(), QLineEdit::Password);
+    QCOMPARE(hintOf(control<SkinEdit>(f, "keyEdit1")), QString());
     QCOMPARE(control<SkinEdit>(f, "keyEdit2")->text(), QString(26, '0'));
     QVERIFY(control<QRadioButton>(f, "dhcpChoice")->isChecked());
     QCOMPARE(f.wizard().deviceAddressing(), DeviceAddressing::Dhcp);

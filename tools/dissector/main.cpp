@@ -37,6 +37,19 @@ constexpr std::pair<Field, std::string_view> kKeyOverrides[] = {
     {Field::MacAddress, "mac"},
 };
 
+// The fields that hold a secret of the device: the dissector hides them unless asked.
+constexpr Field kSecretFields[] = {Field::Passphrase, Field::WepKeys64, Field::WepKeys128, Field::WepKeys256,
+                                   Field::Password};
+
+bool isSecret(Field field)
+{
+    for (const Field secret : kSecretFields) {
+        if (secret == field)
+            return true;
+    }
+    return false;
+}
+
 // Words of a field name that are written in capitals in a label.
 constexpr std::pair<std::string_view, std::string_view> kAcronyms[] = {
     {"Ip", "IP"}, {"Mac", "MAC"}, {"Wep", "WEP"}, {"Essid", "ESSID"}};
@@ -163,12 +176,14 @@ bool writeTables(std::ostream &out, std::string &error)
         << ",\n"
         << "}\n\n";
 
-    out << "-- The device record, in record order: offsets from the record's first octet.\n";
+    out << "-- The device record, in record order: offsets from the record's first octet; a secret\n"
+           "-- field is shown only when the user asks for secrets.\n";
     out << "local RECORD_FIELDS = {\n";
     for (const auto &entry : kRecordFields) {
         out << "    {id = " << luaString(entry.name) << ", key = " << luaString(fieldKey(entry))
             << ", label = " << luaString(fieldLabel(entry)) << ", offset = " << entry.offset
-            << ", width = " << entry.width << ", kind = " << luaString(kindName(entry.kind)) << "},\n";
+            << ", width = " << entry.width << ", kind = " << luaString(kindName(entry.kind))
+            << (isSecret(entry.id) ? ", secret = true" : "") << "},\n";
     }
     out << "}\n\n";
 
