@@ -12,6 +12,7 @@
 #include "programoptions.h"
 #include "qtmessageservice.h"
 #include "startupprobe.h"
+#include "textescape.h"
 #include "walk.h"
 
 #include <QApplication>
@@ -73,12 +74,13 @@ int parseCommandLine(int argc, char **argv, Options &options)
     parser.addOptions({walk, screenshots, quitAfterStart});
 
     if (!parser.parse(args)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, qPrintable(parser.errorText()), kProgram);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram,
+                     ktr90::escapeArgument(parser.errorText().toStdString()).c_str(), kProgram);
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", kProgram,
-                     qPrintable(parser.positionalArguments().first()), kProgram);
+                     ktr90::escapeArgument(parser.positionalArguments().first().toStdString()).c_str(), kProgram);
         return 2;
     }
     if (parser.isSet(help)) {
@@ -174,8 +176,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("KTR90 Utility"));
 
     ktr90::SettingsLoad load = ktr90::loadSettings(options.shared.configPath);
-    ktr90::applySharedOptions(options.shared, load.settings);
-    checkInterfaces(options, load.settings, load.problems);
+    for (const std::string &warning : load.warnings)
+        std::fprintf(stderr, "%s: %s\n", kProgram, warning.c_str());
 
     // A walk answers every box itself, and a start-up check ends at the first; a person gets
     // the desktop's boxes.
@@ -187,9 +189,25 @@ int main(int argc, char **argv)
                                       : options.quitAfterStart
                                           ? static_cast<ktr90::MessageService &>(unattendedMessages)
                                           : desktopMessages;
-    if (!load.problems.empty()) {
-        QString text = QStringLiteral("Some settings could not be used; the defaults stand in for them:\n");
+    // Only a settings file read whole and correctly decides where the search goes: with a
+    // mistyped one the defaults would broadcast to the whole network, so the wizard stops
+    // before its port is opened.
+    if (!load.usable()) {
+        QString text = QStringLiteral("The settings file cannot be used, so nothing was sent:\n");
         for (const std::string &problem : load.problems) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+            text += QStringLiteral("\n") + QString::fromStdString(problem);
+        }
+        text += QStringLiteral("\n\nMend the line named and start KTR90 Utility again.");
+        messages.message(nullptr, text, QStringLiteral("KTR90 Utility"), ktr90::MessageService::Icon::Warning);
+        return 1;
+    }
+    ktr90::applySharedOptions(options.shared, load.settings);
+    std::vector<std::string> interfaceProblems;
+    checkInterfaces(options, load.settings, interfaceProblems);
+    if (!interfaceProblems.empty()) {
+        QString text = QStringLiteral("Some settings could not be used; the defaults stand in for them:\n");
+        for (const std::string &problem : interfaceProblems) {
             std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
             text += QStringLiteral("\n") + QString::fromStdString(problem);
         }

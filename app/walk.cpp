@@ -1,15 +1,19 @@
 #include "walk.h"
 
+#include "textescape.h"
+
 #include "controls.h"
 #include "datagramportbase.h"
 #include "firmwarenotice.h"
 #include "mainwindow.h"
 #include "passworddialog.h"
+#include "textescape.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,9 +28,12 @@ namespace ktr90 {
 
 namespace {
 
+// Every line may quote a device's text (a host name in the list, a box naming a value), so
+// it goes through the escaper: no text can move the terminal's cursor or forge a line.
 void say(const QString &line)
 {
-    std::fprintf(stderr, "walk: %s\n", qPrintable(line));
+    const std::string shown = escapeArgument(line.toStdString());
+    std::fprintf(stderr, "walk: %s\n", QString::fromStdString(shown).toLocal8Bit().constData());
 }
 
 std::optional<WepMode> wepModeOf(const QString &text)
@@ -125,10 +132,14 @@ void Walker::shot(const QString &name, QWidget *widget)
     if (m_dir.isEmpty())
         return;
     QCoreApplication::processEvents();
-    const QString file =
+    const QString path =
         QDir(m_dir).filePath(QStringLiteral("%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
-    if (!(widget ? widget : &f)->grab().save(file))
-        say(QStringLiteral("cannot write %1").arg(file));
+    // A picture shows what the page shows, keys and passphrase among it: the owner's alone.
+    QFile file(path);
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !file.setPermissions(ownerOnly) ||
+        !(widget ? widget : &f)->grab().save(&file, "PNG"))
+        say(QStringLiteral("cannot write %1").arg(path));
 }
 
 void Walker::actIn(QDialog *dialog)
@@ -403,9 +414,14 @@ int runWalk(MainWindow &form, WalkMessageService &messages, const QString &walkF
         say(error);
         return 2;
     }
-    if (!screenshotsDir.isEmpty() && !QDir().mkpath(screenshotsDir)) {
-        say(QStringLiteral("cannot create %1").arg(screenshotsDir));
-        return 2;
+    if (!screenshotsDir.isEmpty()) {
+        // The folder is made for the owner alone (0700), as the pictures in it are.
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const bool existed = QFileInfo(screenshotsDir).isDir();
+        if (!QDir().mkpath(screenshotsDir) || (!existed && !QFile::setPermissions(screenshotsDir, ownerOnly))) {
+            say(QStringLiteral("cannot create %1").arg(screenshotsDir));
+            return 2;
+        }
     }
     return Walker(form, messages, *plan, screenshotsDir).run();
 }

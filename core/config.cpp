@@ -2,6 +2,8 @@
 
 #include "ipv4text.h"
 #include "record.h"
+#include "smallfile.h"
+#include "textescape.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -149,15 +151,137 @@ const KeyInfo kKeys[] = {
      [](Settings &s) { s.supportAddress = Settings{}.supportAddress; }},
 };
 
+struct SectionInfo
+{
+    Section section;
+    std::string_view name;
+};
+
+constexpr SectionInfo kSections[] = {
+    {Section::Device, "device"}, {Section::Network, "network"}, {Section::Links, "links"}};
+
 std::optional<Section> sectionNamed(std::string_view name)
 {
-    if (equalsIgnoreCase(name, "device"))
-        return Section::Device;
-    if (equalsIgnoreCase(name, "network"))
-        return Section::Network;
-    if (equalsIgnoreCase(name, "links"))
-        return Section::Links;
+    for (const SectionInfo &info : kSections) {
+        if (equalsIgnoreCase(name, info.name))
+            return info.section;
+    }
     return std::nullopt;
+}
+
+std::string_view sectionName(Section section)
+{
+    for (const SectionInfo &info : kSections) {
+        if (info.section == section)
+            return info.name;
+    }
+    return {};
+}
+
+char lowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// How many letters must be inserted, removed, replaced or swapped with a neighbour to
+// turn one name into the other, letter case aside: a misspelling is one or two of these.
+std::size_t editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = lowerCase(a[i - 1]) == lowerCase(b[j - 1]);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lowerCase(a[i - 1]) == lowerCase(b[j - 2]) &&
+                lowerCase(a[i - 2]) == lowerCase(b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        before.swap(previous);
+        previous.swap(current);
+    }
+    return previous[b.size()];
+}
+
+// The known name closest to `typed`, when it is close enough to be what was meant: at
+// most a third of its letters (and at least one) differ.
+std::optional<std::string_view> nearestName(std::string_view typed, const std::vector<std::string_view> &known)
+{
+    std::optional<std::string_view> best;
+    std::size_t bestDistance = 0;
+    for (const std::string_view name : known) {
+        const std::size_t distance = editDistance(typed, name);
+        if (!best || distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    if (!best || bestDistance > std::max<std::size_t>(1, best->size() / 3))
+        return std::nullopt;
+    return best;
+}
+
+// "a, b and c"
+std::string listed(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+std::string sectionsListed()
+{
+    std::vector<std::string> names;
+    for (const SectionInfo &info : kSections)
+        names.push_back("[" + std::string(info.name) + "]");
+    return listed(names);
+}
+
+const KeyInfo *keyNamed(std::string_view name)
+{
+    for (const KeyInfo &info : kKeys) {
+        if (equalsIgnoreCase(name, info.name))
+            return &info;
+    }
+    return nullptr;
+}
+
+// What a line naming an unknown key in `section` should say instead.
+std::string unknownKey(std::string_view key, Section section)
+{
+    const std::string problem =
+        "unknown key \"" + escapeArgument(key) + "\" in [" + std::string(sectionName(section)) + "]; ";
+    if (const KeyInfo *elsewhere = keyNamed(key))
+        return problem + std::string(elsewhere->name) + " belongs under [" + std::string(elsewhere->sectionName) +
+               "]: move it there";
+    std::vector<std::string_view> here;
+    std::vector<std::string> hereListed;
+    for (const KeyInfo &info : kKeys) {
+        if (info.section == section) {
+            here.push_back(info.name);
+            hereListed.emplace_back(info.name);
+        }
+    }
+    if (const auto meant = nearestName(key, here))
+        return problem + "did you mean " + std::string(*meant) + "?";
+    return problem + "the keys of [" + std::string(sectionName(section)) + "] are " + listed(hereListed);
+}
+
+std::string unknownSection(std::string_view name)
+{
+    std::vector<std::string_view> known;
+    for (const SectionInfo &info : kSections)
+        known.push_back(info.name);
+    const std::string problem = "unknown section [" + escapeArgument(name) + "]; ";
+    if (const auto meant = nearestName(name, known))
+        return problem + "did you mean [" + std::string(*meant) + "]?";
+    return problem + "the sections are " + sectionsListed();
 }
 
 std::string lineRef(std::string_view source, std::size_t lineNumber)
@@ -213,6 +337,7 @@ SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName
         iniText.remove_prefix(3);
 
     Section section = Section::None;
+    bool unknownSectionOpen = false;
     std::size_t lineNumber = 0;
     while (!iniText.empty()) {
         ++lineNumber;
@@ -230,12 +355,22 @@ SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos || !onlyCommentLeft(line.substr(close + 1))) {
                 load.problems.push_back(lineRef(sourceName, lineNumber) +
-                                        "expected a section header such as [device]; line ignored");
+                                        "expected a section header such as [network], in square brackets");
                 section = Section::None;
+                unknownSectionOpen = true;
                 continue;
             }
-            // An unknown section is skipped as a whole: its keys belong to someone else.
-            section = sectionNamed(trim(line.substr(1, close - 1))).value_or(Section::None);
+            const std::string_view name = trim(line.substr(1, close - 1));
+            const auto known = sectionNamed(name);
+            if (!known) {
+                // Its keys are not read: the one problem at the header covers them.
+                load.problems.push_back(lineRef(sourceName, lineNumber) + unknownSection(name));
+                section = Section::None;
+                unknownSectionOpen = true;
+                continue;
+            }
+            section = *known;
+            unknownSectionOpen = false;
             continue;
         }
 
@@ -243,25 +378,40 @@ SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName
         const std::string_view key =
             equals == std::string_view::npos ? std::string_view{} : trim(line.substr(0, equals));
         if (key.empty()) {
-            load.problems.push_back(lineRef(sourceName, lineNumber) + "expected key = value; line ignored");
+            load.problems.push_back(lineRef(sourceName, lineNumber) +
+                                    "expected key = value or a [section] header; a comment starts with # or ;");
             continue;
         }
-        if (section == Section::None)
+        if (unknownSectionOpen)
             continue;
+        if (section == Section::None) {
+            const KeyInfo *known = keyNamed(key);
+            load.problems.push_back(lineRef(sourceName, lineNumber) + "\"" + escapeArgument(key) +
+                                    "\" stands before any section header; " +
+                                    (known ? "put it under [" + std::string(known->sectionName) + "]"
+                                           : "put one of " + sectionsListed() + " above it"));
+            continue;
+        }
 
+        const KeyInfo *found = nullptr;
         for (const KeyInfo &info : kKeys) {
-            if (info.section != section || !equalsIgnoreCase(key, info.name))
-                continue;
-            std::string complaint;
-            const auto value = readValue(line.substr(equals + 1), complaint);
-            if (value)
-                complaint = info.apply(load.settings, *value);
-            if (!complaint.empty()) {
-                info.reset(load.settings);
-                load.problems.push_back(lineRef(sourceName, lineNumber) + "[" + std::string(info.sectionName) + "] " +
-                                        std::string(info.name) + ": " + complaint + "; using the default");
-            }
-            break;
+            if (info.section == section && equalsIgnoreCase(key, info.name))
+                found = &info;
+        }
+        if (!found) {
+            load.problems.push_back(lineRef(sourceName, lineNumber) + unknownKey(key, section));
+            continue;
+        }
+        std::string complaint;
+        const auto value = readValue(line.substr(equals + 1), complaint);
+        if (value)
+            complaint = found->apply(load.settings, *value);
+        if (!complaint.empty()) {
+            found->reset(load.settings);
+            load.problems.push_back(lineRef(sourceName, lineNumber) + "[" + std::string(found->sectionName) + "] " +
+                                    std::string(found->name) + ": " + complaint);
+        } else if (found->section == Section::Device && found->name == "DefaultDevicePassword") {
+            load.holdsPassword = !value->empty();
         }
     }
     return load;
@@ -291,33 +441,41 @@ SettingsLoad loadSettings(const std::string &path)
     const std::string file = named ? path : defaultSettingsPath();
     if (file.empty())
         return {};
+    const std::string shown = escapeArgument(file);
 
-    std::FILE *stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) {
-        const int error = errno;
-        SettingsLoad load;
+    SmallFile read = readSmallFile(file, kSettingsFileLimit);
+    SettingsLoad load;
+    if (!read.ok()) {
         // Most users never write a settings file, so its absence at the usual place is normal.
-        if (named || (error != ENOENT && error != ENOTDIR))
-            load.problems.push_back("cannot read " + file + ": " + std::strerror(error));
+        if (!named && (read.systemError == ENOENT || read.systemError == ENOTDIR))
+            return load;
+        load.problems.push_back(shown + ": cannot be read: " + read.problem +
+                                (read.systemError == ENOENT
+                                     ? "; name a settings file that exists, or leave --config out"
+                                 : read.systemError == 0 ? "; is it the right file? a settings file is a few lines"
+                                                         : ""));
         return load;
     }
 
-    std::string text;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        text.append(chunk, got);
-    const bool failed = std::ferror(stream) != 0;
-    const int error = errno;
-    std::fclose(stream);
-    if (failed) {
-        SettingsLoad load;
-        load.problems.push_back("cannot read " + file + ": " + std::strerror(error));
+    // Whoever may change the file decides where the datagrams go and which session key
+    // constant they are enciphered with, so it must be the user's own, as ssh asks of its
+    // configuration.
+    if (read.owner != static_cast<unsigned>(::geteuid()) && read.owner != 0) {
+        load.problems.push_back(shown + ": belongs to another user, who could change where the utility sends; use a "
+                                        "settings file of your own");
+        return load;
+    }
+    if (othersMayWrite(read.mode)) {
+        load.problems.push_back(shown + ": others may change it (mode " + modeText(read.mode) +
+                                "), and so where the utility sends; run chmod go-w " + shown);
         return load;
     }
 
-    SettingsLoad load = parseSettings(text, file);
+    load = parseSettings(read.text, shown);
     load.fileFound = true;
+    if (load.holdsPassword && othersMayRead(read.mode))
+        load.warnings.push_back(shown + ": others may read it (mode " + modeText(read.mode) +
+                                ") and it holds DefaultDevicePassword; run chmod 600 " + shown);
     return load;
 }
 

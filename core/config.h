@@ -40,15 +40,25 @@ struct Settings
     std::uint16_t devicePort = kDevicePort;
 };
 
+// How large a settings file may be: it is a few lines, so anything near this is not one.
+inline constexpr std::size_t kSettingsFileLimit = 64 * 1024;
+
 struct SettingsLoad
 {
     Settings settings;
-    // One line per bad value or unreadable file, naming the key; the default stands for it.
+    // One line per fault, "SOURCE:LINE: what is wrong; how to mend it" (or "FILE: ..." for
+    // the file as a whole). Any fault makes the whole file unusable: a mistyped file must
+    // not decide where anything is sent, so the programs refuse to go on.
     std::vector<std::string> problems;
-    bool fileFound = false;
+    // What the programs say and go on: the file holds a password others may read.
+    std::vector<std::string> warnings;
+    bool fileFound = false; // a file was read whole and parsed
+    // The file gives DefaultDevicePassword a value that is not empty.
+    bool holdsPassword = false;
+    bool usable() const { return problems.empty(); }
 };
 
-// Parses INI text. Unknown sections and keys are ignored; "#" and ";" start comments.
+// Parses INI text. "#" and ";" start comments.
 //
 // Section and key names are matched regardless of letter case; blanks around names and
 // values are dropped. A comment fills a whole line, or follows a value after a blank (a
@@ -58,10 +68,11 @@ struct SettingsLoad
 // password field starts empty. SupportAddress only has to be non-empty here; whoever opens
 // it decides which schemes it will open. A value that begins with "#" or ";" must be quoted,
 // or it reads as a comment. Addresses are plain dotted decimal, as the command lines take
-// them (parseIpv4Strict): "10.1.0.1", never "010.0x1.0.1". Each bad value, and each line
-// that is neither a section header nor key = value, adds one problem line
-// "SOURCE:LINE: ..."; a bad value leaves the default in place. `fileFound` stays false: no
-// file was involved.
+// them (parseIpv4Strict): "10.1.0.1", never "010.0x1.0.1". Each fault adds one problem
+// line "SOURCE:LINE: ..." that says how to mend it: a bad value, a line that is neither a
+// section header nor key = value, an unknown section (its keys are not read) or key (with
+// the nearest known name, "did you mean BroadcastAddress?", or the section it belongs
+// in), a key before any section. `fileFound` stays false: no file was involved.
 SettingsLoad parseSettings(std::string_view iniText, std::string_view sourceName);
 
 // An interface list as the setting Interfaces and the programs' options take it: "all"
@@ -80,8 +91,11 @@ std::string defaultSettingsPath();
 
 // Reads `path` (or the default location when empty). A missing file gives the defaults
 // without a problem when `path` was empty, and a problem when it was named explicitly.
-// A file that exists but cannot be read is a problem either way. Problem lines name the
-// file by the path used to open it.
+// A file that exists but cannot be read whole is a problem either way: not a regular file,
+// over kSettingsFileLimit, owned by another user (root aside) or writable by others (its
+// group or everyone), since whoever may change it decides where the utility sends. A file
+// others may read that holds DefaultDevicePassword gets a warning. Problem lines name the
+// file by the path used to open it, escaped as an argument is (escapeArgument).
 SettingsLoad loadSettings(const std::string &path);
 
 } // namespace ktr90

@@ -109,6 +109,49 @@ std::string latin1Refusal(std::string_view field, char32_t c)
            " is not in Latin-1, the character set of the device's texts";
 }
 
+bool isRefusedControl(char32_t c)
+{
+    return isControl(c);
+}
+
+std::string controlRefusal(std::string_view field, char32_t c)
+{
+    return std::string(field) + ": the character " + describeCharacter(c) +
+           " is a control character, which the device's texts may not hold";
+}
+
+DeviceText deviceTextFromCodePoints(std::u32string_view text)
+{
+    DeviceText out;
+    for (char32_t c : text) {
+        if (c <= 0xFF && !isRefusedControl(c)) {
+            out.octets += static_cast<char>(c);
+            continue;
+        }
+        out.refused = c;
+        out.refusedAsControl = c <= 0xFF;
+        out.octets.clear();
+        return out;
+    }
+    return out;
+}
+
+DeviceText deviceTextFromUtf8(std::string_view utf8)
+{
+    std::u32string points;
+    std::size_t pos = 0;
+    while (pos < utf8.size())
+        points += nextCodePoint(utf8, pos);
+    return deviceTextFromCodePoints(points);
+}
+
+std::string deviceTextRefusal(std::string_view field, const DeviceText &text)
+{
+    if (text.refusedAsControl)
+        return controlRefusal(field, text.refused.value_or(0));
+    return latin1Refusal(field, text.refused.value_or(0));
+}
+
 std::string utf8FromLatin1(std::string_view latin1)
 {
     std::string out;

@@ -6,9 +6,9 @@ std::optional<PageProblem> checkIdentityPage(const IdentityPageModel &page)
 {
     if (page.essid.isEmpty())
         return inputProblem(PageField::Essid, QStringLiteral("Wrong ESSID value!"));
-    if (auto problem = checkLatin1(page.essid, PageField::Essid, QStringLiteral("ESSID")))
+    if (auto problem = checkDeviceText(page.essid, PageField::Essid, QStringLiteral("ESSID")))
         return problem;
-    return checkLatin1(page.hostName, PageField::HostName, QStringLiteral("Host name"));
+    return checkDeviceText(page.hostName, PageField::HostName, QStringLiteral("Host name"));
 }
 
 QString summaryEssid(const QString &essid)

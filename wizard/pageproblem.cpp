@@ -9,12 +9,12 @@ PageProblem inputProblem(PageField focus, const QString &text)
     return {{text, QStringLiteral("Warning"), Notice::Icon::Warning}, focus};
 }
 
-std::optional<PageProblem> checkLatin1(const QString &text, PageField field, const QString &fieldName)
+std::optional<PageProblem> checkDeviceText(const QString &text, PageField field, const QString &fieldName)
 {
-    const Latin1Text converted = latin1FromCodePoints(text.toStdU32String());
+    const DeviceText converted = deviceTextFromCodePoints(text.toStdU32String());
     if (converted.ok())
         return std::nullopt;
-    return inputProblem(field, QString::fromStdString(latin1Refusal(fieldName.toStdString(), *converted.refused)));
+    return inputProblem(field, QString::fromStdString(deviceTextRefusal(fieldName.toStdString(), converted)));
 }
 
 } // namespace ktr90

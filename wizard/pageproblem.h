@@ -38,9 +38,10 @@ struct PageProblem
 PageProblem inputProblem(PageField focus, const QString &text);
 
 // A text bound for a device must fit Latin-1, since the devices keep their texts as
-// single octets; it is refused, never replaced. The refusal names the field
-// (`fieldName`: "ESSID", "Host name", "Passphrase") and the first character that does
-// not fit. nullopt when the text fits.
-std::optional<PageProblem> checkLatin1(const QString &text, PageField field, const QString &fieldName);
+// single octets, and hold no control character; it is refused, never replaced. The
+// refusal names the field (`fieldName`: "ESSID", "Host name", "Passphrase") and the first
+// character refused, in the words ktr90ctl uses (deviceTextFromCodePoints). nullopt when
+// the text may go.
+std::optional<PageProblem> checkDeviceText(const QString &text, PageField field, const QString &fieldName);
 
 } // namespace ktr90

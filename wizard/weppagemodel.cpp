@@ -72,7 +72,8 @@ std::optional<PageProblem> WepPageModel::checkPage() const
 {
     if (!mode)
         return inputProblem(PageField::WepMode, QStringLiteral("Select the WEP mode."));
-    std::optional<PageProblem> problem = checkLatin1(passphrase, PageField::Passphrase, QStringLiteral("Passphrase"));
+    std::optional<PageProblem> problem =
+        checkDeviceText(passphrase, PageField::Passphrase, QStringLiteral("Passphrase"));
     if (problem && !passphraseEnabled)
         problem->focus = PageField::WepMode;
     return problem;

@@ -78,10 +78,12 @@ grep -Eq "[0-9]+ repl(y|ies) came but could not be read" "$TMP/other.err" && pas
     fail "no word of the unreadable reply: $(cat "$TMP/other.err")"
 
 # --- set on the plain device (no password) -------------------------------------------------
+# Secrets go by the environment or standard input here, never on the command line.
+export NEW_PHRASE="new words"
 expect_exit 0 "set on the plain device" ctl set --mac "$PLAIN" --essid "lab one" --channel 11 \
-    --ip 10.1.1.9 --mask 255.0.0.0 --gateway 10.1.1.1 --wep 64 --passphrase "new words" --verify
+    --ip 10.1.1.9 --mask 255.0.0.0 --gateway 10.1.1.1 --wep 64 --passphrase-env NEW_PHRASE --verify
 grep -q "settings applied (plain request)" "$TMP/last.out" && pass "sent in clear" || fail "form: $(cat "$TMP/last.out")"
-ctl wepkeys --bits 64 "new words" >"$TMP/keys64.txt"
+ctl wepkeys --bits 64 --passphrase-env NEW_PHRASE >"$TMP/keys64.txt"
 json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .essid == \"lab one\" and .channel == 11
        and .ip == \"10.1.1.9\" and .mask == \"255.0.0.0\" and .gateway == \"10.1.1.1\" and .dhcp == false
        and .wep == \"64Bits\" and .passphrase == \"new words\" and .host_name == \"old-ap\"
@@ -90,9 +92,10 @@ json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .essid == \"lab one\" an
 
 # --- set on the enciphered device (password) ---------------------------------------------
 KEY=0123456789ABCDEF0123456789
+export NEW_KEY=${KEY,,}
 expect_exit 0 "set on the enciphered device with --password-stdin" \
     bash -c "echo 'S3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG --broadcast $BCAST --port $PORT set \
-        --mac $CIPHER --essid office-2 --channel 13 --dhcp --wep 128 --key ${KEY,,} --password-stdin --verify"
+        --mac $CIPHER --essid office-2 --channel 13 --dhcp --wep 128 --key-env NEW_KEY --password-stdin --verify"
 grep -q "settings applied (enciphered request)" "$TMP/last.out" && pass "sent enciphered" ||
     fail "form: $(cat "$TMP/last.out")"
 json_check "$STATE" ".[] | select(.mac == \"$CIPHER\") | .essid == \"office-2\" and .channel == 13
@@ -115,6 +118,7 @@ expect_exit 3 "unknown MAC" ctl set --mac "$P-FF-FF-FF" --essid x --timeout 1
 expect_exit 1 "no acknowledgement" ctl set --mac "$NOACK" --essid quiet-one
 grep -q "no acknowledgement" "$TMP/last.err" && pass "says no acknowledgement" || fail "$(cat "$TMP/last.err")"
 
+export SHORT_KEY=0102030405 EMPTY_PHRASE=
 while IFS='|' read -r what args; do
     # shellcheck disable=SC2086
     expect_exit 2 "bad value: $what" ctl set --mac "$PLAIN" $args
@@ -124,11 +128,24 @@ channel outside the device's domain (FCC)|--channel 13
 not an address|--ip 10.0.0
 dhcp with an address|--dhcp --ip 10.0.0.1
 unknown WEP mode|--wep 40
-key of the wrong length|--wep 128 --key 0102030405
-passphrase with WEP off|--wep off --passphrase x
+key of the wrong length|--wep 128 --key-env SHORT_KEY
+passphrase with WEP off|--wep off --passphrase-env NEW_PHRASE
+an empty passphrase|--wep 64 --passphrase-env EMPTY_PHRASE
 unknown option|--colour blue
 CASES
 expect_exit 2 "empty ESSID" ctl set --mac "$PLAIN" --essid ""
+expect_exit 2 "an escape sequence in the ESSID" ctl set --mac "$PLAIN" --essid $'\e[31mred'
+grep -qF -- "--essid: the character U+001B is a control character" "$TMP/last.err" && pass "names the control character" ||
+    fail "message: $(cat "$TMP/last.err")"
+expect_exit 2 "an empty passphrase on standard input" bash -c "echo | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG \
+    --broadcast $BCAST --port $PORT set --mac $PLAIN --wep 64 --passphrase-stdin"
+# A mistyped settings file stops both programs before anything is sent or bound.
+printf '[network]\nBroadcastAdress = %s\n' "$BCAST" >"$TMP/misspelt.ini"
+expect_exit 2 "ktr90ctl refuses a misspelt key" "$BIN/ktr90ctl" --config "$TMP/misspelt.ini" --port "$PORT" discover
+grep -qF "misspelt.ini:2: unknown key \"BroadcastAdress\" in [network]; did you mean BroadcastAddress?" \
+    "$TMP/last.err" && pass "names the line and the key meant" || fail "message: $(cat "$TMP/last.err")"
+expect_exit 2 "the simulator refuses it too" "$BIN/ktr90-apsim" --config "$TMP/misspelt.ini" --port "$PORT" --init 1
+expect_exit 2 "a --config that names no file" "$BIN/ktr90ctl" --config "$TMP/absent.ini" --port "$PORT" discover
 expect_exit 2 "bad broadcast address" "$BIN/ktr90ctl" --config "$CONFIG" --broadcast 127.255.255 --port "$PORT" discover
 grep -q -- "--broadcast" "$TMP/last.err" && pass "names --broadcast" || fail "$(cat "$TMP/last.err")"
 expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \

@@ -71,7 +71,8 @@ json_check "$TMP/asked.json" '.echo_after' "echo is on again after the prompt"
 printf 'café crème\n' | "$BIN/ktr90ctl" wepkeys --bits 64 --passphrase-stdin >"$TMP/stdin.txt"
 [ "$(sed -n 4p "$TMP/stdin.txt")" = 10DB36A5CA ] && pass "--passphrase-stdin reads the same passphrase" ||
     fail "--passphrase-stdin: $(cat "$TMP/stdin.txt")"
-expect_exit 2 "a passphrase outside Latin-1 is refused" "$BIN/ktr90ctl" wepkeys --bits 64 "10 €"
+expect_exit 2 "a passphrase outside Latin-1 is refused" bash -c \
+    "printf '10 €\\n' | $(printf '%q' "$BIN/ktr90ctl") wepkeys --bits 64 --passphrase-stdin"
 grep -q "PASSPHRASE: the character U+20AC" "$TMP/last.err" && pass "names the field and the character" ||
     fail "$(cat "$TMP/last.err")"
 

@@ -150,11 +150,12 @@ SIM=${BACKGROUND[-1]}
 capture_start "$TMP/live.pcap"
 in_ctl discover --json --show-secrets --timeout 1 >"$TMP/found.json"
 json_check "$TMP/found.json" "length == 2" "ktr90ctl found the plain and the enciphered device"
+export PLAIN_KEY=0A1B2C3D4E CIPHER_PHRASE='new words'
 expect_exit 0 "set on the plain device" bash -c "echo pl-pw | ip netns exec $NS_CTL $(printf '%q' "$BIN/ktr90ctl") \
-    set --mac $PLAIN --essid new-plain --channel 13 --wep 64 --key 0A1B2C3D4E --password-stdin"
+    set --mac $PLAIN --essid new-plain --channel 13 --wep 64 --key-env PLAIN_KEY --password-stdin"
 expect_exit 0 "set on the enciphered device" bash -c "echo ci-pw | ip netns exec $NS_CTL $(printf '%q' "$BIN/ktr90ctl") \
     set --mac $CIPHER --essid new-cipher --channel 1 --ip 10.97.0.9 --mask 255.255.255.0 --gateway 10.97.0.2 \
-    --passphrase 'new words' --password-stdin"
+    --passphrase-env CIPHER_PHRASE --password-stdin"
 capture_stop
 json_check "$STATE" "(.[0].essid == \"new-plain\") and (.[1].essid == \"new-cipher\")" "the devices took the settings"
 

@@ -48,6 +48,8 @@ PY
     fi
 done <<'ROWS'
 is not in Latin-1|lacks ": the character … is not in Latin-1, the character set of the device's texts"
+is a control character|lacks ": the character … is a control character, which the device's texts may not hold"
+The settings file cannot be used|lacks "The settings file cannot be used, so nothing was sent:
 devices answered.|lacks "More than … devices answered. The list shows the first … ; the others were left out."
 This version of Setup Wizard|lacks "This version of Setup Wizard works best with firmware version 1.1.
 <code>--port PORT</code>|ktr90-apsim --port: not in the guide's section for ktr90-apsim nor among the shared options

@@ -62,6 +62,12 @@ grep -q "apply (plain) for $PLAIN" "$TMP/sim.log" && pass "plain: the request we
     fail "plain: no plain apply in the simulator's log"
 grep -q "firmware-notice" <(ls "$TMP/plain") && pass "plain: the firmware notice was shown" ||
     fail "plain: no firmware notice"
+# The pictures show keys as the pages do: the folder and every picture are the owner's alone.
+[ "$(stat -c %a "$TMP/plain")" = 700 ] && pass "plain: the pictures' folder is private (0700)" ||
+    fail "plain: the pictures' folder has mode $(stat -c %a "$TMP/plain")"
+open_pictures=$(find "$TMP/plain" -name '*.png' ! -perm 600 | wc -l)
+[ "$open_pictures" -eq 0 ] && [ -n "$(ls "$TMP/plain")" ] && pass "plain: every picture is private (0600)" ||
+    fail "plain: $open_pictures pictures others may read"
 json_check "$STATE" ".[0].essid == \"plain-net\" and .[0].channel == 11 and .[0].host_name == \"old-renamed\"" \
     "plain: identity taken"
 json_check "$STATE" ".[0].dhcp == false and .[0].ip == \"10.98.0.20\" and .[0].mask == \"255.255.0.0\" and
@@ -86,7 +92,7 @@ INI
 walk secret
 grep -q "apply (enciphered) for $SECRET" "$TMP/sim.log" && pass "secret: the request was enciphered" ||
     fail "secret: no enciphered apply in the simulator's log"
-KEYS=$("$BIN/ktr90ctl" wepkeys --bits 128 "across the pair" | jq -R . | jq -sc .)
+KEYS=$(echo "across the pair" | "$BIN/ktr90ctl" wepkeys --bits 128 --passphrase-stdin | jq -R . | jq -sc .)
 json_check "$STATE" ".[1].essid == \"secret-net\" and .[1].channel == 13 and .[1].host_name == \"new-renamed\"" \
     "secret: identity taken"
 json_check "$STATE" ".[1].dhcp == true and .[1].ip == \"10.98.0.11\"" "secret: DHCP chosen, address kept"

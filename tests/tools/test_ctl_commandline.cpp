@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
+#include <filesystem>
+
 #include <algorithm>
 
 #include <QJsonArray>
@@ -380,6 +386,235 @@ TEST(ReadSecretsTest, DashAsksTheTerminalAndStdinFlagsReadALine)
     EXPECT_NE(error.find("no terminal"), std::string::npos) << error;
 }
 
+// A secret may come from a file only its owner may read, or from the environment; an empty
+// one is refused wherever it comes from (four zero keys are no keys), and one way at a time.
+TEST(ReadSecretsTest, FilesEnvironmentAndEmptySecrets)
+{
+    const std::string dir = ::testing::TempDir() + "ktr90-secrets-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const auto file = [&dir](const std::string &name, const std::string &text, unsigned mode) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        std::filesystem::permissions(path, std::filesystem::perms(mode));
+        return path;
+    };
+    const std::string privateFile = file("private", "open sesame\nsecond line\n", 0600);
+    const std::string readOnly = file("readonly", "ABCDEF0123\r\n", 0400);
+    const std::string shared = file("shared", "open sesame\n", 0640);
+    const std::string everyone = file("everyone", "open sesame\n", 0604);
+    const std::string empty = file("empty", "\nnext\n", 0600);
+    const std::string mac = "00-0A-79-01-02-03";
+    struct Row
+    {
+        const char *what;
+        std::vector<std::string> args;
+        std::optional<std::string> read; // what the terminal or standard input gives
+        std::string option;              // where the secret lands ("" = wepkeys' PASSPHRASE)
+        std::string secret;              // what lands there
+        std::string error;               // expected message, empty when it works
+    };
+    const Row rows[] = {
+        {"passphrase from a private file",
+         {"set", "--mac", mac, "--passphrase-file", privateFile},
+         {},
+         "--passphrase",
+         "open sesame",
+         ""},
+        {"key from a file only its owner reads",
+         {"set", "--mac", mac, "--key-file", readOnly},
+         {},
+         "--key",
+         "ABCDEF0123",
+         ""},
+        {"wepkeys from a private file",
+         {"wepkeys", "--bits", "64", "--passphrase-file", privateFile},
+         {},
+         "",
+         "open sesame",
+         ""},
+        {"a file its group may read",
+         {"set", "--mac", mac, "--passphrase-file", shared},
+         {},
+         "",
+         "",
+         "--passphrase-file: others may read or change \"" + shared + "\" (mode 0640); run chmod 600 \"" + shared +
+             "\""},
+        {"a file everyone may read",
+         {"wepkeys", "--bits", "64", "--passphrase-file", everyone},
+         {},
+         "",
+         "",
+         "--passphrase-file: others may read or change \"" + everyone + "\" (mode 0604)"},
+        {"a file that is not there",
+         {"set", "--mac", mac, "--key-file", dir + "/absent"},
+         {},
+         "",
+         "",
+         "--key-file: cannot read \"" + dir + "/absent\": No such file or directory"},
+        {"a file whose first line is empty",
+         {"set", "--mac", mac, "--passphrase-file", empty},
+         {},
+         "",
+         "",
+         "--passphrase-file \"" + empty + "\": empty; nothing was sent"},
+        {"passphrase from the environment",
+         {"set", "--mac", mac, "--passphrase-env", "PHRASE"},
+         {},
+         "--passphrase",
+         "from the environment",
+         ""},
+        {"key from the environment",
+         {"set", "--mac", mac, "--key-env", "KEY"},
+         {},
+         "--key",
+         "from the environment",
+         ""},
+        {"wepkeys from the environment",
+         {"wepkeys", "--bits", "64", "--passphrase-env", "PHRASE"},
+         {},
+         "",
+         "from the environment",
+         ""},
+        {"an unset variable",
+         {"set", "--mac", mac, "--key-env", "UNSET"},
+         {},
+         "",
+         "",
+         "--key-env: the environment variable \"UNSET\" is not set"},
+        {"an empty variable",
+         {"set", "--mac", mac, "--passphrase-env", "EMPTY"},
+         {},
+         "",
+         "",
+         "--passphrase-env \"EMPTY\": empty; nothing was sent"},
+        {"Ctrl-D at the passphrase prompt",
+         {"set", "--mac", mac, "--passphrase", "-"},
+         "",
+         "",
+         "",
+         "--passphrase: empty; nothing was sent"},
+        {"an empty line for the key",
+         {"set", "--mac", mac, "--key-stdin"},
+         "",
+         "",
+         "",
+         "--key-stdin: empty; nothing was sent"},
+        {"an empty wepkeys passphrase",
+         {"wepkeys", "--bits", "64", "-"},
+         "",
+         "",
+         "",
+         "PASSPHRASE: empty; nothing was sent"},
+        {"two ways at once",
+         {"set", "--mac", mac, "--passphrase-env", "PHRASE", "--passphrase-file", privateFile},
+         {},
+         "",
+         "",
+         "--passphrase-env: not with --passphrase-file"},
+        {"on the line and from a file",
+         {"set", "--mac", mac, "--key", "00", "--key-file", readOnly},
+         {},
+         "",
+         "",
+         "--key-file: not with --key"},
+    };
+    const EnvironmentReader environment = [](const std::string &name) -> std::optional<std::string> {
+        if (name == "EMPTY")
+            return std::string();
+        if (name == "PHRASE" || name == "KEY")
+            return std::string("from the environment");
+        return std::nullopt;
+    };
+    for (const Row &row : rows) {
+        std::string error;
+        auto line = parseCommandLine(row.args, error);
+        ASSERT_TRUE(line) << row.what << ": " << error;
+        const SecretReader reader = [&](SecretSource, const std::string &) { return row.read; };
+        const bool ok = readSecrets(*line, reader, environment, error);
+        if (!row.error.empty()) {
+            EXPECT_FALSE(ok) << row.what;
+            EXPECT_EQ(error.substr(0, row.error.size()), row.error) << row.what;
+            continue;
+        }
+        ASSERT_TRUE(ok) << row.what << ": " << error;
+        const std::string got = row.option.empty() ? line->positional.at(0) : line->value(row.option);
+        EXPECT_EQ(got, row.secret) << row.what;
+    }
+    std::filesystem::remove_all(dir);
+
+    std::string error;
+    EXPECT_FALSE(wepKeysFor("64", "", error)) << "an empty PASSPHRASE on the line makes no zero keys";
+    EXPECT_EQ(error, "PASSPHRASE: empty; an empty passphrase makes no keys");
+}
+
+// The forms that put a secret on the command line still work, with a warning each time
+// that names the safe forms; the others give none.
+TEST(ReadSecretsTest, SecretsOnTheCommandLineAreWarnedAbout)
+{
+    const std::string mac = "00-0A-79-01-02-03";
+    const std::string shown = "visible to other users of this computer";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> warned; // the start of each warning
+    } rows[] = {
+        {{"set", "--mac", mac, "--wep", "64", "--passphrase", "open sesame"}, {"--passphrase: the secret"}},
+        {{"set", "--mac", mac, "--wep", "64", "--key", "0A1B2C3D4E"}, {"--key: the secret"}},
+        {{"wepkeys", "--bits", "64", "open sesame"}, {"PASSPHRASE: the secret"}},
+        {{"set", "--mac", mac, "--passphrase", "-"}, {}},
+        {{"set", "--mac", mac, "--key-stdin"}, {}},
+        {{"set", "--mac", mac, "--passphrase-env", "P"}, {}},
+        {{"wepkeys", "--bits", "64", "-"}, {}},
+        {{"wepkeys", "--bits", "64", "--passphrase-file", "f"}, {}},
+        {{"set", "--mac", mac, "--essid", "lab"}, {}},
+        {{"discover"}, {}},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto line = parseCommandLine(row.args, error);
+        ASSERT_TRUE(line) << error;
+        const auto warnings = secretsOnCommandLine(*line);
+        ASSERT_EQ(warnings.size(), row.warned.size()) << row.args.back();
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].rfind(row.warned[i], 0), 0u) << warnings[i];
+            EXPECT_NE(warnings[i].find(shown), std::string::npos) << warnings[i];
+            EXPECT_NE(warnings[i].find("-stdin, "), std::string::npos) << "names the safe forms: " << warnings[i];
+            EXPECT_NE(warnings[i].find("-file FILE or "), std::string::npos) << warnings[i];
+        }
+    }
+}
+
+// The device's password: an empty line or Ctrl-D is no password, and a control character
+// is refused as in any typed text; nothing is compared or sent then.
+TEST(ReadSecretsTest, TheDevicePasswordIsNeverEmpty)
+{
+    const struct
+    {
+        const char *what;
+        bool fromStdin;
+        std::optional<std::string> read;
+        std::optional<std::string> password;
+        std::string error;
+    } rows[] = {
+        {"typed", false, "S\xC3\xA9same", "S\xE9same", ""},
+        {"a line of standard input", true, "vortu", "vortu", ""},
+        {"Ctrl-D at the prompt", false, "", std::nullopt, "password: empty; nothing was sent"},
+        {"an empty line", true, "", std::nullopt, "password: empty; nothing was sent"},
+        {"standard input ended", true, std::nullopt, std::nullopt, "--password-stdin: standard input ended"},
+        {"no terminal", false, std::nullopt, std::nullopt, "the device has a password and there is no terminal"},
+        {"a control character", true, "vor\x1Btu", std::nullopt, "password: the character U+001B is a control"},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto got = readDevicePassword(
+            row.fromStdin, "00-0A-79-01-02-03", [&](SecretSource, const std::string &) { return row.read; }, error);
+        EXPECT_EQ(got, row.password) << row.what;
+        if (!row.error.empty()) {
+            EXPECT_EQ(error.rfind(row.error, 0), 0u) << row.what << ": " << error;
+        }
+    }
+}
+
 // ---- texts: Latin-1 on the wire, escapes on the terminal ----------------------------------------
 
 TEST(Latin1Test, TypedTextsAreLatin1AndCountCharacters)
@@ -407,6 +642,11 @@ TEST(Latin1Test, TypedTextsAreLatin1AndCountCharacters)
           "\xC5\x81\xC3\xB3"
           "d\xC5\xBA"},
          "--passphrase: the character U+0141"},
+        // Control characters, as the wizard's fields refuse them: nothing is sent.
+        {{"--essid", "\x1B[31mred"}, "--essid: the character U+001B is a control character"},
+        {{"--host-name", "ap\x7F"}, "--host-name: the character U+007F is a control character"},
+        {{"--host-name", "ap\xC2\x9B"}, "--host-name: the character U+009B is a control character"},
+        {{"--wep", "64", "--passphrase", "two\twords"}, "--passphrase: the character U+0009 is a control character"},
     };
     for (const auto &[options, message] : refused) {
         EXPECT_FALSE(setRequest(options, error)) << message;

@@ -190,11 +190,11 @@ TEST_F(CollectorTest, ANonAsciiPasswordMatchesTheDevicesLatin1One)
     ASSERT_TRUE(session.select(0));
     ASSERT_TRUE(session.passwordRequired());
     std::string error;
-    const auto typed = typedLatin1("S\xC3\xA9same", "password", error);
+    const auto typed = typedDeviceText("S\xC3\xA9same", "password", error);
     ASSERT_TRUE(typed) << error;
     EXPECT_TRUE(session.passwordMatches(*typed));
     EXPECT_FALSE(session.passwordMatches("S\xC3\xA9same")) << "the raw UTF-8 octets are not the password";
-    EXPECT_FALSE(typedLatin1("S\xE2\x82\xACsame", "password", error));
+    EXPECT_FALSE(typedDeviceText("S\xE2\x82\xACsame", "password", error));
     EXPECT_NE(error.find("password: the character U+20AC"), std::string::npos) << error;
 }
 

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "essid is longer than 33"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "password": "\u20ac"}])", "not one octet"},
                       BadState{R"([{"mac": "00-0A-79-00-00-01", "dhcp": "yes"}])", "dhcp must be true or false"},
-                      BadState{R"([{"mac": "00-0A-79-00-00-01", "hostname": "x"}])", "unknown field \"hostname\""}));
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "hostname": "x"}])", "unknown field \"hostname\""},
+                      // What the file says is quoted back with control characters escaped.
+                      BadState{R"([{"mac": "00-0A-79-00-00-01", "\u001b[2Jx": 1}])", "unknown field \"\\x1B[2Jx\""},
+                      BadState{R"([{"mac": "\u001b]0;t\u0007"}])", "\"\\x1B]0;t\\x07\""}));
 
 TEST(StateFile, LoadAndSaveReportThePath)
 {
@@ -127,6 +130,50 @@ TEST(StateFile, LoadAndSaveReportThePath)
     EXPECT_EQ(*loaded, ktr90::testing::twoDevices());
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"state.json"});
+}
+
+// Whoever may change the state file decides what the simulated devices answer and which
+// passwords they take: a file others may write, or another user's, is refused, with a
+// private place named.
+TEST(StateFile, AFileOthersMayChangeIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("state.json");
+    std::string error;
+    ASSERT_TRUE(saveStateFile(path, ktr90::testing::twoDevices(), error)) << error;
+    const struct
+    {
+        mode_t mode;
+        const char *refusal; // nullptr: loaded
+    } rows[] = {
+        {0600, nullptr},
+        {0644, nullptr}, // readable: the simulator's own secrets are made up
+        {0400, nullptr},
+        {0620, ": others may change it (mode 0620); run chmod go-w "},
+        {0602, ": others may change it (mode 0602); run chmod go-w "},
+        {0666, ": others may change it (mode 0666); run chmod go-w "},
+    };
+    for (const auto &row : rows) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), row.mode), 0);
+        const auto loaded = loadStateFile(path, error);
+        if (!row.refusal) {
+            EXPECT_TRUE(loaded) << std::oct << row.mode << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << std::oct << row.mode;
+        EXPECT_EQ(error.rfind(path.toStdString() + row.refusal, 0), 0u) << error;
+        EXPECT_NE(error.find("$XDG_RUNTIME_DIR/ktr90-apsim.json"), std::string::npos) << error;
+    }
+    // Another user's file (root's own files aside, which root alone may change).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(loadStateFile(path, error));
+        EXPECT_EQ(
+            error.rfind(path.toStdString() + ": belongs to another user; keep the state in a place of your own", 0), 0u)
+            << error;
+    }
 }
 
 // A reader (or a simulator restarted after a kill) must find the old state or the new one,

@@ -62,7 +62,8 @@ TEST(ToolSettings, OptionsOverrideTheSettingsAndBadOnesAreNamed)
     EXPECT_FALSE(addresses(std::nullopt, "any", error));
     EXPECT_EQ(error.rfind("--bind: ", 0), 0u) << error;
 
-    // A bad address in the settings file is named there, and the default stands for it.
+    // A bad address in the settings file is named there, with its line, and the program
+    // goes no further: the defaults would broadcast to the whole network.
     char path[] = "/tmp/ktr90-toolsettings-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -72,13 +73,14 @@ TEST(ToolSettings, OptionsOverrideTheSettingsAndBadOnesAreNamed)
     char *said = nullptr;
     std::size_t saidSize = 0;
     std::FILE *err = open_memstream(&said, &saidSize);
-    const Settings loaded = loadToolSettings(path, "ktr90ctl", err);
+    const auto loaded = loadToolSettings(path, "ktr90ctl", err);
     std::fclose(err);
     unlink(path);
-    EXPECT_EQ(loaded.bindAddress, "0.0.0.0");
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(std::string(said), std::string("ktr90ctl: settings: ") + path +
-                                     ":2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using "
-                                     "the default\n");
+                                     ":2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0\n"
+                                     "ktr90ctl: settings: the file cannot be used, so nothing is sent; mend it and "
+                                     "start again\n");
     std::free(said);
 }
 

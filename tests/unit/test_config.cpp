@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +19,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr SessionKeyConstant kOtherConstant = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+
+struct BadValueCase
+{
+    const char *text;
+    const char *problem;
+};
 
 TEST(ParseSettings, EmptyTextGivesDefaults)
 {
@@ -80,18 +87,52 @@ TEST(ParseSettings, CommentsAndEmptyValues)
     }
 }
 
-TEST(ParseSettings, UnknownSectionsAndKeysAreIgnored)
+// A mistyped file must not decide where anything goes: each slip is named with its line
+// and the mend, so the programs can refuse the file.
+TEST(ParseSettings, MistypedNamesAreProblemsThatSayHowToMendThem)
 {
-    const SettingsLoad load = parseSettings("DefaultDevicePassword = before any section\n"
-                                            "[other]\n"
-                                            "DefaultDevicePassword = elsewhere\n"
-                                            "SessionKeyConstant = nonsense\n"
-                                            "[network]\n"
-                                            "DefaultDevicePassword = wrong section\n"
-                                            "Colour = blue\n");
-    EXPECT_THAT(load.problems, IsEmpty());
-    EXPECT_EQ(load.settings.defaultDevicePassword, "vortu");
-    EXPECT_EQ(load.settings.sessionKeyConstant, kDefaultSessionKeyConstant);
+    const BadValueCase cases[] = {
+        {"[network]\nBroadcastAdress = 127.255.255.255\n",
+         "ktr90.ini:2: unknown key \"BroadcastAdress\" in [network]; did you mean BroadcastAddress?"},
+        {"[network]\nbroadcastaddres = 127.255.255.255\n",
+         "ktr90.ini:2: unknown key \"broadcastaddres\" in [network]; did you mean BroadcastAddress?"},
+        {"[network]\nBindAdres = 127.0.0.1\n",
+         "ktr90.ini:2: unknown key \"BindAdres\" in [network]; did you mean BindAddress?"},
+        {"[network]\nIntefraces = lo\n",
+         "ktr90.ini:2: unknown key \"Intefraces\" in [network]; did you mean Interfaces?"},
+        {"[device]\nSessionKeyConstnat = 0123456789abcdef\n",
+         "ktr90.ini:2: unknown key \"SessionKeyConstnat\" in [device]; did you mean SessionKeyConstant?"},
+        {"[network]\nColour = blue\n",
+         "ktr90.ini:2: unknown key \"Colour\" in [network]; the keys of [network] are BroadcastAddress, BindAddress "
+         "and Interfaces"},
+        {"[device]\nBroadcastAddress = 127.255.255.255\n",
+         "ktr90.ini:2: unknown key \"BroadcastAddress\" in [device]; BroadcastAddress belongs under [network]: move "
+         "it there"},
+        {"[netwrk]\nBroadcastAddress = 127.255.255.255\n",
+         "ktr90.ini:1: unknown section [netwrk]; did you mean [network]?"},
+        {"[ Links ]\n[Devcie]\nSessionKeyConstant = nonsense\n",
+         "ktr90.ini:2: unknown section [Devcie]; did you mean [device]?"},
+        {"[other]\nDefaultDevicePassword = elsewhere\n",
+         "ktr90.ini:1: unknown section [other]; the sections are [device], [network] and [links]"},
+        {"BroadcastAddress = 127.255.255.255\n[network]\n",
+         "ktr90.ini:1: \"BroadcastAddress\" stands before any section header; put it under [network]"},
+        {"Colour = blue\n",
+         "ktr90.ini:1: \"Colour\" stands before any section header; put one of [device], [network] and [links] above "
+         "it"},
+        {"[network]\nBroadcastAddress 127.255.255.255\n",
+         "ktr90.ini:2: expected key = value or a [section] header; a comment starts with # or ;"},
+        {"[network\n", "ktr90.ini:1: expected a section header such as [network], in square brackets"},
+        // What a terminal would act on is escaped in the message.
+        {"[network]\n\x1B[2JKey = 1\n",
+         "ktr90.ini:2: unknown key \"\\x1B[2JKey\" in [network]; the keys of [network] are BroadcastAddress, "
+         "BindAddress and Interfaces"},
+    };
+    for (const auto &c : cases) {
+        const SettingsLoad load = parseSettings(c.text);
+        EXPECT_THAT(load.problems, ElementsAre(c.problem)) << c.text;
+        EXPECT_FALSE(load.usable()) << c.text;
+        EXPECT_EQ(load.settings.broadcastAddress, "255.255.255.255") << c.text;
+    }
 }
 
 TEST(ParseSettings, LaterLineWins)
@@ -102,52 +143,46 @@ TEST(ParseSettings, LaterLineWins)
 }
 
 constexpr const char *kBadInterfaces = "ktr90.ini:2: [network] Interfaces: expected all or interface names "
-                                       "separated by commas, such as eth0,wlan0; using the default";
-
-struct BadValueCase
-{
-    const char *text;
-    const char *problem;
-};
+                                       "separated by commas, such as eth0,wlan0";
 
 TEST(ParseSettings, EachBadValueNamesItselfAndKeepsTheDefault)
 {
     const BadValueCase cases[] = {
         {"[device]\nSessionKeyConstant = 0123456789abcde\n",
-         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits; using the default"},
+         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits"},
         {"[device]\nSessionKeyConstant = 0123456789abcdefa\n",
-         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits; using the default"},
+         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits"},
         {"[device]\n\nsessionKeyConstant = 0123456789abcdeg\n",
-         "ktr90.ini:3: [device] SessionKeyConstant: expected 16 hexadecimal digits; using the default"},
+         "ktr90.ini:3: [device] SessionKeyConstant: expected 16 hexadecimal digits"},
         {"[device]\nSessionKeyConstant =\n",
-         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits; using the default"},
+         "ktr90.ini:2: [device] SessionKeyConstant: expected 16 hexadecimal digits"},
         {"[network]\nBroadcastAddress = 256.1.1.1\n",
-         "ktr90.ini:2: [network] BroadcastAddress: expected an IPv4 address such as 255.255.255.255; using the "
-         "default"},
+         "ktr90.ini:2: [network] BroadcastAddress: expected an IPv4 address such as 255.255.255.255"},
         {"[network]\nBindAddress = localhost\n",
-         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
+         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0"},
         {"[network]\nBindAddress = 1.2.3.4 5\n",
-         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
+         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0"},
         // Plain dotted decimal only, as the command lines take addresses: the same text is
         // an address in the file and on the command line, or in neither.
         {"[network]\nBroadcastAddress = 0x7f.255.255.255\n",
-         "ktr90.ini:2: [network] BroadcastAddress: expected an IPv4 address such as 255.255.255.255; using the "
-         "default"},
+         "ktr90.ini:2: [network] BroadcastAddress: expected an IPv4 address such as 255.255.255.255"},
         {"[network]\nBindAddress = 010.0.0.1\n",
-         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0; using the default"},
+         "ktr90.ini:2: [network] BindAddress: expected an IPv4 address such as 0.0.0.0"},
         {"[links]\nSupportAddress =   # nothing\n",
-         "ktr90.ini:2: [links] SupportAddress: expected a web address, not an empty value; using the default"},
+         "ktr90.ini:2: [links] SupportAddress: expected a web address, not an empty value"},
         {"[links]\nSupportAddress = \"\"\n",
-         "ktr90.ini:2: [links] SupportAddress: expected a web address, not an empty value; using the default"},
+         "ktr90.ini:2: [links] SupportAddress: expected a web address, not an empty value"},
         {"[device]\nDefaultDevicePassword = \"open\n",
-         "ktr90.ini:2: [device] DefaultDevicePassword: quoted value has no closing quote; using the default"},
+         "ktr90.ini:2: [device] DefaultDevicePassword: quoted value has no closing quote"},
         {"[device]\nDefaultDevicePassword = \"a\" b\n",
-         "ktr90.ini:2: [device] DefaultDevicePassword: text after the closing quote; using the default"},
-        {"[device]\njust words\n", "ktr90.ini:2: expected key = value; line ignored"},
-        {"[device]\n= value\n", "ktr90.ini:2: expected key = value; line ignored"},
+         "ktr90.ini:2: [device] DefaultDevicePassword: text after the closing quote"},
+        {"[device]\njust words\n",
+         "ktr90.ini:2: expected key = value or a [section] header; a comment starts with # or ;"},
+        {"[device]\n= value\n",
+         "ktr90.ini:2: expected key = value or a [section] header; a comment starts with # or ;"},
         {"[device\nDefaultDevicePassword = x\n",
-         "ktr90.ini:1: expected a section header such as [device]; line ignored"},
-        {"[device] junk\n", "ktr90.ini:1: expected a section header such as [device]; line ignored"},
+         "ktr90.ini:1: expected a section header such as [network], in square brackets"},
+        {"[device] junk\n", "ktr90.ini:1: expected a section header such as [network], in square brackets"},
         {"[network]\nInterfaces =\n", kBadInterfaces},
         {"[network]\nInterfaces = eth0,,wlan0\n", kBadInterfaces},
         {"[network]\nInterfaces = eth0,\n", kBadInterfaces},
@@ -204,7 +239,7 @@ TEST(ParseSettings, BadValueAfterGoodOneFallsBackToDefaultAndOthersStand)
                                             "/etc/site.ini");
     EXPECT_THAT(load.problems,
                 ElementsAre("/etc/site.ini:3: [network] BroadcastAddress: expected an IPv4 address such as "
-                            "255.255.255.255; using the default"));
+                            "255.255.255.255"));
     EXPECT_EQ(load.settings.broadcastAddress, "255.255.255.255");
     EXPECT_EQ(load.settings.bindAddress, "127.0.0.1");
 }
@@ -285,7 +320,8 @@ TEST_F(SettingsFiles, MissingNamedFileIsAProblem)
 {
     const std::string path = (dir / "absent.ini").string();
     const SettingsLoad load = loadSettings(path);
-    EXPECT_THAT(load.problems, ElementsAre("cannot read " + path + ": No such file or directory"));
+    EXPECT_THAT(load.problems, ElementsAre(path + ": cannot be read: No such file or directory; name a settings file "
+                                                  "that exists, or leave --config out"));
     EXPECT_FALSE(load.fileFound);
     EXPECT_EQ(load.settings.defaultDevicePassword, "vortu");
 }
@@ -296,8 +332,9 @@ TEST_F(SettingsFiles, UnreadableFileIsAProblemEvenAtDefaultLocation)
     std::filesystem::create_directories(dir / "ktr90/ktr90.ini");
     const SettingsLoad load = loadSettings("");
     ASSERT_EQ(load.problems.size(), 1u);
-    EXPECT_EQ(load.problems[0].rfind("cannot read " + (dir / "ktr90/ktr90.ini").string() + ": ", 0), 0u)
-        << load.problems[0];
+    EXPECT_EQ(load.problems[0], (dir / "ktr90/ktr90.ini").string() +
+                                    ": cannot be read: not a regular file; is it the right file? a settings file is a "
+                                    "few lines");
     EXPECT_FALSE(load.fileFound);
 }
 
@@ -311,13 +348,73 @@ TEST_F(SettingsFiles, ReadsDefaultAndNamedFilesAndNamesThemInProblems)
     EXPECT_TRUE(fromDefault.fileFound);
     EXPECT_EQ(fromDefault.settings.defaultDevicePassword, "fromdefault");
     EXPECT_THAT(fromDefault.problems,
-                ElementsAre(defaultFile +
-                            ":3: [device] SessionKeyConstant: expected 16 hexadecimal digits; using the default"));
+                ElementsAre(defaultFile + ":3: [device] SessionKeyConstant: expected 16 hexadecimal digits"));
 
     const SettingsLoad fromNamed = loadSettings(namedFile);
     EXPECT_TRUE(fromNamed.fileFound);
     EXPECT_THAT(fromNamed.problems, IsEmpty());
     EXPECT_EQ(fromNamed.settings.defaultDevicePassword, "fromnamed");
+}
+
+TEST_F(SettingsFiles, OnlyAFileOfItsOwnersReadWholeDecides)
+{
+    const std::string good = "[network]\nBroadcastAddress = 127.255.255.255\n";
+    const std::string withPassword = good + "[device]\nDefaultDevicePassword = secret\n";
+    const std::string path = (dir / "site.ini").string();
+    const struct
+    {
+        const char *what;
+        std::string text;
+        std::filesystem::perms mode;
+        std::string problem; // empty: the file is used
+        std::string warning; // empty: none
+    } cases[] = {
+        {"private", withPassword, std::filesystem::perms(0600), "", ""},
+        {"readable without a password", good, std::filesystem::perms(0644), "", ""},
+        {"readable with an empty password", good + "[device]\nDefaultDevicePassword =\n", std::filesystem::perms(0644),
+         "", ""},
+        {"readable with a password", withPassword, std::filesystem::perms(0644), "",
+         path + ": others may read it (mode 0644) and it holds DefaultDevicePassword; run chmod 600 " + path},
+        {"group may write", good, std::filesystem::perms(0620),
+         path +
+             ": others may change it (mode 0620), and so "
+             "where the utility sends; run chmod go-w " +
+             path,
+         ""},
+        {"everyone may write", good, std::filesystem::perms(0602),
+         path + ": others may change it (mode 0602), and so where the utility sends; run chmod go-w " + path, ""},
+        {"at the size limit", good + std::string(kSettingsFileLimit - good.size(), '\n'), std::filesystem::perms(0600),
+         "", ""},
+        {"over the size limit", good + std::string(kSettingsFileLimit - good.size() + 1, '\n'),
+         std::filesystem::perms(0600),
+         path + ": cannot be read: larger than 65536 octets; is it the right file? a settings file is a few lines", ""},
+    };
+    for (const auto &c : cases) {
+        write(path, c.text);
+        std::filesystem::permissions(path, c.mode);
+        const SettingsLoad load = loadSettings(path);
+        if (c.problem.empty()) {
+            EXPECT_THAT(load.problems, IsEmpty()) << c.what;
+            EXPECT_TRUE(load.fileFound) << c.what;
+            EXPECT_EQ(load.settings.broadcastAddress, "127.255.255.255") << c.what;
+        } else {
+            EXPECT_THAT(load.problems, ElementsAre(c.problem)) << c.what;
+            EXPECT_FALSE(load.usable()) << c.what;
+        }
+        if (c.warning.empty())
+            EXPECT_THAT(load.warnings, IsEmpty()) << c.what;
+        else
+            EXPECT_THAT(load.warnings, ElementsAre(c.warning)) << c.what;
+    }
+}
+
+TEST_F(SettingsFiles, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string path = (dir / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const SettingsLoad load = loadSettings(path);
+    EXPECT_THAT(load.problems, ElementsAre(path + ": cannot be read: not a regular file; is it the right file? a "
+                                                  "settings file is a few lines"));
 }
 
 } // namespace

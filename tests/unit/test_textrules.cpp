@@ -78,6 +78,53 @@ TEST(Latin1Text, RefusalNamesTheFieldAndTheCharacter)
     EXPECT_EQ(describeCharacter(0x9B), "U+009B") << "a control character is not printed";
 }
 
+// The one check every typed text for a device passes (the wizard's fields, ktr90ctl's
+// options and prompts): Latin-1 without control characters, the first refused character
+// named, nothing changed.
+TEST(DeviceText, RefusesControlCharactersAsWellAsWhatLatin1CannotHold)
+{
+    const std::string controlTail = " is a control character, which the device's texts may not hold";
+    struct Row
+    {
+        const char *what;
+        std::string utf8;
+        std::string refusal; // empty: taken, as the same octets in Latin-1
+    };
+    const Row rows[] = {
+        {"plain", "corridor 7", ""},
+        {"Latin-1 letters and the no-break space", "caf\xC3\xA9\xC2\xA0\xC3\xBF", ""},
+        {"blank and tilde border the controls", " ~", ""},
+        {"escape", "\x1B[31mred", "--essid: the character U+001B" + controlTail},
+        {"NUL", std::string("a\0b", 3), "--essid: the character U+0000" + controlTail},
+        {"tab", "a\tb", "--essid: the character U+0009" + controlTail},
+        {"line feed", "a\nb", "--essid: the character U+000A" + controlTail},
+        {"unit separator", "\x1F", "--essid: the character U+001F" + controlTail},
+        {"DEL", "a\x7F", "--essid: the character U+007F" + controlTail},
+        {"C1: the first", "\xC2\x80", "--essid: the character U+0080" + controlTail},
+        {"C1: the eight-bit CSI",
+         "\xC2\x9B"
+         "2J",
+         "--essid: the character U+009B" + controlTail},
+        {"C1: the last", "\xC2\x9F", "--essid: the character U+009F" + controlTail},
+        {"the first refused character is named", "\x1B\xE2\x82\xAC", "--essid: the character U+001B" + controlTail},
+        {"euro before a control", "\xE2\x82\xAC\x1B",
+         "--essid: the character U+20AC (\xE2\x82\xAC) is not in Latin-1, the character set of the device's texts"},
+    };
+    for (const Row &row : rows) {
+        const DeviceText text = deviceTextFromUtf8(row.utf8);
+        EXPECT_EQ(text.ok() ? std::string() : deviceTextRefusal("--essid", text), row.refusal) << row.what;
+        if (row.refusal.empty())
+            EXPECT_EQ(utf8FromLatin1(text.octets), row.utf8) << row.what;
+        else
+            EXPECT_EQ(text.octets, "") << row.what;
+    }
+    // Every octet value once: exactly the 65 controls are refused.
+    int refused = 0;
+    for (char32_t c = 0; c < 0x100; ++c)
+        refused += deviceTextFromCodePoints(std::u32string(1, c)).ok() ? 0 : 1;
+    EXPECT_EQ(refused, 32 + 1 + 32);
+}
+
 // ---- what a user may type -----------------------------------------------------------------
 
 TEST(TypedText, LimitsAndChecksOfTheSettingsPages)

@@ -7,6 +7,7 @@ namespace ktr90 {
 namespace {
 
 const QString kLatin1Tail = QString::fromUtf8(" is not in Latin-1, the character set of the device's texts");
+const QString kControlTail = QString::fromUtf8(" is a control character, which the device's texts may not hold");
 
 PageProblem warning(PageField focus, const QString &text)
 {
@@ -34,6 +35,15 @@ TEST(IdentityPage, Check)
          warning(PageField::Essid, QString::fromUtf8("ESSID: the character U+0100 (\u0100)") + kLatin1Tail)},
         {"euro sign in the host name", "office", QString::fromUtf8("ap\u20ac"),
          warning(PageField::HostName, QString::fromUtf8("Host name: the character U+20AC (\u20ac)") + kLatin1Tail)},
+        // Control characters are refused as ktr90ctl refuses them, in the same words.
+        {"escape in the ESSID", QString::fromUtf8("\x1B[31mred"), "ap",
+         warning(PageField::Essid, QString::fromUtf8("ESSID: the character U+001B") + kControlTail)},
+        {"tab in the host name", "office", QString::fromUtf8("ap\t1"),
+         warning(PageField::HostName, QString::fromUtf8("Host name: the character U+0009") + kControlTail)},
+        {"C1 in the host name", "office", QString::fromUtf8("ap\u009b1"),
+         warning(PageField::HostName, QString::fromUtf8("Host name: the character U+009B") + kControlTail)},
+        {"DEL in the ESSID", QString::fromUtf8("a\x7f"), "ap",
+         warning(PageField::Essid, QString::fromUtf8("ESSID: the character U+007F") + kControlTail)},
         // Two UTF-16 units, one character: reported whole, not as a lone surrogate.
         {"character beyond 16 bits", QString::fromUtf8("x\U0001F600"), "",
          warning(PageField::Essid, QString::fromUtf8("ESSID: the character U+1F600 (\U0001F600)") + kLatin1Tail)},

@@ -228,6 +228,14 @@ TEST(WepPage, PassphraseMustFitLatin1)
                               PageField::Passphrase};
     EXPECT_EQ(page.checkPage(), refusal);
     EXPECT_EQ(page.passphrase, QString::fromUtf8("caf\u00e9 \u20ac5"));
+
+    page.passphrase = QString::fromUtf8("caf\u00e9\u001b");
+    const PageProblem control{{QString::fromUtf8("Passphrase: the character U+001B is a control character, which the "
+                                                 "device's texts may not hold"),
+                               "Warning", Notice::Icon::Warning},
+                              PageField::Passphrase};
+    EXPECT_EQ(page.checkPage(), control);
+    EXPECT_EQ(page.passphrase, QString::fromUtf8("caf\u00e9\u001b")) << "nothing typed is changed";
 }
 
 // Next on the WEP page: a mode must be chosen, and a refusal never sends the focus to the

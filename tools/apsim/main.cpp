@@ -5,6 +5,7 @@
 #include "programoptions.h"
 #include "simulator.h"
 #include "statefile.h"
+#include "textescape.h"
 #include "toolsettings.h"
 
 #include <QCommandLineParser>
@@ -44,7 +45,7 @@ int intOption(const QCommandLineParser &parser, const QString &name, int low, in
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < low || value > high)
         usageError("--" + name.toStdString() + ": not a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high) + ": \"" + parser.value(name).toStdString() + "\"");
+                   std::to_string(high) + ": \"" + escapeArgument(parser.value(name).toStdString()) + "\"");
     return value;
 }
 
@@ -178,13 +179,14 @@ int main(int argc, char *argv[])
         {"show-secrets", "Let the log show passwords, passphrases and keys."},
     });
     if (!parser.parse(QCoreApplication::arguments()))
-        usageError(parser.errorText().toStdString());
+        usageError(escapeArgument(parser.errorText().toStdString()));
     if (parser.isSet("help"))
         parser.showHelp(0);
     if (parser.isSet("version"))
         parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
-        usageError("unexpected argument \"" + parser.positionalArguments().first().toStdString() + "\"");
+        usageError("unexpected argument \"" + escapeArgument(parser.positionalArguments().first().toStdString()) +
+                   "\"");
 
     Verbosity verbosity{parser.isSet("quiet"), parser.isSet("verbose"), parser.isSet("stats")};
     if (verbosity.quiet && verbosity.verbose)
@@ -194,7 +196,10 @@ int main(int argc, char *argv[])
     const auto shared = checkSharedOptions(sharedOptionTexts(parser, kSharedOptions), error);
     if (!shared)
         usageError(error);
-    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    const auto fromFile = loadToolSettings(shared->configPath, kProgram, stderr);
+    if (!fromFile)
+        return 2;
+    Settings settings = *fromFile;
     applySharedOptions(*shared, settings);
     const int initCount = intOption(parser, "init", 1, 100000, 0);
     const int plainEvery = intOption(parser, "plain-every", 0, 100000, 2);
@@ -224,16 +229,16 @@ int main(int argc, char *argv[])
     } else if (statePath.isEmpty()) {
         usageError("give --state FILE or --init N");
     } else {
-        usageError(statePath.toStdString() + ": no such file (add --init N to create it)");
+        usageError(escapeArgument(statePath.toStdString()) + ": no such file (add --init N to create it)");
     }
 
     for (const QString &text : parser.values("domain-zero")) {
         const auto mac = parseMac(text.toStdString());
         if (!mac)
-            usageError("--domain-zero: not a MAC address: \"" + text.toStdString() + "\"");
+            usageError("--domain-zero: not a MAC address: \"" + escapeArgument(text.toStdString()) + "\"");
         auto it = std::find_if(devices.begin(), devices.end(), [&](const SimDevice &d) { return d.mac == *mac; });
         if (it == devices.end())
-            usageError("--domain-zero: no device has the MAC " + text.toStdString());
+            usageError("--domain-zero: no device has the MAC " + escapeArgument(text.toStdString()));
         it->domainZero = true;
     }
 

@@ -2,6 +2,8 @@
 
 #include "hex.h"
 #include "ipv4text.h"
+#include "smallfile.h"
+#include "textescape.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,7 +63,7 @@ Ipv4Address quad(const QJsonObject &o, const char *key)
     const QString text = textOf(o, key);
     const auto value = parseIpv4Strict(str(text));
     if (!value)
-        throw Bad{std::string(key) + " is not a dotted quad: \"" + str(text) + "\""};
+        throw Bad{std::string(key) + " is not a dotted quad: \"" + escapeArgument(str(text)) + "\""};
     return *value;
 }
 
@@ -90,7 +93,8 @@ std::uint8_t domainCode(const QJsonObject &o)
         const std::string label = str(v.toString());
         if (const DomainInfo *info = findDomainByLabel(label))
             return info->code;
-        throw Bad{"domain \"" + label + "\" is not one of FCC, Canada, ETSI, Spain, France, Japan, Japan(All)"};
+        throw Bad{"domain \"" + escapeArgument(label) +
+                  "\" is not one of FCC, Canada, ETSI, Spain, France, Japan, Japan(All)"};
     }
     return static_cast<std::uint8_t>(integer(o, "domain", 0, 255));
 }
@@ -101,7 +105,7 @@ WepMode wepMode(const QJsonObject &o)
     if (v.isString()) {
         if (const auto mode = wepModeNamed(str(v.toString())))
             return *mode;
-        throw Bad{"wep \"" + str(v.toString()) + "\" is not one of Disable, 64Bits, 128Bits, 256Bits"};
+        throw Bad{"wep \"" + escapeArgument(str(v.toString())) + "\" is not one of Disable, 64Bits, 128Bits, 256Bits"};
     }
     return kWepModes[static_cast<std::size_t>(integer(o, "wep", 0, 3))];
 }
@@ -142,7 +146,7 @@ void readKeys(const QJsonValue &v, SimDevice &d)
         else if (it.key() == QLatin1String("256"))
             readKeyGroup(it.value(), WepMode::Bits256, d.keys);
         else
-            throw Bad{"keys has an unknown group \"" + str(it.key()) + "\" (64, 128 or 256)"};
+            throw Bad{"keys has an unknown group \"" + escapeArgument(str(it.key())) + "\" (64, 128 or 256)"};
     }
 }
 
@@ -153,14 +157,14 @@ SimDevice readDevice(const QJsonObject &o)
                                             "dhcp",   "password", "name",  "enciphered", "domain_zero"};
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!known.count(it.key()))
-            throw Bad{"unknown field \"" + str(it.key()) + "\""};
+            throw Bad{"unknown field \"" + escapeArgument(str(it.key())) + "\""};
     }
     SimDevice d;
     if (!o.contains(QLatin1String("mac")))
         throw Bad{"mac is missing"};
     const auto mac = parseMac(str(textOf(o, "mac")));
     if (!mac)
-        throw Bad{"mac is not six hex octets joined by \"-\": \"" + str(textOf(o, "mac")) + "\""};
+        throw Bad{"mac is not six hex octets joined by \"-\": \"" + escapeArgument(str(textOf(o, "mac"))) + "\""};
     d.mac = *mac;
     const auto has = [&o](const char *key) { return o.contains(QLatin1String(key)); };
     if (has("ip"))
@@ -295,15 +299,35 @@ QByteArray serializeState(const std::vector<SimDevice> &devices)
 
 std::optional<std::vector<SimDevice>> loadStateFile(const QString &path, std::string &error)
 {
+    const std::string shown = escapeArgument(str(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = str(path) + ": " + str(file.errorString());
+        error = shown + ": " + str(file.errorString());
+        return std::nullopt;
+    }
+    // The devices' passwords and keys come from this file, and what they answer: a file
+    // someone else may change could make the simulated devices say anything. Checked on
+    // the descriptor that is read, so the file cannot be swapped in between.
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0) {
+        error = shown + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string privatePlace = "; keep the state in a place of your own, such as "
+                                     "$XDG_RUNTIME_DIR/ktr90-apsim.json or ~/.local/state/ktr90-apsim.json";
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+        error = shown + ": belongs to another user" + privatePlace;
+        return std::nullopt;
+    }
+    if (othersMayWrite(status.st_mode)) {
+        error = shown + ": others may change it (mode " + modeText(status.st_mode & 07777) + "); run chmod go-w " +
+                shown + privatePlace;
         return std::nullopt;
     }
     std::string reason;
     auto devices = parseState(file.readAll(), reason);
     if (!devices)
-        error = str(path) + ": " + reason;
+        error = shown + ": " + reason;
     return devices;
 }
 

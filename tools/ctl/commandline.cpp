@@ -42,12 +42,17 @@ const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
       {"--wep", true},
       {"--passphrase", true},
       {"--passphrase-stdin", false},
+      {"--passphrase-file", true},
+      {"--passphrase-env", true},
       {"--key", true},
       {"--key-stdin", false},
+      {"--key-file", true},
+      {"--key-env", true},
       {"--password-stdin", false},
       {"--verify", false},
       {"--timeout", true}}},
-    {"wepkeys", {{"--bits", true}, {"--passphrase-stdin", false}}},
+    {"wepkeys",
+     {{"--bits", true}, {"--passphrase-stdin", false}, {"--passphrase-file", true}, {"--passphrase-env", true}}},
 };
 
 const KnownOption *findOption(const std::vector<KnownOption> &known, const std::string &name)
@@ -168,14 +173,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
 
     if (line.has("--help") || line.has("--version"))
         return line;
-    const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin");
+    const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin") &&
+                                    !line.has("--passphrase-file") && !line.has("--passphrase-env");
     const std::size_t wanted = passphraseArgument ? 1 : 0;
     if (line.positional.size() > wanted) {
         error = "unexpected argument " + quotedArgument(line.positional[wanted]);
         return std::nullopt;
     }
     if (line.positional.size() < wanted) {
-        error = "wepkeys: the PASSPHRASE is missing (give it, \"-\" to be asked, or --passphrase-stdin)";
+        error = "wepkeys: the PASSPHRASE is missing (\"-\" to be asked, --passphrase-stdin, --passphrase-file FILE "
+                "or --passphrase-env NAME)";
         return std::nullopt;
     }
     return line;

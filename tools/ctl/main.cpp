@@ -45,7 +45,8 @@ Commands:
       list every device that answered, as a table or as JSON.
   set --mac MAC [--essid S] [--channel N] [--host-name S]
       [--dhcp | --ip A --mask M --gateway G] [--wep off|64|128|256]
-      [--passphrase - | --passphrase-stdin | --key - | --key-stdin]
+      [--passphrase - | --passphrase-stdin | --passphrase-file F | --passphrase-env NAME |
+       --key - | --key-stdin | --key-file F | --key-env NAME]
       [--password-stdin] [--verify] [--timeout S]
       Change one device. Fields not named keep their values. The device's password is
       asked for on the terminal (or read as one line from standard input with
@@ -53,14 +54,20 @@ Commands:
       passphrase the four WEP keys are made from it; with a key, key 1 is that key and
       keys 2 to 4 are zero keys. "--passphrase -" and "--key -" ask for the secret on
       the terminal without echo; --passphrase-stdin and --key-stdin read it as one line
-      of standard input, before the password's line. ("--passphrase P" and "--key HEX"
-      still work, but leave the secret in the process list and the shell's history.)
+      of standard input, before the password's line; --passphrase-file and --key-file
+      read the first line of a file only its owner may read (chmod 600); --passphrase-env
+      and --key-env take an environment variable. An empty secret is refused.
+      ("--passphrase P" and "--key HEX" still work, with a warning: other users see the
+      secret in the process list, and it stays in the shell's history.)
       --verify asks the device again afterwards.
-  wepkeys --bits 64|128|256 (- | --passphrase-stdin | PASSPHRASE)
+  wepkeys --bits 64|128|256 (- | --passphrase-stdin | --passphrase-file F |
+      --passphrase-env NAME | PASSPHRASE)
       Print the four WEP keys made from the passphrase, one a line: "-" asks for it on
-      the terminal without echo, --passphrase-stdin reads one line of standard input.
+      the terminal without echo, --passphrase-stdin reads one line of standard input,
+      --passphrase-file and --passphrase-env as for set. (PASSPHRASE works, with a warning.)
 
-Texts go to the devices in Latin-1: a character outside it is refused, never replaced.
+Texts go to the devices in Latin-1: a character outside it is refused, never replaced;
+so is a control character (U+0000 to U+001F, U+007F to U+009F).
 
 Common options:
 )";
@@ -103,7 +110,7 @@ int timeoutMs(const CommandLine &line)
     char *end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 3600)
-        fail(ExitUsage, "--timeout: not a number of seconds from 0 to 3600: \"" + text + "\"");
+        fail(ExitUsage, "--timeout: not a number of seconds from 0 to 3600: " + quotedArgument(text));
     return static_cast<int>(std::lround(seconds * 1000));
 }
 
@@ -298,16 +305,11 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
         note(mac + " answered in clear: it runs older firmware, and its settings go in clear too");
 
     if (session.passwordRequired()) {
-        auto typed = readSecret(request->passwordStdin ? SecretSource::StandardInput : SecretSource::Terminal,
-                                "Password for " + mac + ": ");
-        if (!typed)
-            fail(ExitUsage, "the device has a password and there is no terminal to ask it on; use --password-stdin");
-        auto password = typedLatin1(*typed, "password", error);
+        auto password = readDevicePassword(request->passwordStdin, mac, readSecret, error);
         if (!password)
             fail(ExitUsage, error);
         const bool matches = session.passwordMatches(*password);
         wipeText(*password);
-        wipeText(*typed);
         if (!matches)
             fail(ExitWrongPassword, "wrong password");
     }
@@ -373,6 +375,8 @@ int main(int argc, char *argv[])
         std::printf("%s %s\n", kProgram, KTR90_VERSION);
         return ExitDone;
     }
+    for (const std::string &warning : secretsOnCommandLine(*line))
+        note("warning: " + warning);
     if (!readSecrets(*line, readSecret, error))
         fail(ExitUsage, error);
 
@@ -388,7 +392,10 @@ int main(int argc, char *argv[])
     const auto shared = checkSharedOptions(sharedOptionTexts(*line), error);
     if (!shared)
         fail(ExitUsage, error);
-    Settings settings = loadToolSettings(shared->configPath, kProgram, stderr);
+    const auto loaded = loadToolSettings(shared->configPath, kProgram, stderr);
+    if (!loaded)
+        return ExitUsage;
+    Settings settings = *loaded;
     applySharedOptions(*shared, settings);
     // A named interface that cannot carry a search is a usage error here; each search
     // chooses its interfaces again.

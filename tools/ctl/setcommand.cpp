@@ -39,7 +39,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     for (const auto &[option, field, target] : texts) {
         if (!line.has(option))
             continue;
-        const auto text = typedLatin1(line.value(option), option, error);
+        const auto text = typedDeviceText(line.value(option), option, error);
         if (!text)
             return std::nullopt;
         switch (checkTypedText(field, *text)) {

@@ -8,11 +8,11 @@
 
 namespace ktr90::ctl {
 
-std::optional<std::string> typedLatin1(const std::string &utf8, const std::string &field, std::string &error)
+std::optional<std::string> typedDeviceText(const std::string &utf8, const std::string &field, std::string &error)
 {
-    Latin1Text text = latin1FromUtf8(utf8);
+    DeviceText text = deviceTextFromUtf8(utf8);
     if (!text.ok()) {
-        error = latin1Refusal(field, *text.refused);
+        error = deviceTextRefusal(field, text);
         return std::nullopt;
     }
     return std::move(text.octets);

@@ -6,8 +6,9 @@
 namespace ktr90::ctl {
 
 // Typed text (UTF-8) as the Latin-1 octets the devices keep; nullopt and a message naming
-// `field` for a character Latin-1 does not hold.
-std::optional<std::string> typedLatin1(const std::string &utf8, const std::string &field, std::string &error);
+// `field` for a character Latin-1 does not hold or a control character, as the wizard's
+// fields refuse them (deviceTextFromUtf8).
+std::optional<std::string> typedDeviceText(const std::string &utf8, const std::string &field, std::string &error);
 
 // An argument as a message quotes it: in double quotes, anything unprintable escaped.
 std::string quotedArgument(const std::string &text);

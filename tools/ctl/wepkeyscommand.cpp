@@ -19,9 +19,14 @@ std::optional<std::array<std::string, 4>> wepKeysFor(const std::string &bits, co
                              : "--bits: must be 64, 128 or 256: " + quotedArgument(bits);
         return std::nullopt;
     }
-    const auto octets = typedLatin1(passphrase, "PASSPHRASE", error);
+    const auto octets = typedDeviceText(passphrase, "PASSPHRASE", error);
     if (!octets)
         return std::nullopt;
+    if (octets->empty()) {
+        // Four zero keys are no keys at all.
+        error = "PASSPHRASE: empty; an empty passphrase makes no keys";
+        return std::nullopt;
+    }
     if (checkTypedText(Field::Passphrase, *octets) == TypedTextProblem::TooLong) {
         error = "PASSPHRASE: longer than " + std::to_string(typedTextLimit(Field::Passphrase)) + " characters";
         return std::nullopt;
