@@ -122,4 +122,23 @@ std::optional<PageProblem> WepPageModel::checkKeyPage()
     return std::nullopt;
 }
 
+namespace {
+
+void overwrite(QString &text)
+{
+    text.fill(QChar(0));
+    text.clear();
+}
+
+} // namespace
+
+void WepPageModel::forgetSecrets()
+{
+    overwrite(passphrase);
+    for (QString &key : keys)
+        overwrite(key);
+    for (QString &hint : keyHints)
+        overwrite(hint);
+}
+
 } // namespace ktr90

@@ -72,6 +72,10 @@ struct WepPageModel
     // Next on the key page: key 1 must have the full length and hexadecimal digits only,
     // either case; it passes in upper case. Keys 2 to 4 are never shown, so never checked.
     std::optional<PageProblem> checkKeyPage();
+
+    // The apply was acknowledged: nothing needs the passphrase or the keys any more, so
+    // they are overwritten and emptied (the fields showing them empty with them).
+    void forgetSecrets();
 };
 
 } // namespace ktr90

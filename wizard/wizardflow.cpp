@@ -394,6 +394,7 @@ void WizardFlow::settingsApplied()
 {
     m_session.endWait();
     endWaitDisplay();
+    m_pages.wep.forgetSecrets();
     showPage(WizardStep::Final);
 }
 

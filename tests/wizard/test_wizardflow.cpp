@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ktr90::test {
 namespace {
 
@@ -183,6 +185,10 @@ TEST_F(FlowTest, WalksFromTheWelcomePageToTheFinalPage)
     EXPECT_EQ(view.pagesShown, (QList<S>{S::Connection, S::DeviceList, S::Identity, S::Addressing, S::Wep, S::Keys,
                                          S::Summary, S::Final}));
     EXPECT_FALSE(view.wait.shown);
+    // Once acknowledged, the passphrase and the keys made from it are nowhere in the pages.
+    EXPECT_EQ(view.shownModels.wep.passphrase, QString());
+    EXPECT_EQ(view.shownModels.wep.keys, WepKeyFieldTexts{});
+    EXPECT_EQ(view.shownModels.wep.keyHints, WepKeyFieldTexts{});
 }
 
 TEST_F(FlowTest, TheWaitShowsItsTicks)
@@ -407,7 +413,14 @@ TEST_F(FlowTest, ApplyWithAndWithoutAcknowledgement)
     EXPECT_FALSE(view.errorShown);
     EXPECT_TRUE(view.enabled(B::Back) && view.enabled(B::Forward));
 
+    const auto firstTry = lastApply();
     flow.next(); // acknowledged
+    // The failed try kept what the pages held: the second carries the same keys.
+    const auto secondTry = lastApply();
+    ASSERT_TRUE(firstTry && secondTry);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::ranges::equal(secondTry->key(i), firstTry->key(i))) << "key " << i + 1;
+    EXPECT_EQ(secondTry->passphrase, firstTry->passphrase);
     deliver("qvrack");
     finishWait();
     EXPECT_EQ(flow.step(), S::Final);

@@ -1,5 +1,6 @@
 #include "secretinput.h"
 
+#include "bytes.h"
 #include "smallfile.h"
 #include "usertext.h"
 
@@ -184,7 +185,7 @@ std::vector<std::string> secretsOnCommandLine(const CommandLine &line)
 std::optional<std::string> readDevicePassword(bool fromStandardInput, const std::string &mac, const SecretReader &read,
                                               std::string &error)
 {
-    const auto typed =
+    auto typed =
         read(fromStandardInput ? SecretSource::StandardInput : SecretSource::Terminal, "Password for " + mac + ": ");
     if (!typed) {
         error = fromStandardInput ? "--password-stdin: standard input ended before the password's line"
@@ -196,7 +197,10 @@ std::optional<std::string> readDevicePassword(bool fromStandardInput, const std:
         error = emptySecret("password");
         return std::nullopt;
     }
-    return typedDeviceText(*typed, "password", error);
+    // The caller wipes the password it gets; the text as typed is wiped here.
+    std::optional<std::string> password = typedDeviceText(*typed, "password", error);
+    secureWipe(typed->data(), typed->size());
+    return password;
 }
 
 } // namespace ktr90::ctl
