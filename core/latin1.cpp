@@ -61,16 +61,21 @@ char32_t nextCodePoint(std::string_view s, std::size_t &pos)
     return c;
 }
 
-} // namespace
-
-Latin1Text latin1FromUtf8(std::string_view utf8)
+// A malformed sequence decodes to U+FFFD, which Latin-1 refuses like any other.
+std::u32string codePointsOf(std::string_view utf8)
 {
-    // A malformed sequence decodes to U+FFFD, which Latin-1 refuses like any other.
     std::u32string points;
     std::size_t pos = 0;
     while (pos < utf8.size())
         points += nextCodePoint(utf8, pos);
-    return latin1FromCodePoints(points);
+    return points;
+}
+
+} // namespace
+
+Latin1Text latin1FromUtf8(std::string_view utf8)
+{
+    return latin1FromCodePoints(codePointsOf(utf8));
 }
 
 Latin1Text latin1FromCodePoints(std::u32string_view text)
@@ -138,11 +143,7 @@ DeviceText deviceTextFromCodePoints(std::u32string_view text)
 
 DeviceText deviceTextFromUtf8(std::string_view utf8)
 {
-    std::u32string points;
-    std::size_t pos = 0;
-    while (pos < utf8.size())
-        points += nextCodePoint(utf8, pos);
-    return deviceTextFromCodePoints(points);
+    return deviceTextFromCodePoints(codePointsOf(utf8));
 }
 
 std::string deviceTextRefusal(std::string_view field, const DeviceText &text)
