@@ -194,7 +194,7 @@ int main(int argc, char **argv)
     // before its port is opened.
     if (!load.usable()) {
         QString text = QStringLiteral("The settings file cannot be used, so nothing was sent:\n");
-        for (const std::string &problem : load.problems) {
+        for (const std::string &problem : load.problemsToShow()) {
             std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
             text += QStringLiteral("\n") + QString::fromStdString(problem);
         }

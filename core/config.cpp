@@ -325,6 +325,16 @@ std::optional<std::vector<std::string>> parseInterfaceList(std::string_view text
     }
 }
 
+std::vector<std::string> SettingsLoad::problemsToShow(std::size_t most) const
+{
+    if (problems.size() <= most)
+        return problems;
+    std::vector<std::string> shown(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(most));
+    const std::size_t more = problems.size() - most;
+    shown.push_back("... and " + std::to_string(more) + " more problem" + (more == 1 ? "" : "s") + " in the file");
+    return shown;
+}
+
 SettingsLoad parseSettings(std::string_view iniText)
 {
     return parseSettings(iniText, "ktr90.ini");

@@ -56,6 +56,11 @@ struct SettingsLoad
     // The file gives DefaultDevicePassword a value that is not empty.
     bool holdsPassword = false;
     bool usable() const { return problems.empty(); }
+    // The problems a person is shown: the first `most`, then one line that says how many
+    // more there are. A file of thousands of bad lines would otherwise fill a terminal or
+    // a box taller than the screen; the first few are where mending starts.
+    std::vector<std::string> problemsToShow(std::size_t most = kProblemsShown) const;
+    static constexpr std::size_t kProblemsShown = 10;
 };
 
 // Parses INI text. "#" and ";" start comments.

@@ -135,6 +135,35 @@ TEST(ParseSettings, MistypedNamesAreProblemsThatSayHowToMendThem)
     }
 }
 
+// Thousands of bad lines are not all shown: the first ones, then how many more.
+TEST(ParseSettings, ManyProblemsShowTheFirstAndCountTheRest)
+{
+    const auto badLines = [](int count) {
+        std::string text = "[network]\n";
+        for (int i = 0; i < count; ++i)
+            text += "Colour = blue\n";
+        return parseSettings(text);
+    };
+    const struct
+    {
+        int badLines;
+        std::size_t shown;
+        const char *last;
+    } cases[] = {
+        {10, 10, "ktr90.ini:11: unknown key"},
+        {11, 11, "... and 1 more problem in the file"},
+        {3000, 11, "... and 2990 more problems in the file"},
+    };
+    for (const auto &c : cases) {
+        const SettingsLoad load = badLines(c.badLines);
+        ASSERT_EQ(load.problems.size(), std::size_t(c.badLines));
+        const auto shown = load.problemsToShow();
+        ASSERT_EQ(shown.size(), c.shown) << c.badLines;
+        EXPECT_EQ(shown.front(), load.problems.front());
+        EXPECT_TRUE(shown.back().starts_with(c.last)) << shown.back();
+    }
+}
+
 TEST(ParseSettings, LaterLineWins)
 {
     const SettingsLoad load = parseSettings("[device]\nDefaultDevicePassword = first\n"

@@ -7,7 +7,7 @@ std::optional<Settings> loadToolSettings(const std::string &configPath, const ch
     SettingsLoad load = loadSettings(configPath);
     for (const auto &warning : load.warnings)
         std::fprintf(err, "%s: settings: %s\n", program, warning.c_str());
-    for (const auto &problem : load.problems)
+    for (const auto &problem : load.problemsToShow())
         std::fprintf(err, "%s: settings: %s\n", program, problem.c_str());
     if (!load.usable()) {
         std::fprintf(err, "%s: settings: the file cannot be used, so nothing is sent; mend it and start again\n",
