@@ -141,11 +141,16 @@ expect_exit 2 "an empty passphrase on standard input" bash -c "echo | $(printf '
     --broadcast $BCAST --port $PORT set --mac $PLAIN --wep 64 --passphrase-stdin"
 # A mistyped settings file stops both programs before anything is sent or bound.
 printf '[network]\nBroadcastAdress = %s\n' "$BCAST" >"$TMP/misspelt.ini"
-expect_exit 2 "ktr90ctl refuses a misspelt key" "$BIN/ktr90ctl" --config "$TMP/misspelt.ini" --port "$PORT" discover
+# --broadcast keeps even a program that wrongly took the file on loopback; the file is refused
+# all the same.
+expect_exit 2 "ktr90ctl refuses a misspelt key" "$BIN/ktr90ctl" --config "$TMP/misspelt.ini" --broadcast "$BCAST" \
+    --port "$PORT" discover
 grep -qF "misspelt.ini:2: unknown key \"BroadcastAdress\" in [network]; did you mean BroadcastAddress?" \
     "$TMP/last.err" && pass "names the line and the key meant" || fail "message: $(cat "$TMP/last.err")"
-expect_exit 2 "the simulator refuses it too" "$BIN/ktr90-apsim" --config "$TMP/misspelt.ini" --port "$PORT" --init 1
-expect_exit 2 "a --config that names no file" "$BIN/ktr90ctl" --config "$TMP/absent.ini" --port "$PORT" discover
+expect_exit 2 "the simulator refuses it too" "$BIN/ktr90-apsim" --config "$TMP/misspelt.ini" --broadcast "$BCAST" \
+    --port "$PORT" --init 1
+expect_exit 2 "a --config that names no file" "$BIN/ktr90ctl" --config "$TMP/absent.ini" --broadcast "$BCAST" \
+    --port "$PORT" discover
 expect_exit 2 "bad broadcast address" "$BIN/ktr90ctl" --config "$CONFIG" --broadcast 127.255.255 --port "$PORT" discover
 grep -q -- "--broadcast" "$TMP/last.err" && pass "names --broadcast" || fail "$(cat "$TMP/last.err")"
 expect_exit 2 "bad state file" "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \

@@ -29,7 +29,8 @@ cp "$GOOD" "$TMP/shared.ini" && chmod 664 "$TMP/shared.ini"
 # what | config | extra options | exit | what stderr must hold
 while IFS='|' read -r what file extra want text; do
     set +e
-    timeout 30 "$BIN/ktr90-wizard" --config "$file" --port "$PORT" $extra --quit-after-start \
+    # --broadcast: a wizard that wrongly took a mistyped file still stays on loopback.
+    timeout 30 "$BIN/ktr90-wizard" --config "$file" --broadcast 127.255.255.255 --port "$PORT" $extra --quit-after-start \
         >"$TMP/out" 2>"$TMP/err"
     got=$?
     set -e
@@ -58,7 +59,8 @@ EOF_CASES
 
 # The problem is shown in the box, not only on stderr, with the way out.
 set +e
-timeout 30 "$BIN/ktr90-wizard" --config "$TMP/misspelt.ini" --port "$PORT" --quit-after-start >/dev/null 2>"$TMP/err"
+timeout 30 "$BIN/ktr90-wizard" --config "$TMP/misspelt.ini" --broadcast 127.255.255.255 --port "$PORT" \
+    --quit-after-start >/dev/null 2>"$TMP/err"
 set -e
 if grep -qF 'box "KTR90 Utility": The settings file cannot be used, so nothing was sent:' "$TMP/err" &&
     grep -qF 'Mend the line named and start KTR90 Utility again.' "$TMP/err"; then
