@@ -31,6 +31,19 @@ constexpr std::optional<WepMode> wepModeNamed(std::string_view name)
     return std::nullopt;
 }
 
+// A mode as a user or a listing writes it: the short form a command line takes ("off", "64",
+// "128", "256") or the mode's name as listings print it ("Disable", "64Bits", ...), so what
+// one command prints another takes back.
+constexpr std::optional<WepMode> wepModeFromText(std::string_view text)
+{
+    constexpr std::array<std::string_view, 4> shortForms = {"off", "64", "128", "256"};
+    for (WepMode mode : kWepModes) {
+        if (shortForms[static_cast<std::size_t>(mode)] == text)
+            return mode;
+    }
+    return wepModeNamed(text);
+}
+
 // Octets of one key: 5, 13 or 29; 0 for Off.
 constexpr std::size_t wepKeyOctets(WepMode mode)
 {

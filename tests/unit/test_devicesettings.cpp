@@ -19,18 +19,22 @@ TEST(WepModes, NamesAndKeySizes)
     {
         WepMode mode;
         const char *name;
+        const char *shortForm;
         std::size_t octets;
         Field group;
     } cases[] = {
-        {WepMode::Off, "Disable", 0, Field::WepKeys64},
-        {WepMode::Bits64, "64Bits", 5, Field::WepKeys64},
-        {WepMode::Bits128, "128Bits", 13, Field::WepKeys128},
-        {WepMode::Bits256, "256Bits", 29, Field::WepKeys256},
+        {WepMode::Off, "Disable", "off", 0, Field::WepKeys64},
+        {WepMode::Bits64, "64Bits", "64", 5, Field::WepKeys64},
+        {WepMode::Bits128, "128Bits", "128", 13, Field::WepKeys128},
+        {WepMode::Bits256, "256Bits", "256", 29, Field::WepKeys256},
     };
     WepKeyGroups keys;
     for (const auto &c : cases) {
         EXPECT_EQ(wepModeName(c.mode), c.name);
         EXPECT_EQ(wepModeNamed(c.name), c.mode);
+        // What a listing prints is taken back, as is the short form a command line uses.
+        EXPECT_EQ(wepModeFromText(c.name), c.mode);
+        EXPECT_EQ(wepModeFromText(c.shortForm), c.mode);
         EXPECT_EQ(wepKeyOctets(c.mode), c.octets);
         EXPECT_EQ(keyGroupOf(c.mode), c.group);
         // Four keys of the mode's size fill the record's group of that size exactly.
@@ -42,6 +46,8 @@ TEST(WepModes, NamesAndKeySizes)
     }
     for (const char *other : {"disable", "64", "", "512Bits", "64Bits "})
         EXPECT_FALSE(wepModeNamed(other)) << other;
+    for (const char *other : {"disable", "Off", "64bits", "", "512", "64 ", "0"})
+        EXPECT_FALSE(wepModeFromText(other)) << other;
 }
 
 TEST(DeviceSettingsAccessors, SettingAModeKeepsTheSizeOfAWepTurnedOff)

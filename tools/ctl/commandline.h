@@ -10,13 +10,22 @@
 
 namespace ktr90::ctl {
 
-// Exit codes of ktr90ctl.
+// Exit codes of ktr90ctl. A code keeps its meaning once given; a new outcome gets a new code.
 enum Exit : int {
     ExitDone = 0,
-    ExitNoAck = 1, // also: verification failed, the port could not be opened
+    ExitNoAck = 1, // also: verification failed, the port could not be opened, nothing applied
     ExitUsage = 2,
     ExitNotFound = 3,
     ExitWrongPassword = 4,
+    // The device took the settings (a later search shows them) but its acknowledgement was lost.
+    ExitAckLost = 5,
+    // plan: at least one device would change.
+    ExitChangesPending = 6,
+    // plan, apply, backup: at least one device of the site failed (not found, refused, not
+    // acknowledged); the per-device report says which and why.
+    ExitSomeDevicesFailed = 7,
+    // Interrupted (Ctrl-C) in the middle of an exchange: the device in flight is reported.
+    ExitInterrupted = 130,
 };
 
 struct CommandLine

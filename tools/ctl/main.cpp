@@ -1,12 +1,10 @@
 // ktr90ctl: find KTR90 access points and change their settings from the command line.
 #include "commandline.h"
-#include "datagramport.h"
+#include "devicelink.h"
 #include "devicelisting.h"
 #include "devicesession.h"
 #include "hardening.h"
 #include "messages.h"
-#include "networkinterfaces.h"
-#include "searchfailure.h"
 #include "secretinput.h"
 #include "setcommand.h"
 #include "terminal.h"
@@ -15,14 +13,10 @@
 #include "wepkeyscommand.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkDatagram>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -114,11 +108,6 @@ int timeoutMs(const CommandLine &line)
     return static_cast<int>(std::lround(seconds * 1000));
 }
 
-ByteSpan octets(const QByteArray &datagram)
-{
-    return {reinterpret_cast<const std::uint8_t *>(datagram.constData()), static_cast<std::size_t>(datagram.size())};
-}
-
 // Terminal input and standard input are decoded by the locale, like the arguments.
 std::string fromLocal(const std::string &bytes)
 {
@@ -139,77 +128,6 @@ std::optional<std::string> readSecret(SecretSource source, const std::string &pr
     return fromLocal(line);
 }
 
-// The way to the devices: the port with what it is opened with, and the interfaces the
-// requests go out of.
-struct Link
-{
-    DatagramPort port;
-    PortSettings portSettings;
-    // The interfaces named for the searches (none: every one that can carry a search),
-    // and where they were named, for messages.
-    std::vector<std::string> interfaceNames;
-    std::string namesSource;
-    // The latest search's; an apply goes by it too.
-    InterfacePlan plan;
-
-    // A wait closes the port (see runWait); each exchange opens it again.
-    void reopen()
-    {
-        if (!port.open(portSettings))
-            fail(ExitNoAck, port.errorString().toStdString());
-    }
-
-    // Chooses the interfaces of a search from those the system has now: one that came up
-    // since the last search (between the search of `set` and its --verify, say) gets the
-    // request too, one that went down is not sent to. nullopt and why when a named one
-    // cannot carry a search.
-    std::optional<std::string> planSearch()
-    {
-        QString error;
-        auto made = InterfacePlan::make(portSettings.remoteAddress, interfaceNames, systemInterfaces(),
-                                        QString::fromStdString(namesSource), error);
-        if (!made)
-            return error.toStdString();
-        plan = std::move(*made);
-        return std::nullopt;
-    }
-};
-
-// Hands every datagram to the session until its wait is over or `done` says so. The
-// deadline is checked for each datagram, so a flood that keeps the port busy (and the
-// timer from ever firing) cannot hold the wait open. The port is closed when the wait
-// ends, which drops whatever is still queued: nothing that arrived during one wait (or
-// at the password prompt after it) is taken for an answer in the next, such as a late
-// acknowledgement for the apply about to be sent.
-void runWait(Link &link, DeviceSession &session, const std::function<bool(const ReceiveResult &, std::size_t)> &done)
-{
-    QEventLoop loop;
-    bool over = false;
-    // The datagrams still in this turn's share are passed over; the port closes below.
-    const auto finish = [&] {
-        over = true;
-        loop.quit();
-    };
-    QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
-    const auto connection =
-        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const QNetworkDatagram &datagram) {
-            if (over)
-                return;
-            if (session.waitOver())
-                return finish();
-            const auto source = link.plan.source(datagram);
-            if (!source)
-                return; // not on an interface the search went out of or is narrowed to
-            const QByteArray d = datagram.data();
-            if (done(session.receive(octets(d), *source), static_cast<std::size_t>(d.size())))
-                finish();
-        });
-    loop.exec();
-    QObject::disconnect(connection);
-    session.endWait();
-    link.port.close();
-}
-
 void wipeText(std::string &text)
 {
     secureWipe(text.data(), text.size());
@@ -227,42 +145,22 @@ void wipeSecrets(SetRequest &request, DeviceSettings &values)
     values.wipeSecrets();
 }
 
-// Why the search's list is empty or short, from the answers it heard (the request went out).
-std::string answersReason(const DeviceSession &session)
-{
-    SearchFailure failure;
-    failure.unreadableReplies = session.unreadableReplies();
-    return searchFailureReason(failure);
-}
-
 // One search; with `stopAtMac` it ends as soon as that device has answered enciphered. A
 // plain reply does not end it: anyone can send one in a device's name, and the device's own
 // enciphered reply may still come.
-void discover(Link &link, DeviceSession &session, int waitMs, const std::optional<MacAddress> &stopAtMac = std::nullopt)
+void discover(DeviceLink &link, DeviceSession &session, int waitMs,
+              const std::optional<MacAddress> &stopAtMac = std::nullopt)
 {
-    if (const auto problem = link.planSearch())
-        fail(ExitNoAck, *problem);
-    link.reopen();
-    QString error;
-    const int sent = link.plan.sendSearch(link.port, session.startDiscovery(waitMs), error);
-    if (sent == 0) {
-        SearchFailure failure;
-        failure.noInterfaceUp = link.plan.noInterfaceUp();
-        failure.sendError = error.isEmpty() ? std::string("nothing went out") : error.toStdString();
-        fail(ExitNoAck, searchFailureReason(failure));
-    }
-    if (!error.isEmpty())
-        note("the discovery request did not go out of every interface: " + error.toStdString());
-    runWait(link, session, [&](const ReceiveResult &result, std::size_t size) {
-        if (auto text = replyNote(result, size))
-            note(*text);
+    const auto stop = [&](const ReceiveResult &result, std::size_t) {
         const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
         return stopAtMac && answered && result.form == ReplyForm::Enciphered &&
                result.decoded.settings.mac == *stopAtMac;
-    });
+    };
+    if (auto problem = searchDevices(link, session, waitMs, note, stop))
+        fail(ExitNoAck, *problem);
 }
 
-int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
+int runDiscover(const CommandLine &line, DeviceLink &link, DeviceSession &session)
 {
     discover(link, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
@@ -279,7 +177,7 @@ int runDiscover(const CommandLine &line, Link &link, DeviceSession &session)
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, Link &link, DeviceSession &session)
+int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session)
 {
     std::string error;
     auto request = parseSetRequest(line, error);
@@ -314,22 +212,14 @@ int runSet(const CommandLine &line, Link &link, DeviceSession &session)
             fail(ExitWrongPassword, "wrong password");
     }
 
-    ApplyRequest apply = session.startApply(*values, kAckWaitMs);
-    link.reopen();
-    QString sendError;
-    // Through the interface the device answered on, if it is still up with its address.
-    const bool sent = link.plan.sendApply(link.port, apply.datagram, apply.through, systemInterfaces(), sendError);
-    apply.wipe();
-    if (!sent)
-        fail(ExitNoAck, "cannot send the settings to " + mac + ": " + sendError.toStdString());
-    // The whole wait, as the wizard's: the latest of the device's datagrams decides, and
-    // others' count for nothing.
-    runWait(link, session, [](const ReceiveResult &, std::size_t) { return false; });
-    if (session.strangerDatagrams() > 0)
-        note("warning: ignored " + std::to_string(session.strangerDatagrams()) +
+    const ApplyExchange exchange = applyAndWait(link, session, *values, kAckWaitMs);
+    if (exchange.result == ApplyExchange::Result::NotSent)
+        fail(ExitNoAck, "cannot send the settings to " + mac + ": " + exchange.sendError);
+    if (exchange.strangerDatagrams > 0)
+        note("warning: ignored " + std::to_string(exchange.strangerDatagrams) +
              " datagram(s) from others than the device during the wait");
-    const char *form = apply.enciphered ? "enciphered" : "plain";
-    if (!session.acknowledged())
+    const char *form = exchange.enciphered ? "enciphered" : "plain";
+    if (exchange.result != ApplyExchange::Result::Acknowledged)
         fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)");
     std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
 
@@ -404,11 +294,12 @@ int main(int argc, char *argv[])
                              QString::fromStdString(interfaceListSource(*shared)), planError))
         fail(ExitUsage, planError.toStdString());
 
-    Link link;
+    DeviceLink link;
     link.portSettings = devicePortSettings(settings);
     link.interfaceNames = settings.interfaces;
     link.namesSource = interfaceListSource(*shared);
-    link.reopen();
+    if (auto problem = link.reopen())
+        fail(ExitNoAck, *problem);
 
     SystemRandom random;
     SteadyClock clock;
