@@ -220,7 +220,8 @@ int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session)
              " datagram(s) from others than the device during the wait");
     const char *form = exchange.enciphered ? "enciphered" : "plain";
     if (exchange.result != ApplyExchange::Result::Acknowledged)
-        fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)");
+        fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)" +
+                            (exchange.interfaceProblem.empty() ? "" : ": " + exchange.interfaceProblem));
     std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
 
     if (request->verify) {
