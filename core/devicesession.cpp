@@ -407,6 +407,12 @@ bool DeviceSession::acknowledged(std::size_t slot) const
 void DeviceSession::startApplyWithoutRequest(std::int64_t waitMs)
 {
     resetApplies();
+    // The selected device's datagrams are still its own, not a stranger's.
+    InFlightApply apply;
+    apply.listIndex = m_selectedIndex;
+    apply.through = m_applyThrough;
+    apply.identity.heardFrom = m_applyFrom;
+    m_applies.push_back(apply);
     startWait(Phase::Applying, waitMs);
 }
 
