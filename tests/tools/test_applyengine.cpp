@@ -6,11 +6,14 @@
 #include "terminal.h"
 
 #include <QCoreApplication>
-#include <QNetworkDatagram>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -37,11 +40,18 @@ QCoreApplication &application()
     return app;
 }
 
+// A UDP port free right now, as the system picks one.
 quint16 freePort()
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
 }
 
 PortSettings loopbackPort(quint16 port, const QString &local = QStringLiteral("0.0.0.0"))
@@ -65,8 +75,7 @@ public:
         : m_simulator(std::move(devices), options, m_random), m_port(port), m_events(events)
     {
         EXPECT_TRUE(m_main.open(loopbackPort(port))) << m_main.errorString().toStdString();
-        connect(&m_main, &DatagramPortBase::datagramReceived, this,
-                [this](const QNetworkDatagram &d) { received(d.data()); });
+        connect(&m_main, &DatagramPortBase::datagramReceived, this, [this](const Datagram &d) { received(d.data()); });
     }
 
     const Simulator &simulator() const { return m_simulator; }

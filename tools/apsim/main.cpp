@@ -11,7 +11,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,7 +79,7 @@ private:
     void listenTo(DatagramPort &port)
     {
         connect(&port, &DatagramPortBase::datagramReceived, this,
-                [this](const QNetworkDatagram &datagram) { received(datagram.data()); });
+                [this](const Datagram &datagram) { received(datagram.data()); });
     }
 
     // A device whose static address is on this machine answers from it, as a real one

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -72,7 +71,7 @@ WaitEnd runWait(DeviceLink &link, DeviceSession &session, const WaitStep &done)
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
     const auto connection =
-        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const QNetworkDatagram &datagram) {
+        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const Datagram &datagram) {
             if (over)
                 return;
             if (session.waitOver())
