@@ -82,6 +82,9 @@ struct ApplyExchange
 // nothing. The password must have been checked before.
 ApplyExchange applyAndWait(DeviceLink &link, DeviceSession &session, const DeviceSettings &values, int ackWaitMs);
 
+// One device of an apply (devicesession.h): its list index in the session, the settings to send.
+using ktr90::PlannedApply;
+
 struct ApplyRunOptions
 {
     bool parallel = false;
