@@ -198,6 +198,8 @@ key of the wrong length|--wep 128 --key-env SHORT_KEY
 passphrase with WEP off|--wep off --passphrase-env NEW_PHRASE
 an empty passphrase|--wep 64 --passphrase-env EMPTY_PHRASE
 unknown option|--colour blue
+a verify timeout without --verify|--essid x --verify-timeout 5
+a verify timeout of 0|--essid x --verify --verify-timeout 0
 CASES
 expect_exit 2 "empty ESSID" ctl set --mac "$PLAIN" --essid ""
 expect_exit 2 "an escape sequence in the ESSID" ctl set --mac "$PLAIN" --essid $'\e[31mred'
