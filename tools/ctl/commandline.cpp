@@ -51,6 +51,19 @@ const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
       {"--password-stdin", false},
       {"--verify", false},
       {"--timeout", true}}},
+    {"plan", {{"--json", false}, {"--timeout", true}, {"--password-stdin", false}}},
+    {"apply",
+     {{"--json", false},
+      {"--keep-going", false},
+      {"--parallel", false},
+      {"--verify", false},
+      {"--verify-timeout", true},
+      {"--allow-plain", false},
+      {"--backup-dir", true},
+      {"--audit-log", true},
+      {"--timeout", true},
+      {"--password-stdin", false}}},
+    {"backup", {{"--with-secrets", true}, {"--timeout", true}}},
     {"wepkeys",
      {{"--bits", true}, {"--passphrase-stdin", false}, {"--passphrase-file", true}, {"--passphrase-env", true}}},
 };
@@ -152,13 +165,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     if (rest.isEmpty()) {
         if (line.has("--help") || line.has("--version"))
             return line;
-        error = "no command given (discover, set or wepkeys)";
+        error = "no command given (discover, set, plan, apply, backup or wepkeys)";
         return std::nullopt;
     }
     line.command = rest.takeFirst().toStdString();
     const auto commandOptions = kCommandOptions.find(line.command);
     if (commandOptions == kCommandOptions.end()) {
-        error = "unknown command " + quotedArgument(line.command) + " (discover, set or wepkeys)";
+        error = "unknown command " + quotedArgument(line.command) + " (discover, set, plan, apply, backup or wepkeys)";
         return std::nullopt;
     }
 
@@ -175,9 +188,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         return line;
     const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin") &&
                                     !line.has("--passphrase-file") && !line.has("--passphrase-env");
-    const std::size_t wanted = passphraseArgument ? 1 : 0;
+    const bool siteArgument = line.command == "plan" || line.command == "apply";
+    const std::size_t wanted = passphraseArgument || siteArgument ? 1 : 0;
     if (line.positional.size() > wanted) {
         error = "unexpected argument " + quotedArgument(line.positional[wanted]);
+        return std::nullopt;
+    }
+    if (line.positional.size() < wanted && siteArgument) {
+        error = line.command + ": the SITE.json file is missing";
         return std::nullopt;
     }
     if (line.positional.size() < wanted) {
