@@ -58,6 +58,19 @@ Commands:
       ("--passphrase P" and "--key HEX" still work, with a warning: other users see the
       secret in the process list, and it stays in the shell's history.)
       --verify asks the device again afterwards.
+  plan SITE.json [--json] [--timeout S] [--password-stdin]
+      Search once and show, for each device of the site file, what would change.
+  apply SITE.json [--json] [--keep-going] [--parallel] [--verify]
+      [--verify-timeout S] [--allow-plain] [--backup-dir DIR] [--audit-log FILE]
+      [--timeout S] [--password-stdin]
+      The plan, a backup (0600) of the devices about to change, then an apply to each
+      device that differs, one after another; it stops at the first failure unless
+      --keep-going. A device answering in clear gets new keys only with --allow-plain.
+      --verify searches again until the devices answer with their new settings or
+      --verify-timeout S (default 90) runs out. Each outcome goes to the audit log.
+  backup [--with-secrets FILE] [--timeout S]
+      Print a site file of every device that answers, which apply restores; secrets
+      only with --with-secrets, into FILE (0600), which the site file names.
   wepkeys --bits 64|128|256 (- | --passphrase-stdin | --passphrase-file F |
       --passphrase-env NAME | PASSPHRASE)
       Print the four WEP keys made from the passphrase, one a line: "-" asks for it on
@@ -77,7 +90,10 @@ settings go to a device through the interface it answered on only.
 
 Exit status: 0 done, 1 no acknowledgement, verification failed, or nothing could be sent
 (such as when the device's interface went down after the search), 2 bad usage or value
-(also an unknown or unusable --interface), 3 device not found, 4 wrong password.
+(also an unknown or unusable --interface, or a site file with a fault), 3 device not
+found, 4 wrong password, 5 applied though the acknowledgement was lost (a search showed
+the new settings), 6 plan: something would change, 7 plan, apply, backup: a device of
+the site failed (the report says which), 130 interrupted.
 )";
 
 // Messages are UTF-8 inside the program; the terminal gets them in the locale's encoding.
