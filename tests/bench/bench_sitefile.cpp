@@ -16,7 +16,11 @@ using namespace ktr90::ctl;
 
 MacAddress macOf(std::int64_t i)
 {
-    return {0x02, 0x4B, 0x54, static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+    return {0x02,
+            0x4B,
+            0x54,
+            static_cast<std::uint8_t>(i >> 16),
+            static_cast<std::uint8_t>(i >> 8),
             static_cast<std::uint8_t>(i)};
 }
 

@@ -104,9 +104,10 @@ jq -e -s "map(.mac) == [\"$A\", \"$B\", \"$C\"] and .[0].outcome == \"applied\" 
     "$AUDIT" >/dev/null && pass "the audit log says what changed" || fail "audit log: $(cat "$AUDIT")"
 grep -q "words\|pw-a" "$AUDIT" && fail "a secret in the audit log" || pass "no secret in the audit log"
 
-expect_exit 0 "apply with --allow-plain" ctl apply "$SITE" --allow-plain --json
+expect_exit 0 "apply with --allow-plain and --verify" ctl apply "$SITE" --allow-plain --verify --verify-timeout 20 --json
 json_check "$TMP/last.out" "[.devices[].outcome] == [\"not_in_file\", \"unchanged\", \"unchanged\", \"applied\"]" \
     "only the device left is applied"
+json_check "$TMP/last.out" "[.devices[].verified] == [null, null, null, true]" "the search after it saw the new settings"
 grep -q "apply (plain) for $C" "$TMP/sim.log" && pass "its settings went in clear" || fail "no plain apply"
 
 before=$(applies)
