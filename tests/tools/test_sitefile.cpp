@@ -121,7 +121,7 @@ TEST(SiteFileTest, EachFaultIsNamedByFileEntryAndKey)
          kDevice + "key_env: not hexadecimal digits (character 3 of 4)"},
         {"a key of another mode's length", oneDevice(R"("wep": "128Bits", "key_env": "KEY10")"),
          kDevice + "key_env: a 128Bits key is 26 hex digits, this one has 10"},
-        {"keys with WEP off", oneDevice(R"("wep": "off")", R"({"passphrase_env": "PASS"})"),
+        {"keys with WEP off", oneDevice(R"("wep": "off", "passphrase_env": "PASS")"),
          kDevice + "passphrase_env: not with wep off"},
         {"passphrase too long", oneDevice(R"("passphrase_env": "LONG")"),
          kDevice + "passphrase_env: longer than 32 characters"},
@@ -137,6 +137,16 @@ TEST(SiteFileTest, EachFaultIsNamedByFileEntryAndKey)
         else
             EXPECT_EQ(errors.front(), c.message);
     }
+}
+
+TEST(SiteFileTest, ADeviceTurningWepOffTakesNoKeysFromTheDefaults)
+{
+    std::vector<std::string> errors;
+    const auto site = parseSiteFile(oneDevice(R"("wep": "off")", R"({"passphrase_env": "PASS", "wep": "64"})"),
+                                    "site.json", environment, errors);
+    ASSERT_TRUE(site) << errors.front();
+    EXPECT_EQ(site->devices[0].wep, WepMode::Off);
+    EXPECT_FALSE(site->devices[0].passphrase);
 }
 
 TEST(SiteFileTest, EveryFaultIsListedAndASecretNeverShows)

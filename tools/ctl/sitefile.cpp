@@ -398,6 +398,15 @@ std::optional<SiteFile> SiteReader::read(const std::string &text)
         d.entry = static_cast<std::size_t>(i);
         std::string keysFrom = defaultKeysFrom;
         readEntry(where, object, true, d, keysFrom);
+        const bool ownKeys = std::any_of(std::begin(kKeyReferences), std::end(kKeyReferences),
+                                         [&object](const char *k) { return object.contains(QLatin1String(k)); });
+        if (d.wep == WepMode::Off && !ownKeys) {
+            // A device that turns WEP off needs none of the keys the defaults give the others.
+            wipe(d.passphrase);
+            wipe(d.key);
+            d.keys.reset();
+            keysFrom.clear();
+        }
         if (const auto stored = secrets.find(*mac); stored != secrets.end() && !d.passphrase && !d.key) {
             d.passphrase = stored->second.passphrase;
             d.keys = stored->second.keys;
