@@ -3,6 +3,7 @@
 #include "devicetext.h"
 #include "fixtures.h"
 #include "hex.h"
+#include "setcommand.h"
 #include "sitefile.h"
 #include "siteplan.h"
 #include "sitestore.h"
@@ -354,6 +355,45 @@ TEST_F(PlanFixture, ChangesAreTheDifferencesOfTheSettingsSetWouldSend)
         std::vector<std::string> wanted = c.keys;
         std::sort(wanted.begin(), wanted.end());
         EXPECT_EQ(keys, wanted);
+    }
+}
+
+// The same wish as set's options and as a site entry: the settings sent are the same octets.
+TEST_F(PlanFixture, SetAndPlanSendTheSameSettings)
+{
+    struct Case
+    {
+        std::map<std::string, std::string> options;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {{{"--essid", "school"}, {"--channel", "6"}, {"--host-name", "hall"}},
+         R"("essid": "school", "channel": 6, "host_name": "hall")"},
+        {{{"--ip", "10.1.2.3"}, {"--mask", "255.255.0.0"}, {"--gateway", "10.1.0.1"}},
+         R"("ip": "10.1.2.3", "mask": "255.255.0.0", "gateway": "10.1.0.1")"},
+        {{{"--dhcp", ""}}, R"("dhcp": true)"},
+        {{{"--wep", "64"}, {"--passphrase", "new words"}}, R"("wep": "64Bits", "passphrase_env": "PASS")"},
+        {{{"--passphrase", "new words"}}, R"("passphrase_env": "PASS")"},
+        {{{"--wep", "128"}, {"--key", "00112233445566778899AABBCC"}}, R"("wep": "128", "key_env": "KEY26")"},
+        {{{"--wep", "off"}}, R"("wep": "off")"},
+    };
+    found();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        CommandLine line;
+        line.command = "set";
+        line.values = c.options;
+        line.values["--mac"] = kOffice;
+        std::string error;
+        const auto request = parseSetRequest(line, error);
+        ASSERT_TRUE(request) << error;
+        const auto sent = buildSetValues(seen[0].settings, *request, error);
+        ASSERT_TRUE(sent) << error;
+        const SitePlan result = plan(R"({"devices": [{"mac": "00-0A-79-01-02-03", )" + c.entry + "}]}");
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        const PlanEntry &office = entryOf(result, kOffice);
+        ASSERT_EQ(office.status, PlanStatus::Change);
+        EXPECT_EQ(encodeApplyRecord(office.values), encodeApplyRecord(*sent));
     }
 }
 
