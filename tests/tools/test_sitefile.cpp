@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace ktr90::ctl {
@@ -397,6 +398,36 @@ TEST_F(PlanFixture, SetAndPlanSendTheSameSettings)
     }
 }
 
+// plan, apply and set --json write a change alike, so one reader takes all three.
+TEST_F(PlanFixture, ChangesAreWrittenAsSetWritesThem)
+{
+    found();
+    const DeviceSettings office = seen[0].settings;
+    const std::function<void(DeviceSettings &)> edits[] = {
+        [](DeviceSettings &d) { d.essid = "caf\xE9 \"quoted\""; },
+        [](DeviceSettings &d) {
+            d.channel = 3;
+            d.hostName = "hall";
+        },
+        [](DeviceSettings &d) {
+            d.setDhcp(true);
+            d.ip = {192, 168, 0, 9};
+        },
+        [](DeviceSettings &d) { d.setWepMode(WepMode::Off); },
+        [](DeviceSettings &d) {
+            d.passphrase = "other";
+            d.keys.bits128[0][0] ^= 1;
+        },
+        [](DeviceSettings &) {},
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        DeviceSettings after = office;
+        edits[i](after);
+        EXPECT_EQ(changesJson(siteChanges(office, after)), settingChangesJson(office, after));
+    }
+}
+
 TEST_F(PlanFixture, ADescriptiveKeyThatDoesNotMatchRefusesTheDeviceAlone)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -454,7 +485,9 @@ TEST_F(PlanFixture, OddAddressingTheFileLeavesAloneIsNoFault)
     EXPECT_TRUE(errors.empty()) << errors.front();
     const SitePlan result = plan(R"({"devices": [{"mac": "00-0A-79-01-02-03", "gateway": "192.168.1.1"}]})");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("site.json: devices[0] (00-0A-79-01-02-03): ip: 0.0.0.0")) << errors[0];
+    EXPECT_TRUE(errors[0].starts_with("site.json: devices[0] (00-0A-79-01-02-03): gateway: with the device's own ip: "
+                                      "0.0.0.0"))
+        << errors[0];
 
     sims[0].ip = {10, 0, 0, 5};
     plan(R"({"devices": [{"mac": "00-0A-79-01-02-03", "gateway": "192.168.1.1"}]})");

@@ -104,8 +104,12 @@ PlannedSite planSite(const CommandLine &line, DeviceLink &link, DeviceSession &s
     // of its own in the file.
     std::optional<std::string> shared;
     std::optional<std::string> passwordProblem;
-    const auto refusal = [&](std::size_t found, const SiteDevice &device) -> std::optional<std::string> {
-        session.select(found);
+    const auto refusal = [&](std::size_t, const SiteDevice &device) -> std::optional<std::string> {
+        // The listing is sorted by MAC; the session keeps the order the replies came in.
+        const auto index = session.findDevice(device.mac);
+        if (!index)
+            return std::string("it no longer answers");
+        session.select(*index);
         if (!session.passwordRequired())
             return std::nullopt;
         const std::string *password = device.password ? &*device.password : nullptr;
@@ -207,7 +211,8 @@ int runApply(const CommandLine &line, DeviceLink &link, DeviceSession &session, 
             }
             device.outcome = ApplyOutcome::Skipped;
             device.reason = "not tried: an earlier device failed (--keep-going goes on after a failure)";
-            planned.push_back({*entry.found, entry.values});
+            // The session's own index: the plan's is the sorted listing's.
+            planned.push_back({*session.findDevice(entry.mac), entry.values});
             entry.values.wipeSecrets();
             plannedEntry.push_back(i);
             backedUp.push_back(*entry.found);

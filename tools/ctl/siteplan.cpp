@@ -164,12 +164,15 @@ std::optional<DeviceSettings> wantedSettings(const SiteDevice &site, const Devic
     request.passphrase.reset();
     request.key.reset();
     if (!values) {
-        // Its messages name set's options; a site file names its keys.
-        const std::map<std::string, std::string> keys = {
-            {"--channel", "channel"}, {"--wep", "wep"}, {"--passphrase", site.keysSource}, {"--key", site.keysSource}};
-        for (const auto &[option, key] : keys) {
-            if (error.starts_with(option + ":"))
-                error = key + error.substr(option.size());
+        // Its messages name set's options ("--host-name:"); a site file names its keys
+        // ("host_name:"), and the secrets by where the file took them from.
+        const std::size_t colon = error.find(':');
+        if (error.starts_with("--") && colon != std::string::npos) {
+            std::string key = error.substr(2, colon - 2);
+            std::replace(key.begin(), key.end(), '-', '_');
+            if (key == "passphrase" || key == "key")
+                key = site.keysSource;
+            error = key + error.substr(colon);
         }
         return std::nullopt;
     }
@@ -343,17 +346,7 @@ std::string changesText(const std::vector<PlanChange> &changes)
 
 void appendChangesJson(std::string &out, const std::vector<PlanChange> &changes)
 {
-    out += ",\"changes\":[";
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const PlanChange &change = changes[i];
-        out += i == 0 ? "{" : ",{";
-        out += "\"key\":" + jsonUtf8(change.key);
-        if (change.secret)
-            out += ",\"secret\":true}";
-        else
-            out += ",\"old\":" + change.oldJson + ",\"new\":" + change.newJson + "}";
-    }
-    out += "]";
+    out += ",\"changes\":" + changesJson(changes);
 }
 
 // The opening of a device's object: its MAC and the status or outcome.
@@ -376,6 +369,21 @@ std::string countsText(const std::vector<std::pair<std::size_t, std::string>> &c
 }
 
 } // namespace
+
+std::string changesJson(const std::vector<PlanChange> &changes)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const PlanChange &change = changes[i];
+        out += i == 0 ? "{" : ",{";
+        out += "\"key\":" + jsonUtf8(change.key);
+        if (change.secret)
+            out += ",\"secret\":true}";
+        else
+            out += ",\"old\":" + change.oldJson + ",\"new\":" + change.newJson + "}";
+    }
+    return out + "]";
+}
 
 std::string planText(const SitePlan &plan)
 {

@@ -26,6 +26,10 @@ struct PlanChange
 // record; fields no site file sets (the name, the password) are left out.
 std::vector<PlanChange> siteChanges(const DeviceSettings &before, const DeviceSettings &after);
 
+// The changes as a JSON list, as plan, apply and set --json write them:
+// [{"key": "essid", "old": "lab", "new": "school"}, {"key": "keys", "secret": true}].
+std::string changesJson(const std::vector<PlanChange> &changes);
+
 enum class PlanStatus { Unchanged, Change, NotFound, Refused, NotInFile };
 const char *planStatusName(PlanStatus status); // "unchanged", "change", ... as the JSON writes it
 
@@ -36,7 +40,7 @@ struct PlanEntry
     std::optional<bool> enciphered; // for a device that answered
     std::vector<PlanChange> changes;
     std::string reason;               // for NotFound and Refused
-    std::optional<std::size_t> found; // its index in the search's list
+    std::optional<std::size_t> found; // its index in the listing the plan was made from (sorted by MAC)
     const SiteDevice *site = nullptr; // its entry in the file (none for NotInFile)
     DeviceSettings values;            // for Change: what to send (secrets included)
 };
