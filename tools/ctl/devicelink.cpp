@@ -278,10 +278,11 @@ DeviceSettings asApplied(const DeviceSettings &settings)
     return taken;
 }
 
-// The device answers with what it was sent, from its new static address where it has one.
-bool answersAsExpected(const ListedDevice &device, const DeviceSettings &expected)
+// The device answers with what it was sent, and from `movedTo` when the apply moved it there.
+bool answersAsExpected(const ListedDevice &device, const DeviceSettings &expected,
+                       const std::optional<Ipv4Address> &movedTo)
 {
-    if (expected.dhcp() == false && device.heardFrom != expected.ip)
+    if (movedTo && device.heardFrom != *movedTo)
         return false;
     DeviceSettings want = asApplied(expected);
     DeviceSettings have = asApplied(device.settings);
@@ -303,11 +304,24 @@ std::vector<bool> verifyDevices(DeviceLink &link, DeviceSession &session, const 
     QElapsedTimer clock;
     clock.start();
     std::string lastProblem;
+    // The static address each apply moves its device to, judged on what the device reported
+    // before (the session still lists the search the applies were planned on): a device
+    // answers from its own address, so once it took the settings it answers from there.
+    std::vector<std::optional<Ipv4Address>> movedTo(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const DeviceSettings &expected = targets[i].expected;
+        if (expected.dhcp() != false)
+            continue;
+        const auto index = session.findDevice(targets[i].mac);
+        const DeviceSettings *before = index ? &session.device(*index).settings : nullptr;
+        if (!before || before->dhcp() != false || before->ip != expected.ip)
+            movedTo[i] = expected.ip;
+    }
     const auto check = [&](std::size_t i) {
         if (verified[i])
             return;
         const auto index = session.findDevice(targets[i].mac);
-        if (!index || !answersAsExpected(session.device(*index), targets[i].expected))
+        if (!index || !answersAsExpected(session.device(*index), targets[i].expected, movedTo[i]))
             return;
         verified[i] = true;
         --pending;

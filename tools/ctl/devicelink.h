@@ -118,11 +118,12 @@ struct VerifyTarget
 
 // After applies: searches again and again, each search of `searchWaitMs`, until each
 // device answers with `expected` (the fields an apply carries, secrets included, compared as
-// differences() does) and, where it was given a static address, from that address; or
-// until `timeoutMs` runs out, or Ctrl-C (under an InterruptCatcher). A device restarting
-// after its apply may stay silent for a minute. Returns, per target, whether it did.
-// `progress` gets a line as each device comes back, and each new reason a search could
-// not go out. The session's list is the latest search's afterwards.
+// differences() does) and, where the apply moved it to another static address (judged on
+// what the session's list, still the search the applies were planned on, shows of it), from
+// that address; or until `timeoutMs` runs out, or Ctrl-C (under an InterruptCatcher). A
+// device restarting after its apply may stay silent for a minute. Returns, per target,
+// whether it did. `progress` gets a line as each device comes back, and each new reason a
+// search could not go out. The session's list is the latest search's afterwards.
 std::vector<bool> verifyDevices(DeviceLink &link, DeviceSession &session, const std::vector<VerifyTarget> &targets,
                                 int timeoutMs, int searchWaitMs,
                                 const std::function<void(const std::string &)> &progress);
