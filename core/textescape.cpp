@@ -91,4 +91,28 @@ std::string jsonString(std::string_view latin1)
     return out;
 }
 
+std::string jsonStringFromUtf8(std::string_view utf8)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        // U+0080..U+009F are C2 80..C2 9F in UTF-8.
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        if (c1)
+            c = static_cast<unsigned char>(utf8[++i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c1 || c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            appendHexOctet(out, c, HexCase::Lower);
+        } else {
+            out += utf8[i];
+        }
+    }
+    out += '"';
+    return out;
+}
+
 } // namespace ktr90

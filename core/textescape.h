@@ -28,4 +28,10 @@ std::string escapeArgument(std::string_view utf8);
 // backslash escaped, control characters (C0, DEL, C1) as \u00hh.
 std::string jsonString(std::string_view latin1);
 
+// A UTF-8 text (a message, a path the user gave) as a JSON string, quotes included: the quote
+// and the backslash escaped, control characters (C0, DEL, and C1 as their two UTF-8 octets)
+// as \u00hh, every other character as it is. (jsonString would read its octets as Latin-1
+// and so encode them twice.)
+std::string jsonStringFromUtf8(std::string_view utf8);
+
 } // namespace ktr90

@@ -398,33 +398,39 @@ TEST_F(PlanFixture, SetAndPlanSendTheSameSettings)
     }
 }
 
-// plan, apply and set --json write a change alike, so one reader takes all three.
-TEST_F(PlanFixture, ChangesAreWrittenAsSetWritesThem)
+// plan, apply and set --json write a change alike (one writer), in discover's keys and
+// spellings, in the order of the record, secrets without their values.
+TEST_F(PlanFixture, ChangesAreWrittenInTheKeysDiscoverPrints)
 {
     found();
     const DeviceSettings office = seen[0].settings;
-    const std::function<void(DeviceSettings &)> edits[] = {
-        [](DeviceSettings &d) { d.essid = "caf\xE9 \"quoted\""; },
-        [](DeviceSettings &d) {
-            d.channel = 3;
-            d.hostName = "hall";
-        },
-        [](DeviceSettings &d) {
-            d.setDhcp(true);
-            d.ip = {192, 168, 0, 9};
-        },
-        [](DeviceSettings &d) { d.setWepMode(WepMode::Off); },
-        [](DeviceSettings &d) {
-            d.passphrase = "other";
-            d.keys.bits128[0][0] ^= 1;
-        },
-        [](DeviceSettings &) {},
+    const std::pair<std::function<void(DeviceSettings &)>, const char *> edits[] = {
+        {[](DeviceSettings &d) { d.essid = "caf\xE9 \"quoted\""; }, R"([{"key":"essid","old":"office","new":"caf)"
+                                                                    "\xC3\xA9"
+                                                                    R"( \"quoted\""}])"},
+        {[](DeviceSettings &d) {
+             d.channel = 3;
+             d.hostName = "hall";
+         },
+         R"([{"key":"host_name","old":"office-ap","new":"hall"},{"key":"channel","old":11,"new":3}])"},
+        {[](DeviceSettings &d) {
+             d.setDhcp(true);
+             d.ip = {192, 168, 0, 9};
+         },
+         R"([{"key":"ip","old":"10.0.0.5","new":"192.168.0.9"},{"key":"dhcp","old":false,"new":true}])"},
+        {[](DeviceSettings &d) { d.setWepMode(WepMode::Off); }, R"([{"key":"wep","old":"128Bits","new":"Disable"}])"},
+        {[](DeviceSettings &d) {
+             d.passphrase = "other";
+             d.keys.bits128[0][0] ^= 1;
+         },
+         R"([{"key":"passphrase","secret":true},{"key":"keys","secret":true}])"},
+        {[](DeviceSettings &) {}, "[]"},
     };
-    for (std::size_t i = 0; i < std::size(edits); ++i) {
-        SCOPED_TRACE(i);
+    for (const auto &[edit, expected] : edits) {
+        SCOPED_TRACE(expected);
         DeviceSettings after = office;
-        edits[i](after);
-        EXPECT_EQ(changesJson(siteChanges(office, after)), settingChangesJson(office, after));
+        edit(after);
+        EXPECT_EQ(changesJson(siteChanges(office, after)), expected);
     }
 }
 
@@ -526,38 +532,43 @@ TEST_F(SiteFolder, ABackupPlansBackToNothingAndRestoresTheSecrets)
     std::vector<SeenDevice> seen;
     for (const auto &d : sims)
         seen.push_back(SeenDevice{decodeDevice(d).settings, d.enciphered, "eth0"});
-    std::vector<std::string> notes;
-    const std::string secretsPath = write("secrets.json", secretsJson(seen, {}));
-    const std::string backup = backupJson(seen, {}, std::string("secrets.json"), notes);
-    EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(backup.find("secret words"), std::string::npos);
-    EXPECT_EQ(backup.find("Admin1"), std::string::npos);
+    // The secrets file's name as the user typed it (UTF-8), a non-ASCII one too: the backup
+    // must refer to that file, not to its name encoded twice.
+    for (const std::string secretsName : {"secrets.json", "secrets-caf\xC3\xA9.json"}) {
+        SCOPED_TRACE(secretsName);
+        std::vector<std::string> notes;
+        const std::string secretsPath = write(secretsName, secretsJson(seen, {}));
+        const std::string backup = backupJson(seen, {}, secretsName, notes);
+        EXPECT_TRUE(notes.empty());
+        EXPECT_EQ(backup.find("secret words"), std::string::npos);
+        EXPECT_EQ(backup.find("Admin1"), std::string::npos);
 
-    std::vector<std::string> errors, warnings;
-    const auto site = readSiteFile(write("backup.json", backup), environment, errors);
-    ASSERT_TRUE(site) << errors.front();
-    const SitePlan same = makePlan(*site, DeviceListing(seen), {}, {}, errors, warnings);
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(same.count(PlanStatus::Unchanged), 2u) << planText(same);
+        std::vector<std::string> errors, warnings;
+        const auto site = readSiteFile(write("backup-" + secretsName, backup), environment, errors);
+        ASSERT_TRUE(site) << errors.front();
+        const SitePlan same = makePlan(*site, DeviceListing(seen), {}, {}, errors, warnings);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(same.count(PlanStatus::Unchanged), 2u) << planText(same);
 
-    // The devices changed since: the backup brings back every setting, the keys as they were.
-    std::vector<SeenDevice> changed = seen;
-    changed[0].settings.essid = "other";
-    changed[0].settings.channel = 1;
-    changed[0].settings.passphrase = "someone else's";
-    changed[0].settings.keys.bits128[2][0] ^= 0xFF;
-    changed[1].settings.setDhcp(false);
-    const SitePlan restore = makePlan(*site, DeviceListing(changed), {}, {}, errors, warnings);
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    const PlanEntry &office = restore.devices[0];
-    ASSERT_EQ(office.status, PlanStatus::Change);
-    EXPECT_EQ(office.values.essid, "office");
-    EXPECT_EQ(office.values.channel, 11);
-    EXPECT_EQ(office.values.passphrase, "secret words");
-    EXPECT_EQ(office.values.keys, seen[0].settings.keys);
-    EXPECT_EQ(restore.devices[1].status, PlanStatus::Change);
-    EXPECT_EQ(restore.devices[1].values.dhcp(), true);
-    EXPECT_TRUE(siteChanges(seen[0].settings, office.values).empty());
+        // The devices changed since: the backup brings back every setting, the keys as they were.
+        std::vector<SeenDevice> changed = seen;
+        changed[0].settings.essid = "other";
+        changed[0].settings.channel = 1;
+        changed[0].settings.passphrase = "someone else's";
+        changed[0].settings.keys.bits128[2][0] ^= 0xFF;
+        changed[1].settings.setDhcp(false);
+        const SitePlan restore = makePlan(*site, DeviceListing(changed), {}, {}, errors, warnings);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        const PlanEntry &office = restore.devices[0];
+        ASSERT_EQ(office.status, PlanStatus::Change);
+        EXPECT_EQ(office.values.essid, "office");
+        EXPECT_EQ(office.values.channel, 11);
+        EXPECT_EQ(office.values.passphrase, "secret words");
+        EXPECT_EQ(office.values.keys, seen[0].settings.keys);
+        EXPECT_EQ(restore.devices[1].status, PlanStatus::Change);
+        EXPECT_EQ(restore.devices[1].values.dhcp(), true);
+        EXPECT_TRUE(siteChanges(seen[0].settings, office.values).empty());
+    }
 }
 
 TEST_F(SiteFolder, AFileWrittenPrivateIsPrivateAndNeverOverwrittenWhenExclusive)

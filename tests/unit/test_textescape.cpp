@@ -84,6 +84,21 @@ TEST(JsonString, QuotedWithItsSpecialAndControlCharactersEscaped)
         EXPECT_EQ(jsonString(latin1), json) << json;
 }
 
+TEST(JsonStringFromUtf8, CharactersStayAsTheyAreAndControlsAreEscaped)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"/srv/sites/caf\xC3\xA9.json", "\"/srv/sites/caf\xC3\xA9.json\""}, // é stays one character
+        {"\xE2\x82\xAC 5", "\"\xE2\x82\xAC 5\""},                           // so does the euro sign
+        {"q\"uote\\back", "\"q\\\"uote\\\\back\""},
+        {"\x1B[0m\x7F", "\"\\u001b[0m\\u007f\""},
+        {"\xC2\x85\xC2\x9F", "\"\\u0085\\u009f\""}, // C1 as the code point, not its octets
+        {"\xC2\xA0", "\"\xC2\xA0\""},               // U+00A0 is no control
+        {"", "\"\""},
+    };
+    for (const auto &[utf8, json] : rows)
+        EXPECT_EQ(jsonStringFromUtf8(utf8), json) << json;
+}
+
 // Reads back what escapeControls and escapeToAscii write: "\\" and "\xHH" (upper-case
 // digits); nullopt for anything they never write, such as a lone backslash.
 std::optional<std::string> unescape(const std::string &shown)

@@ -52,9 +52,4 @@ std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t da
 std::string devicesTable(const DeviceListing &devices, bool showSecrets);
 std::string devicesJson(const DeviceListing &devices, bool showSecrets);
 
-// The settings in which `after` differs from `before`, as a JSON array with the keys and
-// values discover --json uses: {"key": "essid", "old": "lab", "new": "school"}. The
-// passphrase and the keys show only that they change: {"key": "keys", "secret": true}.
-std::string settingChangesJson(const DeviceSettings &before, const DeviceSettings &after);
-
 } // namespace ktr90::ctl

@@ -5,6 +5,7 @@
 #include "devicetext.h"
 #include "hex.h"
 #include "ipv4text.h"
+#include "settingchanges.h"
 #include "usertext.h"
 #include "wepkeys.h"
 
@@ -215,7 +216,7 @@ std::string setOutcomeJson(const DeviceSettings &device, const DeviceSettings &v
                                                              {SetOutcome::Unchanged, "unchanged"}};
     return "{\"mac\":\"" + formatMac(device.mac) + "\",\"outcome\":\"" + names.at(outcome) +
            "\",\"enciphered\":" + (enciphered ? "true" : "false") +
-           ",\"changes\":" + settingChangesJson(device, values) +
+           ",\"changes\":" + changesJson(siteChanges(device, values)) +
            ",\"verified\":" + (verified ? (*verified ? "true" : "false") : "null") + "}\n";
 }
 

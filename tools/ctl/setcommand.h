@@ -52,7 +52,7 @@ bool changesAnything(const DeviceSettings &device, const DeviceSettings &values)
 enum class SetOutcome { Applied, AppliedAckLost, NotAcknowledged, Unchanged };
 
 // set --json's one object: {"mac", "outcome", "enciphered", "changes", "verified"}, the
-// changes from `device` to `values` (settingChangesJson), verified null when not asked.
+// changes from `device` to `values` (changesJson), verified null when not asked.
 std::string setOutcomeJson(const DeviceSettings &device, const DeviceSettings &values, SetOutcome outcome,
                            bool enciphered, std::optional<bool> verified);
 

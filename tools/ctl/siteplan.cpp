@@ -16,95 +16,6 @@ namespace ktr90::ctl {
 
 namespace {
 
-// A JSON string of UTF-8 text (a message): quotes, backslashes and control characters escaped.
-std::string jsonUtf8(std::string_view text)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto octet = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (octet < 0x20 || octet == 0x7F) {
-            out += "\\u00";
-            out += digits[octet >> 4];
-            out += digits[octet & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string quotedAddress(const Ipv4Address &address)
-{
-    return "\"" + formatIpv4(address) + "\"";
-}
-
-std::string dhcpJson(const DeviceSettings &d)
-{
-    return d.dhcp() ? (*d.dhcp() ? "true" : "false") : "null";
-}
-
-// The site key of a record field, and its value as JSON; nullptr for the fields a site
-// file does not set.
-const char *siteKeyOf(Field field)
-{
-    switch (field) {
-    case Field::IpAddress:
-        return "ip";
-    case Field::SubnetMask:
-        return "mask";
-    case Field::Gateway:
-        return "gateway";
-    case Field::HostName:
-        return "host_name";
-    case Field::Channel:
-        return "channel";
-    case Field::Essid:
-        return "essid";
-    case Field::Passphrase:
-        return "passphrase";
-    case Field::WepEnabled:
-    case Field::WepKeySize:
-        return "wep";
-    case Field::WepKeys64:
-    case Field::WepKeys128:
-    case Field::WepKeys256:
-        return "keys";
-    case Field::UseStaticIp:
-        return "dhcp";
-    default:
-        return nullptr;
-    }
-}
-
-std::string valueJson(const DeviceSettings &d, Field field)
-{
-    switch (field) {
-    case Field::IpAddress:
-        return quotedAddress(d.ip);
-    case Field::SubnetMask:
-        return quotedAddress(d.mask);
-    case Field::Gateway:
-        return quotedAddress(d.gateway);
-    case Field::HostName:
-        return jsonString(d.hostName);
-    case Field::Channel:
-        return std::to_string(d.channel);
-    case Field::Essid:
-        return jsonString(d.essid);
-    case Field::WepEnabled:
-    case Field::WepKeySize:
-        return jsonString(wepText(d));
-    case Field::UseStaticIp:
-        return dhcpJson(d);
-    default:
-        return {};
-    }
-}
-
 // A descriptive key that does not match the device: why, else nullopt.
 std::optional<std::string> mismatch(const SiteDevice &site, const SeenDevice &seen)
 {
@@ -192,23 +103,6 @@ std::optional<DeviceSettings> wantedSettings(const SiteDevice &site, const Devic
 }
 
 } // namespace
-
-std::vector<PlanChange> siteChanges(const DeviceSettings &before, const DeviceSettings &after)
-{
-    std::vector<PlanChange> changes;
-    for (const SettingsDifference &difference : differences(before, after)) {
-        const char *key = siteKeyOf(difference.field);
-        if (key == nullptr)
-            continue;
-        if (std::any_of(changes.begin(), changes.end(), [key](const PlanChange &c) { return c.key == key; }))
-            continue;
-        if (difference.secret)
-            changes.push_back({key, true, {}, {}});
-        else
-            changes.push_back({key, false, valueJson(before, difference.field), valueJson(after, difference.field)});
-    }
-    return changes;
-}
 
 const char *planStatusName(PlanStatus status)
 {
@@ -370,21 +264,6 @@ std::string countsText(const std::vector<std::pair<std::size_t, std::string>> &c
 
 } // namespace
 
-std::string changesJson(const std::vector<PlanChange> &changes)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        const PlanChange &change = changes[i];
-        out += i == 0 ? "{" : ",{";
-        out += "\"key\":" + jsonUtf8(change.key);
-        if (change.secret)
-            out += ",\"secret\":true}";
-        else
-            out += ",\"old\":" + change.oldJson + ",\"new\":" + change.newJson + "}";
-    }
-    return out + "]";
-}
-
 std::string planText(const SitePlan &plan)
 {
     std::string out;
@@ -423,7 +302,7 @@ std::string planText(const SitePlan &plan)
 
 std::string planJson(const SitePlan &plan)
 {
-    std::string out = "{\"site\":" + jsonUtf8(plan.site) + ",\n \"devices\":[";
+    std::string out = "{\"site\":" + jsonStringFromUtf8(plan.site) + ",\n \"devices\":[";
     for (std::size_t i = 0; i < plan.devices.size(); ++i) {
         const PlanEntry &entry = plan.devices[i];
         out += i == 0 ? "\n  " : ",\n  ";
@@ -431,7 +310,7 @@ std::string planJson(const SitePlan &plan)
         if (entry.status == PlanStatus::Change || entry.status == PlanStatus::Unchanged)
             appendChangesJson(out, entry.changes);
         if (!entry.reason.empty())
-            out += ",\"reason\":" + jsonUtf8(entry.reason);
+            out += ",\"reason\":" + jsonStringFromUtf8(entry.reason);
         out += "}";
     }
     out += "],\n \"would_change\":" + std::to_string(plan.count(PlanStatus::Change)) + "}\n";
@@ -552,7 +431,7 @@ std::string applyText(const SitePlan &plan, const ApplyReport &report)
 
 std::string applyJson(const SitePlan &plan, const ApplyReport &report)
 {
-    std::string out = "{\"site\":" + jsonUtf8(plan.site) + ",\n \"devices\":[";
+    std::string out = "{\"site\":" + jsonStringFromUtf8(plan.site) + ",\n \"devices\":[";
     for (std::size_t i = 0; i < plan.devices.size(); ++i) {
         const PlanEntry &entry = plan.devices[i];
         const DeviceReport &device = report.devices[i];
@@ -562,12 +441,12 @@ std::string applyJson(const SitePlan &plan, const ApplyReport &report)
         out += device.verified ? (*device.verified ? "true" : "false") : "null";
         appendChangesJson(out, entry.changes);
         if (!device.reason.empty())
-            out += ",\"reason\":" + jsonUtf8(device.reason);
+            out += ",\"reason\":" + jsonStringFromUtf8(device.reason);
         out += "}";
     }
     out += "],\n \"changed\":" + std::to_string(report.changed());
-    out += ",\n \"backup\":" + (report.backup ? jsonUtf8(*report.backup) : std::string("null"));
-    out += ",\n \"audit_log\":" + jsonUtf8(report.auditLog) + "}\n";
+    out += ",\n \"backup\":" + (report.backup ? jsonStringFromUtf8(*report.backup) : std::string("null"));
+    out += ",\n \"audit_log\":" + jsonStringFromUtf8(report.auditLog) + "}\n";
     return out;
 }
 

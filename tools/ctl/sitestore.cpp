@@ -68,7 +68,7 @@ std::string backupJson(const DeviceListing &devices, const std::vector<std::size
 {
     std::string out = "{\n  \"$schema\": \"https://example.invalid/ktr90/site-file.schema.json\",\n";
     if (secretsFile)
-        out += "  \"secrets_file\": " + jsonString(*secretsFile) + ",\n";
+        out += "  \"secrets_file\": " + jsonStringFromUtf8(*secretsFile) + ",\n";
     out += "  \"devices\": [";
     bool first = true;
     for (const std::size_t i : chosenSorted(devices, only)) {
