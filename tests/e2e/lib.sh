@@ -99,6 +99,18 @@ s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])' 2>/dev/null || echo $((47155 + $$ % 1000))
 }
 
+# loopback_settings: for a test on this machine's own network. Sets BCAST to the loopback
+# broadcast address and PORT to a private port, and writes CONFIG, a settings file that
+# names the loopback broadcast address too (XDG_CONFIG_HOME points into the test's folder),
+# so a program that missed a --broadcast still cannot reach the LAN.
+loopback_settings() {
+    BCAST=127.255.255.255
+    PORT=$(private_port)
+    export XDG_CONFIG_HOME=$TMP/config
+    CONFIG=$TMP/ktr90.ini
+    printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+}
+
 # netns_pair NS_A IF_A ADDR_A NS_B IF_B ADDR_B: two network namespaces joined by a veth
 # pair, each end with its address (a /24) and the only route, so 255.255.255.255 sent in
 # one reaches the other and nothing else. The veth pair is made inside the first

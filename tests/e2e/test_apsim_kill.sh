@@ -9,11 +9,7 @@ command -v python3 >/dev/null || skip "python3 is not installed"
 trap e2e_cleanup EXIT
 
 ROUNDS=${ROUNDS:-10}
-BCAST=127.255.255.255
-PORT=$(private_port)
-export XDG_CONFIG_HOME=$TMP/config
-CONFIG=$TMP/ktr90.ini
-printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+loopback_settings
 MAC=$(mac_prefix)-00-00-01
 STATE=$TMP/state.json
 echo "[{\"mac\": \"$MAC\", \"host_name\": \"kill-ap\", \"essid\": \"e0\", \"channel\": 1, \"enciphered\": false}]" \

@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 trap e2e_cleanup EXIT
 command -v python3 >/dev/null || skip "python3 is not installed"
 
-BCAST=127.255.255.255
-PORT=$(private_port)
-export XDG_CONFIG_HOME=$TMP/config
-CONFIG=$TMP/ktr90.ini
-printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+loopback_settings
 
 P=$(mac_prefix)
 HALL=$P-00-00-01 # 127.0.0.31

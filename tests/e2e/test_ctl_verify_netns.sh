@@ -15,11 +15,7 @@ netns_loopback "$NS"
 # The device's new address, on the namespace's loopback.
 ip -n "$NS" addr add 10.77.0.9/32 dev lo
 
-BCAST=127.255.255.255
-PORT=$(private_port)
-export XDG_CONFIG_HOME=$TMP/config
-CONFIG=$TMP/ktr90.ini
-printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+loopback_settings
 # The sample plain reply's device (tests/data/README.md).
 MAC=00-0A-1B-2C-FE-0F
 REPLY=$(cd "$(dirname "$0")/../data" && pwd)/reply-plain.bin

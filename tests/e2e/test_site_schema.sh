@@ -9,11 +9,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 SCHEMA=$ROOT/docs/site-file.schema.json
 python3 -c 'import jsonschema' 2>/dev/null || skip "python3-jsonschema is not installed (scripts/bootstrap installs it)"
 
-BCAST=127.255.255.255
-PORT=$(private_port)
-export XDG_CONFIG_HOME=$TMP/config
-CONFIG=$TMP/ktr90.ini
-printf '[network]\nBroadcastAddress = %s\nBindAddress = 0.0.0.0\n' "$BCAST" >"$CONFIG"
+loopback_settings
 "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --init 4 >"$TMP/sim.log" 2>&1 &
 BACKGROUND+=($!)
 wait_for_line "$TMP/sim.log" "listening"
