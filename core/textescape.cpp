@@ -13,6 +13,13 @@ bool isLatin1Control(unsigned char c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// A C1 control character (U+0080..U+009F, C2 80..C2 9F in UTF-8) starts at `i`.
+bool c1StartsAt(std::string_view utf8, std::size_t i)
+{
+    return static_cast<unsigned char>(utf8[i]) == 0xC2 && i + 1 < utf8.size() &&
+           static_cast<unsigned char>(utf8[i + 1]) >= 0x80 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+}
+
 void appendEscaped(std::string &out, unsigned char c)
 {
     out += "\\x";
@@ -59,9 +66,7 @@ std::string escapeArgument(std::string_view utf8)
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         auto c = static_cast<unsigned char>(utf8[i]);
-        // U+0080..U+009F are C2 80..C2 9F in UTF-8.
-        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        const bool c1 = c1StartsAt(utf8, i);
         if (c1)
             c = static_cast<unsigned char>(utf8[++i]);
         if (c1 || c < 0x20 || c == 0x7F)
@@ -96,9 +101,7 @@ std::string jsonStringFromUtf8(std::string_view utf8)
     std::string out = "\"";
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         auto c = static_cast<unsigned char>(utf8[i]);
-        // U+0080..U+009F are C2 80..C2 9F in UTF-8.
-        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        const bool c1 = c1StartsAt(utf8, i);
         if (c1)
             c = static_cast<unsigned char>(utf8[++i]);
         if (c == '"' || c == '\\') {
