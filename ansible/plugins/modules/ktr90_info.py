@@ -131,8 +131,12 @@ from ansible_collections.ktr90.access_point.plugins.module_utils.ktr90ctl import
 SECRET_KEYS = frozenset(('password', 'passphrase', 'keys', 'key'))
 
 
+def argument_spec():
+    return dict(COMMON_ARGUMENT_SPEC)
+
+
 def main():
-    module = AnsibleModule(argument_spec=dict(COMMON_ARGUMENT_SPEC), supports_check_mode=True)
+    module = AnsibleModule(argument_spec=argument_spec(), supports_check_mode=True)
     result = run_ktr90ctl(module, ktr90ctl_argv(module, 'discover', '--json'))
     if result.rc != 0 or not isinstance(result.document, list):
         module.fail_json(msg='ktr90ctl discover failed: ' + result.message(), rc=result.rc)

@@ -59,6 +59,13 @@ options:
         (C(--password-stdin)), never on its command line; with I(site), for every device whose password the
         site file does not name.
     type: str
+  device_passwords:
+    description:
+      - With I(site), the passwords of devices whose password differs from the site's, by MAC. Each is put
+        in the environment of ktr90ctl as C(KTR90_ANSIBLE_PASSWORD_) followed by the MAC's twelve hex digits in
+        upper case (C(KTR90_ANSIBLE_PASSWORD_000A1B2C3D4F)), for the device's C(password_env) in the site file
+        to name.
+    type: dict
   essid:
     description: The network name (ESSID), 1 to 32 Latin-1 characters.
     type: str
@@ -222,6 +229,7 @@ SETTING_OPTIONS = ('essid', 'channel', 'host_name', 'dhcp', 'ip', 'mask', 'gatew
 # The environment variables the secrets reach ktr90ctl through; a site file names them.
 PASSPHRASE_ENV = 'KTR90_ANSIBLE_PASSPHRASE'
 KEY_ENV = 'KTR90_ANSIBLE_KEY'
+PASSWORD_ENV_PREFIX = 'KTR90_ANSIBLE_PASSWORD_'
 
 # What a device's entry in ktr90ctl's report says when the device failed.
 FAILED_STATUSES = frozenset(('not_found', 'refused'))
@@ -241,6 +249,7 @@ def argument_spec():
         mac=dict(type='str'),
         site=dict(type='path'),
         password=dict(type='str', no_log=True),
+        device_passwords=dict(type='dict', no_log=True),
         essid=dict(type='str'),
         channel=dict(type='int'),
         host_name=dict(type='str'),
@@ -285,8 +294,14 @@ def one_device_site(module, folder):
     return path
 
 
+def password_variable(mac):
+    return PASSWORD_ENV_PREFIX + mac_key(mac).replace('-', '')
+
+
 def secrets_environment(params):
     env = {}
+    for mac, password in (params['device_passwords'] or {}).items():
+        env[password_variable(mac)] = str(password)
     if params['passphrase'] is not None:
         env[PASSPHRASE_ENV] = params['passphrase']
     if params['key'] is not None:
@@ -335,6 +350,7 @@ def main():
         supports_check_mode=True,
         mutually_exclusive=[('mac', 'site'), ('passphrase', 'key')] + [('site', name) for name in SETTING_OPTIONS],
         required_one_of=[('mac', 'site')],
+        required_by=dict(device_passwords='site'),
     )
     params = module.params
     check = module.check_mode
