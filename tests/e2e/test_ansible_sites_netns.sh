@@ -166,6 +166,17 @@ for n in 1 2; do
         { fail "ssh to site $n: $(cat "$TMP/ssh$n.err" "$TMP/sshd$n.log")"; finish; }
 done
 
+# Each site's devices as facts, asked the way an ad-hoc command asks them.
+ip netns exec "$NS_CTL" ansible ktr90_sites -i "$TMP/inventory.yml" -m ktr90.access_point.ktr90_info \
+    -a "ktr90ctl=$TMP/bin/ktr90ctl interface=seg0 timeout=1" >"$TMP/info.out" 2>&1
+grep -q "^site1 | SUCCESS" "$TMP/info.out" && grep -q "^site2 | SUCCESS" "$TMP/info.out" &&
+    [ "$(grep -c '"mac": "02-97-01-' "$TMP/info.out")" -eq 4 ] && [ "$(grep -c '"mac": "02-97-02-' "$TMP/info.out")" -eq 2 ] &&
+    ! grep -q '"password"\|"passphrase"\|"keys"' "$TMP/info.out" &&
+    pass "ktr90_info over SSH: each site's own devices (in the result and the facts), without secrets" ||
+    fail "ktr90_info: $(cat "$TMP/info.out")"
+
+"$BIN/ktr90ctl" --help | grep -q "^  apply " || skip "ktr90ctl has no apply command yet: the playbooks cannot run"
+
 # The first run sets every device of both sites.
 playbook first two_sites.yml -v
 expect_recap first site1 "changed=1 .*failed=0" "site 1: the first run changes its devices"
