@@ -116,7 +116,8 @@ CASES = [
                             dict(mac=GYM, status='not_in_file'))),
      [('not changed, no difference', lambda r, c: r.get('changed') is False and not r.get('diff')),
       ('only the device asked for', lambda r, c: [d['mac'] for d in r['devices']] == [HALL]),
-      ('no password asked for when none was given', lambda r, c: '--password-stdin' not in c[0]['argv'])]),
+      ('without a password an empty line, never a prompt', lambda r, c: '--password-stdin' in c[0]['argv']
+       and c[0]['stdin'] == '\n')]),
     ('check mode, the device is refused', 'ktr90_settings', dict(mac=HALL, essid='x', password='bad'), True, False,
      dict(rc=7, stdout=plan(dict(mac=HALL, status='refused', reason='wrong password'))),
      [('failed with the device and the reason', lambda r, c: r.get('failed') is True
@@ -171,6 +172,10 @@ CASES = [
      dict(rc=2, stderr='ktr90ctl: site.json: devices[1] (00-0A-1B-2C-3D-4F): host_name: longer than 31 characters\n'),
      [('failed with what ktr90ctl said', lambda r, c: r.get('failed') is True and
        'devices[1] (00-0A-1B-2C-3D-4F): host_name: longer than 31 characters' in r['msg'])]),
+    ('a password needed but not given', 'ktr90_settings', dict(site=SITE_FILE), False, False,
+     dict(rc=2, stderr='ktr90ctl: the password is empty\n'),
+     [('failed, saying the option is missing', lambda r, c: r.get('failed') is True and r['msg'] ==
+       'ktr90ctl apply failed: ktr90ctl: the password is empty (no password was given: the option password)')]),
     ('a site file that is not there', 'ktr90_settings', dict(site=os.path.join(TMP, 'none.json')), False, False,
      dict(rc=0),
      [('failed before running ktr90ctl', lambda r, c: r.get('failed') is True and 'none.json' in r['msg']

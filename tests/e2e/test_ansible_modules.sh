@@ -25,8 +25,10 @@ listed=$(ansible-doc -l ktr90.access_point 2>"$TMP/doc.err" | awk '{print $1}' |
 [ "$listed" = "$(sed 's/^/ktr90.access_point./' <<<"$modules" | sort)" ] &&
     pass "ansible-doc lists every module: $(echo $listed)" || fail "ansible-doc -l: '$listed' $(cat "$TMP/doc.err")"
 for m in $modules; do
-    ansible-doc "ktr90.access_point.$m" >"$TMP/$m.doc" 2>&1 || fail "ansible-doc ktr90.access_point.$m: $(cat "$TMP/$m.doc")"
-    grep -q "^EXAMPLES:" "$TMP/$m.doc" && grep -q "^RETURN VALUES:" "$TMP/$m.doc" && grep -q "^- ktr90ctl" "$TMP/$m.doc" &&
+    ansible-doc "ktr90.access_point.$m" >"$TMP/$m.doc" 2>&1 ||
+        fail "ansible-doc ktr90.access_point.$m: $(cat "$TMP/$m.doc")"
+    grep -q "^EXAMPLES:" "$TMP/$m.doc" && grep -q "^RETURN VALUES:" "$TMP/$m.doc" &&
+        grep -q "^- ktr90ctl" "$TMP/$m.doc" &&
         ! grep -qi "warning" "$TMP/$m.doc" && pass "ansible-doc shows $m: its options, examples and return values" ||
         fail "ansible-doc $m: $(head -20 "$TMP/$m.doc")"
     # What the page documents is what the module takes: name, type, default, choices, no_log.
@@ -38,6 +40,7 @@ done
 for book in "$HERE"/../../ansible/examples/*.yml; do
     [ "$(basename "$book")" = inventory.yml ] && continue
     ansible-playbook -i "$HERE/../../ansible/examples/inventory.yml" --syntax-check "$book" >"$TMP/syntax" 2>&1 &&
-        pass "ansible-playbook --syntax-check $(basename "$book")" || fail "syntax-check $(basename "$book"): $(cat "$TMP/syntax")"
+        pass "ansible-playbook --syntax-check $(basename "$book")" ||
+        fail "syntax-check $(basename "$book"): $(cat "$TMP/syntax")"
 done
 finish

@@ -170,7 +170,8 @@ done
 ip netns exec "$NS_CTL" ansible ktr90_sites -i "$TMP/inventory.yml" -m ktr90.access_point.ktr90_info \
     -a "ktr90ctl=$TMP/bin/ktr90ctl interface=seg0 timeout=1" >"$TMP/info.out" 2>&1
 grep -q "^site1 | SUCCESS" "$TMP/info.out" && grep -q "^site2 | SUCCESS" "$TMP/info.out" &&
-    [ "$(grep -c '"mac": "02-97-01-' "$TMP/info.out")" -eq 4 ] && [ "$(grep -c '"mac": "02-97-02-' "$TMP/info.out")" -eq 2 ] &&
+    [ "$(grep -c '"mac": "02-97-01-' "$TMP/info.out")" -eq 4 ] &&
+    [ "$(grep -c '"mac": "02-97-02-' "$TMP/info.out")" -eq 2 ] &&
     ! grep -q '"password"\|"passphrase"\|"keys"' "$TMP/info.out" &&
     pass "ktr90_info over SSH: each site's own devices (in the result and the facts), without secrets" ||
     fail "ktr90_info: $(cat "$TMP/info.out")"
@@ -226,7 +227,8 @@ grep -q -- '^-essid: "north"' "$TMP/check.out" && grep -q -- '^+essid: "renamed"
 # The same change through the site file, for real.
 playbook sitefile site_files.yml --limit site1 -e "$renamed"
 expect_recap sitefile site1 "changed=[1-9] .*failed=0" "the site file applies"
-json_check "$TMP/devices1.json" 'all(.[]; .essid == "renamed") and .[0].ip == "10.97.1.20" and .[1].host_name == "ap-gym"' \
+json_check "$TMP/devices1.json" \
+    'all(.[]; .essid == "renamed") and .[0].ip == "10.97.1.20" and .[1].host_name == "ap-gym"' \
     "the site file's apply renamed both devices and kept their own settings"
 [ "$(applies 1)" -eq 4 ] && pass "one apply per device of the site file" || fail "applies at site 1: $(applies 1)"
 

@@ -73,12 +73,13 @@ class Ktr90ctlResult(object):
         return said or 'ktr90ctl exited with status %d' % self.rc
 
 
-def run_ktr90ctl(module, argv, stdin=None, environ_update=None):
-    """Runs ktr90ctl. `stdin` is one line for --password-stdin; `environ_update` the
+def run_ktr90ctl(module, argv, stdin_line=None, environ_update=None):
+    """Runs ktr90ctl. `stdin_line` is the line --password-stdin reads; `environ_update` the
     secrets a site file names by passphrase_env, key_env and password_env."""
     env = dict(_UTF8_LOCALE)
     env.update(environ_update or {})
-    rc, out, err = module.run_command(argv, data=stdin, environ_update=env, check_rc=False)
+    data = None if stdin_line is None else stdin_line + '\n'
+    rc, out, err = module.run_command(argv, data=data, binary_data=True, environ_update=env, check_rc=False)
     document = None
     if out.strip():
         try:

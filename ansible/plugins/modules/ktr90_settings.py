@@ -58,6 +58,7 @@ options:
       - The device's password, for the devices that have one. Given to ktr90ctl on its standard input
         (C(--password-stdin)), never on its command line; with I(site), for every device whose password the
         site file does not name.
+      - Without it, a device that has a password fails; ktr90ctl never asks for one on a terminal here.
     type: str
   device_passwords:
     description:
@@ -185,7 +186,8 @@ devices:
       type: str
       sample: 00-0A-1B-2C-3D-4E
     status:
-      description: In check mode, what an apply would do, C(unchanged), C(change), C(not_found), C(refused) or C(not_in_file).
+      description:
+        - In check mode, what an apply would do, C(unchanged), C(change), C(not_found), C(refused) or C(not_in_file).
       type: str
       sample: change
     outcome:
@@ -362,9 +364,10 @@ def main():
     else:
         site = one_device_site(module, tempfile.mkdtemp(prefix='ktr90-site-', dir=module.tmpdir))
 
-    options = ['--json']
-    if params['password'] is not None:
-        options.append('--password-stdin')
+    # Always from standard input: ktr90ctl would otherwise ask on the terminal, and under
+    # Ansible's ssh -tt there is one that nobody reads. Without a password, an empty line,
+    # which ktr90ctl refuses for a device that has one.
+    options = ['--json', '--password-stdin']
     if not check:
         backup_dir, audit_log = params['backup_dir'], params['audit_log']
         if params['mac'] is not None:
@@ -382,12 +385,14 @@ def main():
             options += ['--audit-log', audit_log]
 
     argv = ktr90ctl_argv(module, 'plan' if check else 'apply', site, *options)
-    result = run_ktr90ctl(module, argv, stdin=params['password'], environ_update=secrets_environment(params))
+    result = run_ktr90ctl(module, argv, stdin_line=params['password'] or '',
+                          environ_update=secrets_environment(params))
     report = result.document if isinstance(result.document, dict) else None
     usable = (EXIT_DONE, EXIT_CHANGES_PENDING, EXIT_SOME_DEVICES_FAILED) if check else \
         (EXIT_DONE, EXIT_ACK_LOST, EXIT_SOME_DEVICES_FAILED)
     if report is None or not isinstance(report.get('devices'), list):
-        module.fail_json(msg='ktr90ctl %s failed: %s' % ('plan' if check else 'apply', result.message()),
+        hint = ' (no password was given: the option password)' if params['password'] is None else ''
+        module.fail_json(msg='ktr90ctl %s failed: %s%s' % ('plan' if check else 'apply', result.message(), hint),
                          rc=result.rc)
 
     devices = [d for d in report['devices'] if isinstance(d, dict)]
