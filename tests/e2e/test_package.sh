@@ -51,7 +51,8 @@ if command -v ansible-doc >/dev/null; then
     collections=$ROOT/usr/share/ansible/collections
     [ -s "$collections/ansible_collections/ktr90/access_point/MANIFEST.json" ] &&
         pass "the Ansible collection ktr90.access_point" || fail "no Ansible collection under $collections"
-    ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_HOME=$TMP/ansible-home ANSIBLE_CONFIG=/dev/null \
+    : >"$TMP/ansible.cfg"
+    ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_HOME=$TMP/ansible-home ANSIBLE_CONFIG=$TMP/ansible.cfg \
         ansible-doc ktr90.access_point.ktr90_settings 2>&1 | grep -q "^= mac\|^- mac" &&
         pass "ansible-doc shows the installed ktr90_settings" || fail "ansible-doc ktr90.access_point.ktr90_settings"
 fi

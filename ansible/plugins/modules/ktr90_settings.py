@@ -1,4 +1,4 @@
-#!/usr/bin/python
+#!/usr/bin/python3
 # -*- coding: utf-8 -*-
 # Copyright (c) The KTR90 setup wizard developers
 # MIT License (see the LICENSE file of the package)
