@@ -61,6 +61,8 @@ def applied(*devices, **top):
 
 
 ESSID_CHANGE = [dict(key='essid', old='lab', new='school'), dict(key='passphrase', secret=True)]
+# A device's name as a datagram may carry it: an escape sequence, a C1 control, Latin-1.
+HOSTILE_CHANGE = [dict(key='host_name', old='ap\x1b[2Jx\x9bcaf\u00e9', new='ap-hall')]
 
 
 def run(module, params, answer, check=False, diff=False):
@@ -111,6 +113,10 @@ CASES = [
       ('no secret on the command line or in the result', lambda r, c: not any(
           s in ' '.join(c[0]['argv']) + json.dumps(r) for s in SECRETS.values())),
       ('texts decoded as UTF-8', lambda r, c: c[0]['lc_all'] == 'C.UTF-8')]),
+    ('check mode, a device name with control characters', 'ktr90_settings', dict(mac=HALL, host_name='ap-hall'),
+     True, True, dict(rc=6, stdout=plan(dict(mac=HALL, status='change', enciphered=True, changes=HOSTILE_CHANGE))),
+     [('shown as plain text, the Latin-1 letter kept', lambda r, c: r['diff'][0]['before'] ==
+       'host_name: "ap\\u001b[2Jx\\u009bcaf\u00e9"\n')]),
     ('check mode, nothing would change', 'ktr90_settings', dict(mac=HALL, essid='school'), True, True,
      dict(rc=0, stdout=plan(dict(mac=HALL, status='unchanged', enciphered=True, changes=[]),
                             dict(mac=GYM, status='not_in_file'))),

@@ -220,6 +220,7 @@ audit_log:
 
 import json
 import os
+import re
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
@@ -311,19 +312,22 @@ def secrets_environment(params):
     return env
 
 
-def private_state_path(*names):
-    """~/.local/state/ktr90/NAMES..., its folders made private to the remote user."""
-    base = os.path.join(os.path.expanduser('~'), '.local', 'state', 'ktr90')
-    path = os.path.join(base, *names)
-    folder = os.path.dirname(path) if os.path.splitext(path)[1] else path
-    if not os.path.isdir(folder):
-        os.makedirs(folder, 0o700)
+def private_state_folder(*names):
+    """~/.local/state/ktr90/NAMES..., made private to the remote user where it is new."""
+    path = os.path.join(os.path.expanduser('~'), '.local', 'state', 'ktr90', *names)
+    if not os.path.isdir(path):
+        os.makedirs(path, 0o700)
     return path
 
 
+# DEL and the C1 controls, which JSON leaves as they are and a terminal may obey.
+_UNSAFE_FOR_TERMINALS = re.compile(u'[\u007f-\u009f]')
+
+
 def shown(value):
-    # JSON's escapes keep a device's control characters from reaching a terminal.
-    return json.dumps(value, ensure_ascii=False)
+    """A value of a device or of the playbook as one line of plain text: JSON escapes the
+    C0 controls, and DEL and C1 are escaped the same way."""
+    return _UNSAFE_FOR_TERMINALS.sub(lambda m: '\\u%04x' % ord(m.group()), json.dumps(value, ensure_ascii=False))
 
 
 def device_diff(device):
@@ -372,8 +376,8 @@ def main():
         backup_dir, audit_log = params['backup_dir'], params['audit_log']
         if params['mac'] is not None:
             # The site file of one device lives in a temporary folder: the backup must not.
-            backup_dir = backup_dir or private_state_path('backups')
-            audit_log = audit_log or private_state_path('audit.log')
+            backup_dir = backup_dir or private_state_folder('backups')
+            audit_log = audit_log or os.path.join(private_state_folder(), 'audit.log')
         for flag in ('keep_going', 'parallel', 'verify', 'allow_plain'):
             if params[flag]:
                 options.append('--' + flag.replace('_', '-'))
@@ -391,8 +395,10 @@ def main():
     usable = (EXIT_DONE, EXIT_CHANGES_PENDING, EXIT_SOME_DEVICES_FAILED) if check else \
         (EXIT_DONE, EXIT_ACK_LOST, EXIT_SOME_DEVICES_FAILED)
     if report is None or not isinstance(report.get('devices'), list):
-        hint = ' (no password was given: the option password)' if params['password'] is None else ''
-        module.fail_json(msg='ktr90ctl %s failed: %s%s' % ('plan' if check else 'apply', result.message(), hint),
+        said = result.message()
+        hint = ' (no password was given: the option password)' \
+            if params['password'] is None and 'password' in said.lower() else ''
+        module.fail_json(msg='ktr90ctl %s failed: %s%s' % ('plan' if check else 'apply', said, hint),
                          rc=result.rc)
 
     devices = [d for d in report['devices'] if isinstance(d, dict)]
