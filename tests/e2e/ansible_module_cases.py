@@ -194,7 +194,7 @@ CASES = [
      [('the facts', lambda r, c: r['ansible_facts']['ktr90_access_points'] == [dict(mac=HALL, essid='lab', channel=6)]
        and r['access_points'] == r['ansible_facts']['ktr90_access_points'] and r.get('changed') is False),
       ('discover --json with the common options', lambda r, c: c[0]['argv'] == [
-          '--interface', 'eth1', '--interface', 'eth2', 'discover', '--timeout', '1.5', '--json'])]),
+          '--interface', 'eth1', '--interface', 'eth2', 'discover', '--json', '--timeout', '1.5'])]),
     ('a search that could not be made', 'ktr90_info', dict(broadcast='127.255.255.255', port=47155), False, False,
      dict(rc=1, stderr='ktr90ctl: cannot open the port\n'),
      [('failed with the reason', lambda r, c: r.get('failed') is True and 'cannot open the port' in r['msg']),

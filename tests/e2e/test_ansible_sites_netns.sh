@@ -19,7 +19,7 @@ for tool in ansible-playbook ssh ssh-keygen /usr/sbin/sshd unshare; do
     command -v "$tool" >/dev/null || skip "no $tool (scripts/bootstrap installs ansible-core and openssh-server)"
 done
 [ -f "$COLLECTIONS/ansible_collections/ktr90/access_point/MANIFEST.json" ] ||
-    fail "the collection was not built into $COLLECTIONS (target ktr90-ansible-collection)"
+    { fail "the collection was not built into $COLLECTIONS (target ktr90-ansible-collection)"; finish; }
 
 NS_CTL=ktr90ans$$
 netns_loopback "$NS_CTL"

@@ -51,9 +51,9 @@ def ktr90ctl_argv(module, command, *args):
     for name in params.get('interface') or []:
         argv += ['--interface', name]
     argv.append(command)
+    argv += [str(a) for a in args]
     if params.get('timeout') is not None:
         argv += ['--timeout', '%g' % params['timeout']]
-    argv += [str(a) for a in args]
     return argv
 
 
