@@ -17,8 +17,9 @@ description:
     of a ktr90ctl site file (I(site)) on the managed host.
   - ktr90ctl searches once and sends settings only to the devices whose settings differ from the wanted
     ones, each waiting for its acknowledgement. C(changed) is true only when a device was applied.
-  - In check mode, and for C(--diff), the module runs C(ktr90ctl plan --json), which searches and sends no
-    settings; the difference shows each setting as old and new, and a passphrase or WEP keys only as changing.
+  - In check mode the module runs C(ktr90ctl plan --json), which searches and sends no settings. With C(--diff)
+    each device that would change, or did, shows each setting old and new (from the plan in check mode, from
+    the apply's report otherwise), and a passphrase or WEP keys only as changing.
   - Before ktr90ctl sends anything it writes a backup of every device it is about to change (a site file
     that C(ktr90ctl apply) restores) and appends each device's outcome to an audit log; neither holds a secret.
   - A device that fails (not found, wrong password, not set up for a region, no acknowledgement) fails the
