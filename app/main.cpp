@@ -2,9 +2,9 @@
 
 #include "accessibility.h"
 #include "config.h"
-#include "datagramport.h"
 #include "hardening.h"
 #include "helplinks.h"
+#include "latenetwork.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "networkinterfaces.h"
@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <string>
@@ -215,17 +217,25 @@ int main(int argc, char **argv)
     }
 
     ktr90::QtPlatform platform;
-    ktr90::DatagramPort socket;
+    ktr90::LatePort socket;
     // The welcome page shows pictures only; the pages' fields are made at the first Setup.
     // Before the first control exists, so none is ever read through Qt's generic interfaces.
     ktr90::installSkinAccessibility();
     ktr90::MainWindow form(socket, messages, platform, load.settings, nullptr, ktr90::MainWindow::Pages::OnDemand);
+    form.activateAfterFirstFrame();
     ktr90::StartupProbe::watchIfAsked(&form, [&form] { form.forward(); });
     form.show();
     if (walking)
         return ktr90::runWalk(form, walkMessages, options.walk, options.screenshots);
     if (options.quitAfterStart) {
+        // Until the port was opened (or its failure boxed): that waits for the first frame.
+        QElapsedTimer started;
+        started.start();
         QApplication::processEvents();
+        while (form.activationWaiting() && started.elapsed() < 10000) {
+            QThread::msleep(2);
+            QApplication::processEvents();
+        }
         if (unattendedMessages.shown > 0) {
             std::fprintf(stderr, "%s: start-up stopped at a box that needs a person\n", kProgram);
             return 1;

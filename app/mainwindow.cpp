@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 
 // The skin's pictures are compiled into a static library; nothing references their
 // registration, so the linker would drop it without these calls.
@@ -152,7 +153,7 @@ void MainWindow::wireHandlers()
     });
 
     connect(&m_port, &DatagramPortBase::datagramReceived, this,
-            [this](const QNetworkDatagram &datagram) { m_flow->onDatagram(datagram); });
+            [this](const Datagram &datagram) { m_flow->onDatagram(datagram); });
     // The device list is bound when the pages are made; the address fields, the DHCP choice
     // and the WEP mode list are bound by their pages.
 }
@@ -196,6 +197,7 @@ void MainWindow::back()
 
 void MainWindow::activate()
 {
+    m_activationWaiting = false;
     m_flow->activate();
 }
 
@@ -229,9 +231,29 @@ void MainWindow::restButtons(const QWidget *leaveOut)
 
 void MainWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        activate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (m_activateAfterFrame && !m_frameComplete)
+            m_activationWaiting = true;
+        else
+            activate();
+    }
     QWidget::changeEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_framePainted)
+        return;
+    m_framePainted = true;
+    // The controls paint after the window, in the same update: the frame is complete when
+    // the event loop gets control back. An activation that came meanwhile waits until then.
+    QTimer::singleShot(0, this, [this] {
+        m_frameComplete = true;
+        if (m_activationWaiting && isActiveWindow())
+            activate();
+        m_activationWaiting = false;
+    });
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)

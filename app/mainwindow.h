@@ -58,6 +58,12 @@ public:
     // The control named `name` regardless of letter case, or nullptr.
     QObject *findControl(const QString &name) const;
 
+    // The window's activation (which opens the datagram port) waits until its first frame
+    // is painted: a port whose opening loads a library then does not hold the frame up.
+    void activateAfterFirstFrame() { m_activateAfterFrame = true; }
+    // An activation is waiting for the first frame.
+    bool activationWaiting() const { return m_activationWaiting; }
+
 public slots:
     // Setup, Next or Yes.
     void forward();
@@ -69,6 +75,7 @@ protected:
     void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // A press on the window itself or a label over the page, which pass presses on: a drag
     // from there moves the window.
     void mousePressEvent(QMouseEvent *event) override;
@@ -85,6 +92,10 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_pagesBuilt = false;
+    bool m_activateAfterFrame = false;
+    bool m_framePainted = false;
+    bool m_frameComplete = false;
+    bool m_activationWaiting = false;
     MessageService &m_messages;
     DatagramPortBase &m_port;
     WindowControls m_controls;

@@ -4,6 +4,7 @@
 #include "hint.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -225,31 +226,61 @@ void buildControls(QWidget *window, int ppi, bool pages)
     }
 }
 
-template<typename T> void take(const QWidget *window, T *&member, ControlId id)
+// The window's controls by name, letter case aside, gathered in one pass: finding each
+// among all the window's children would go through them once per control. As
+// findControl(), the first child of a name counts.
+class ControlsByName
 {
-    member = qobject_cast<T *>(findControl(window, id));
+public:
+    explicit ControlsByName(const QWidget *window)
+    {
+        const auto children = window->findChildren<QObject *>();
+        m_byName.reserve(children.size());
+        for (QObject *child : children) {
+            if (child->objectName().isEmpty())
+                continue;
+            const QString key = child->objectName().toCaseFolded();
+            if (!m_byName.contains(key))
+                m_byName.insert(key, child);
+        }
+    }
+
+    QObject *find(ControlId id) const
+    {
+        const std::string_view name = controlSpec(id).name;
+        return m_byName.value(QString::fromLatin1(name.data(), qsizetype(name.size())).toCaseFolded());
+    }
+
+private:
+    QHash<QString, QObject *> m_byName;
+};
+
+template<typename T> void take(const ControlsByName &controls, T *&member, ControlId id)
+{
+    member = qobject_cast<T *>(controls.find(id));
     Q_ASSERT_X(member, "takeControls", controlSpec(id).name.data());
 }
 
 void takeWelcomeControls(const QWidget *window, WindowControls &c)
 {
+    const ControlsByName controls(window);
     using enum ControlId;
-    take(window, c.page, PageImage);
-    take(window, c.pages.connection, ConnectionPage);
-    take(window, c.pages.deviceList, ListPage);
-    take(window, c.pages.identity, IdentityPage);
-    take(window, c.pages.addressing, AddressingPage);
-    take(window, c.pages.wep, WepPage);
-    take(window, c.pages.keys, KeyPage);
-    take(window, c.pages.summary, SummaryPage);
-    take(window, c.pages.final, FinalPage);
-    take(window, c.forwardButton, ForwardButton);
-    take(window, c.backButton, BackButton);
-    take(window, c.exitButton, ExitButton);
-    take(window, c.helpButton, HelpButton);
-    take(window, c.webButton, WebButton);
-    take(window, c.closeButton, CloseButton);
-    take(window, c.minimizeButton, MinimizeButton);
+    take(controls, c.page, PageImage);
+    take(controls, c.pages.connection, ConnectionPage);
+    take(controls, c.pages.deviceList, ListPage);
+    take(controls, c.pages.identity, IdentityPage);
+    take(controls, c.pages.addressing, AddressingPage);
+    take(controls, c.pages.wep, WepPage);
+    take(controls, c.pages.keys, KeyPage);
+    take(controls, c.pages.summary, SummaryPage);
+    take(controls, c.pages.final, FinalPage);
+    take(controls, c.forwardButton, ForwardButton);
+    take(controls, c.backButton, BackButton);
+    take(controls, c.exitButton, ExitButton);
+    take(controls, c.helpButton, HelpButton);
+    take(controls, c.webButton, WebButton);
+    take(controls, c.closeButton, CloseButton);
+    take(controls, c.minimizeButton, MinimizeButton);
     const std::tuple<FacePair *, ControlId, ControlId> faces[] = {
         {&c.faces.setup, SetupFacePlain, SetupFaceLit}, {&c.faces.next, NextFacePlain, NextFaceLit},
         {&c.faces.yes, YesFacePlain, YesFaceLit},       {&c.faces.no, NoFacePlain, NoFaceLit},
@@ -257,12 +288,12 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
         {&c.faces.web, WebFacePlain, WebFaceLit},       {&c.faces.exit, ExitFacePlain, ExitFaceLit},
         {&c.faces.close, CloseFacePlain, CloseFaceLit}, {&c.faces.minimize, MinimizeFacePlain, MinimizeFaceLit}};
     for (const auto &[pair, plain, lit] : faces) {
-        take(window, pair->plain, plain);
-        take(window, pair->lit, lit);
+        take(controls, pair->plain, plain);
+        take(controls, pair->lit, lit);
     }
-    take(window, c.faces.nextPicture, NextPicture);
-    take(window, c.faces.closePressed, CloseFacePressed);
-    take(window, c.faces.minimizePressed, MinimizeFacePressed);
+    take(controls, c.faces.nextPicture, NextPicture);
+    take(controls, c.faces.closePressed, CloseFacePressed);
+    take(controls, c.faces.minimizePressed, MinimizeFacePressed);
     // Each button starts with the face it was loaded with: the plain face's holder.
     for (SkinImage *button : c.imageButtons()) {
         for (const auto &[pair, plain, lit] : faces) {
@@ -270,45 +301,46 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
                 button->rememberFace(pair->plain);
         }
     }
-    take(window, c.waitNotice, WaitNotice);
-    take(window, c.hourglass[0], HourglassFrame1);
-    take(window, c.hourglass[1], HourglassFrame2);
-    take(window, c.hourglass[2], HourglassFrame3);
-    take(window, c.errorDisplay, ErrorDisplay);
+    take(controls, c.waitNotice, WaitNotice);
+    take(controls, c.hourglass[0], HourglassFrame1);
+    take(controls, c.hourglass[1], HourglassFrame2);
+    take(controls, c.hourglass[2], HourglassFrame3);
+    take(controls, c.errorDisplay, ErrorDisplay);
 }
 
 void takePageControls(const QWidget *window, WindowControls &c)
 {
+    const ControlsByName controls(window);
     using enum ControlId;
-    take(window, c.progressBar, ProgressBar);
-    take(window, c.deviceList, DeviceList);
-    take(window, c.deviceDomain, DeviceDomain);
-    take(window, c.deviceFirmware, DeviceFirmware);
-    take(window, c.deviceMac, DeviceMac);
-    take(window, c.deviceAddress, DeviceAddress);
-    take(window, c.deviceEssid, DeviceEssid);
-    take(window, c.deviceChannel, DeviceChannel);
-    take(window, c.deviceWep, DeviceWep);
-    take(window, c.deviceDhcp, DeviceDhcp);
-    take(window, c.errorReason, ErrorReason);
-    take(window, c.essidEdit, EssidEdit);
-    take(window, c.channelList, ChannelList);
-    take(window, c.hostNameEdit, HostNameEdit);
-    take(window, c.dhcpChoice, DhcpChoice);
-    take(window, c.staticChoice, StaticChoice);
-    take(window, c.addressEdit, AddressEdit);
-    take(window, c.maskEdit, MaskEdit);
-    take(window, c.gatewayEdit, GatewayEdit);
-    take(window, c.wepModeList, WepModeList);
-    take(window, c.passphraseEdit, PassphraseEdit);
-    take(window, c.keyEdits[0], KeyEdit1);
-    take(window, c.keyEdits[1], KeyEdit2);
-    take(window, c.keyEdits[2], KeyEdit3);
-    take(window, c.keyEdits[3], KeyEdit4);
-    take(window, c.summaryDhcp, SummaryDhcp);
-    take(window, c.summaryEssid, SummaryEssid);
-    take(window, c.summaryChannel, SummaryChannel);
-    take(window, c.summaryWep, SummaryWep);
+    take(controls, c.progressBar, ProgressBar);
+    take(controls, c.deviceList, DeviceList);
+    take(controls, c.deviceDomain, DeviceDomain);
+    take(controls, c.deviceFirmware, DeviceFirmware);
+    take(controls, c.deviceMac, DeviceMac);
+    take(controls, c.deviceAddress, DeviceAddress);
+    take(controls, c.deviceEssid, DeviceEssid);
+    take(controls, c.deviceChannel, DeviceChannel);
+    take(controls, c.deviceWep, DeviceWep);
+    take(controls, c.deviceDhcp, DeviceDhcp);
+    take(controls, c.errorReason, ErrorReason);
+    take(controls, c.essidEdit, EssidEdit);
+    take(controls, c.channelList, ChannelList);
+    take(controls, c.hostNameEdit, HostNameEdit);
+    take(controls, c.dhcpChoice, DhcpChoice);
+    take(controls, c.staticChoice, StaticChoice);
+    take(controls, c.addressEdit, AddressEdit);
+    take(controls, c.maskEdit, MaskEdit);
+    take(controls, c.gatewayEdit, GatewayEdit);
+    take(controls, c.wepModeList, WepModeList);
+    take(controls, c.passphraseEdit, PassphraseEdit);
+    take(controls, c.keyEdits[0], KeyEdit1);
+    take(controls, c.keyEdits[1], KeyEdit2);
+    take(controls, c.keyEdits[2], KeyEdit3);
+    take(controls, c.keyEdits[3], KeyEdit4);
+    take(controls, c.summaryDhcp, SummaryDhcp);
+    take(controls, c.summaryEssid, SummaryEssid);
+    take(controls, c.summaryChannel, SummaryChannel);
+    take(controls, c.summaryWep, SummaryWep);
 }
 
 } // namespace ktr90

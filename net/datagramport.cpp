@@ -244,7 +244,10 @@ void DatagramPort::readPending()
         const QNetworkDatagram datagram = m_socket->receiveDatagram(pending ? -1 : kLargestDatagram);
         if (!datagram.isValid())
             break;
-        emit datagramReceived(datagram);
+        bool ipv4 = false;
+        const quint32 sender = datagram.senderAddress().toIPv4Address(&ipv4);
+        emit datagramReceived(Datagram(datagram.data(), ipv4 ? sender : 0, quint16(qMax(datagram.senderPort(), 0)),
+                                       static_cast<int>(datagram.interfaceIndex())));
     }
 }
 

@@ -1,13 +1,41 @@
 #pragma once
 
-#include <QNetworkDatagram>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace ktr90 {
+
+// A datagram as the port received it: its octets, its sender and the network interface it
+// arrived on. Plain Qt Core, so that what handles datagrams needs no networking library
+// (the wizard loads that only once its window is on screen).
+class Datagram
+{
+public:
+    Datagram() = default;
+    Datagram(QByteArray octets, quint32 senderIpv4, quint16 senderPort, int interfaceIndex)
+        : m_octets(std::move(octets)), m_senderIpv4(senderIpv4), m_senderPort(senderPort),
+          m_interfaceIndex(interfaceIndex)
+    {
+    }
+
+    const QByteArray &data() const { return m_octets; }
+    // The sender's IPv4 address as a number (first octet highest); 0 when not known.
+    quint32 senderIpv4() const { return m_senderIpv4; }
+    quint16 senderPort() const { return m_senderPort; }
+    // 0 when not known.
+    int interfaceIndex() const { return m_interfaceIndex; }
+
+private:
+    QByteArray m_octets;
+    quint32 m_senderIpv4 = 0;
+    quint16 m_senderPort = 0;
+    int m_interfaceIndex = 0;
+};
 
 // Where a datagram port listens and where it sends.
 struct PortSettings
@@ -45,7 +73,7 @@ public:
 signals:
     // One per datagram received: its octets, who sent it (address and port) and the index
     // of the network interface it arrived on (0 when not known).
-    void datagramReceived(const QNetworkDatagram &datagram);
+    void datagramReceived(const ktr90::Datagram &datagram);
 };
 
 } // namespace ktr90

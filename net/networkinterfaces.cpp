@@ -3,7 +3,9 @@
 #include "datagramportbase.h"
 #include "textescape.h"
 
-#include <QNetworkInterface>
+#include <QStringList>
+
+#include <net/if.h>
 
 #include <algorithm>
 
@@ -11,30 +13,17 @@ namespace ktr90 {
 
 namespace {
 
-const QHostAddress kLimitedBroadcast(QHostAddress::Broadcast);
+constexpr Ipv4Address kLimitedBroadcast{255, 255, 255, 255};
 
 } // namespace
 
-QList<NetworkInterfaceInfo> systemInterfaces()
+QString interfaceNameFromIndex(int index)
 {
-    QList<NetworkInterfaceInfo> list;
-    for (const QNetworkInterface &system : QNetworkInterface::allInterfaces()) {
-        NetworkInterfaceInfo info;
-        info.index = system.index();
-        info.name = system.name();
-        const auto flags = system.flags();
-        info.up = flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning);
-        info.loopback = flags.testFlag(QNetworkInterface::IsLoopBack);
-        for (const QNetworkAddressEntry &entry : system.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.broadcast().isNull()) {
-                info.ipv4 = entry.ip();
-                info.broadcast = entry.broadcast();
-                break;
-            }
-        }
-        list.append(info);
-    }
-    return list;
+    // What Qt Network asks the system too (SIOCGIFNAME), without loading it for a name.
+    char name[IF_NAMESIZE] = {};
+    if (index <= 0 || !::if_indextoname(static_cast<unsigned>(index), name))
+        return {};
+    return QString::fromLatin1(name);
 }
 
 QString searchProblem(const NetworkInterfaceInfo &info)
@@ -43,7 +32,7 @@ QString searchProblem(const NetworkInterfaceInfo &info)
         return QStringLiteral("is the loopback interface");
     if (!info.up)
         return QStringLiteral("is down");
-    if (info.broadcast.isNull())
+    if (!info.broadcast)
         return QStringLiteral("has no IPv4 address with a broadcast address");
     return {};
 }
@@ -76,7 +65,7 @@ std::optional<InterfacePlan> InterfacePlan::make(const QString &broadcastAddress
     }
     // With no interface to choose (every one down), the search goes to the address as it
     // always did, and the system says what it makes of that.
-    plan.m_limitedBroadcast = QHostAddress(broadcastAddress) == kLimitedBroadcast;
+    plan.m_limitedBroadcast = parseIpv4Strict(broadcastAddress.toStdString()) == kLimitedBroadcast;
     plan.m_perInterface = plan.m_limitedBroadcast && !plan.m_interfaces.isEmpty();
     for (const NetworkInterfaceInfo &info : std::as_const(plan.m_interfaces))
         plan.m_shownNames.insert(info.index, escapeToAscii(info.name.toUtf8().toStdString()));
@@ -89,24 +78,21 @@ std::optional<InterfaceRef> InterfacePlan::arrival(int interfaceIndex)
     if (name == m_shownNames.constEnd()) {
         if (m_narrowed || m_perInterface)
             return std::nullopt;
-        QString found = interfaceIndex > 0 ? QNetworkInterface::interfaceNameFromIndex(interfaceIndex) : QString();
+        QString found = interfaceIndex > 0 ? interfaceNameFromIndex(interfaceIndex) : QString();
         name = m_shownNames.insert(interfaceIndex, escapeToAscii(found.toUtf8().toStdString()));
     }
     return InterfaceRef{interfaceIndex, *name};
 }
 
-std::optional<DatagramSource> InterfacePlan::source(const QNetworkDatagram &datagram)
+std::optional<DatagramSource> InterfacePlan::source(const Datagram &datagram)
 {
-    std::optional<InterfaceRef> interface = arrival(static_cast<int>(datagram.interfaceIndex()));
+    std::optional<InterfaceRef> interface = arrival(datagram.interfaceIndex());
     if (!interface)
         return std::nullopt;
     DatagramSource source{std::move(*interface), {}};
-    bool ipv4 = false;
-    const quint32 sender = datagram.senderAddress().toIPv4Address(&ipv4);
-    if (ipv4) {
-        source.sender = {static_cast<std::uint8_t>(sender >> 24), static_cast<std::uint8_t>(sender >> 16),
-                         static_cast<std::uint8_t>(sender >> 8), static_cast<std::uint8_t>(sender)};
-    }
+    const quint32 sender = datagram.senderIpv4();
+    source.sender = {static_cast<std::uint8_t>(sender >> 24), static_cast<std::uint8_t>(sender >> 16),
+                     static_cast<std::uint8_t>(sender >> 8), static_cast<std::uint8_t>(sender)};
     return source;
 }
 

@@ -2,11 +2,10 @@
 
 #include "datagramsource.h"
 #include "interfaceref.h"
+#include "ipv4text.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QList>
-#include <QNetworkDatagram>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 
 namespace ktr90 {
 
+class Datagram;
 class DatagramPortBase;
 
 // One network interface as a search sees it.
@@ -26,12 +26,15 @@ struct NetworkInterfaceInfo
     QString name;
     bool up = false; // administratively up and with a link
     bool loopback = false;
-    QHostAddress ipv4;      // its first IPv4 address that has a broadcast address, if any
-    QHostAddress broadcast; // that address's broadcast address
+    std::optional<Ipv4Address> ipv4;      // its first IPv4 address that has a broadcast address, if any
+    std::optional<Ipv4Address> broadcast; // that address's broadcast address
 };
 
-// The system's interfaces as they are now.
+// The system's interfaces as they are now, read through Qt Network: ktr90net has it
+// (systeminterfaces.cpp), and the wizard gets it from its network library.
 QList<NetworkInterfaceInfo> systemInterfaces();
+// The name the system gives the interface with index `index`; empty when there is none.
+QString interfaceNameFromIndex(int index);
 
 // Why a search cannot go out of `info` ("is down", ...), empty when it can: the interface
 // is up, not the loopback interface, and has an IPv4 address with a broadcast address.
@@ -72,7 +75,7 @@ public:
     std::optional<InterfaceRef> arrival(int interfaceIndex);
     // Where a received datagram came from: its arrival as above, and its sender's IPv4
     // address (0.0.0.0 when it has none); nullopt when it is to be dropped.
-    std::optional<DatagramSource> source(const QNetworkDatagram &datagram);
+    std::optional<DatagramSource> source(const Datagram &datagram);
 
     // Sends a search request: once out of every interface, or once to the address. Returns
     // how many went out; `error` tells of each one that did not.

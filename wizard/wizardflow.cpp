@@ -416,7 +416,7 @@ void WizardFlow::errorDisplayClicked()
 
 // ---- the search ----------------------------------------------------------------------
 
-void WizardFlow::onDatagram(const QNetworkDatagram &datagram)
+void WizardFlow::onDatagram(const Datagram &datagram)
 {
     // Outside a wait no datagram changes anything (after a failed search, any host could
     // otherwise bring the error display back again and again).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config.h"
+#include "datagramportbase.h"
 #include "devicesession.h"
 #include "networkinterfaces.h"
 #include "pagemodels.h"
@@ -9,15 +10,12 @@
 #include "wizardview.h"
 
 #include <QByteArray>
-#include <QNetworkDatagram>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
 namespace ktr90 {
-
-class DatagramPortBase;
 
 // The wizard's flow: what Next, Back, the user's edits, the device list, the error display
 // and the wait's tick do at each step; the search and the apply with their three-second
@@ -77,7 +75,7 @@ public:
     void tick();
     // One datagram from the port, with the interface it arrived on and its sender; only a
     // running search or apply wait listens, and only to the interfaces of the plan.
-    void onDatagram(const QNetworkDatagram &datagram);
+    void onDatagram(const Datagram &datagram);
 
     // The window became active: the port is opened, and a failure told once per run.
     void activate();

@@ -89,9 +89,9 @@ void handleReplies(benchmark::State &state, int devices)
 {
     const bool enciphered = state.range(0) != 0;
     Searching s;
-    std::vector<QNetworkDatagram> datagrams;
+    std::vector<ktr90::Datagram> datagrams;
     for (int n = 1; n <= devices; ++n)
-        datagrams.emplace_back(s.reply(n, enciphered));
+        datagrams.emplace_back(s.reply(n, enciphered), 0, 0, 0);
     std::size_t next = 0;
     for (auto _ : state) {
         s.form->wizard().onDatagram(datagrams[next]);
@@ -124,7 +124,7 @@ void BM_SelectEntryOf1000(benchmark::State &state)
     Searching s;
     // Every other device answers in clear, as with the simulator's defaults.
     for (int n = 0; n < 1000; ++n)
-        s.form->wizard().onDatagram(QNetworkDatagram(s.reply(n, n % 2 == 1)));
+        s.form->wizard().onDatagram(ktr90::Datagram(s.reply(n, n % 2 == 1), 0, 0, 0));
     while (s.form->wizard().waiting())
         s.form->wizard().tick();
     if (deviceListOf(*s.form)->count() != 1000 || s.form->step() != ktr90::WizardStep::DeviceList) {

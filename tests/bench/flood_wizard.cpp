@@ -37,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -384,7 +383,7 @@ int main(int argc, char **argv)
     std::atomic<long> issued{0};
     GarbageArrivals garbageArrivals(issued);
     QObject::connect(&socket, &ktr90::DatagramPortBase::datagramReceived,
-                     [&received, &garbageArrivals, replies](const QNetworkDatagram &datagram) {
+                     [&received, &garbageArrivals, replies](const ktr90::Datagram &datagram) {
                          ++received;
                          if (!replies)
                              garbageArrivals.arrived(datagram.data());

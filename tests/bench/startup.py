@@ -4,14 +4,16 @@ the same size, alternating runs in one go, on the offscreen platform.
 
 Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/bin)
 
-Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock once its
-first frame is painted (the window and every control in it) and exits; start-up is that
-clock minus the clock just before the program was started. Peak memory is the child's
-maximum resident set (wait4). The wizard's port is a private one of this run (not the
+Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock and its peak
+resident memory so far once its first frame is painted (the window and every control in it)
+and exits; start-up is that clock minus the clock just before the program was started, peak
+memory the one printed. (The wizard opens its port, and so loads its network library, once
+that frame is complete: what it adds shows in the idle figures below.) The wizard's port is a private one of this run (not the
 devices' 27155), bound to 127.0.0.1 with requests going to 127.255.255.255: pressing Setup
 sends a discovery request, which no simulator or device on the devices' port then hears.
 
-Then, for the record, the wizard alone with KTR90_MEASURE_STARTUP=first-action: after the
+Then each program once more, left idle for a second after its start: its peak resident memory
+then (VmHWM), the wizard's port open. And, for the record, the wizard alone with KTR90_MEASURE_STARTUP=first-action: after the
 first frame it presses Setup once (which makes the pages' controls) and prints how long
 that took and the peak memory after it.
 """
@@ -51,7 +53,19 @@ def once(cmd, run_env=env):
     if "first-paint-ns" not in fields:
         raise SystemExit("%s printed no first paint: %r" % (cmd[0], out))
     painted = int(fields[fields.index("first-paint-ns") + 1])
-    return (painted - start) / 1e6, usage.ru_maxrss
+    return (painted - start) / 1e6, int(fields[fields.index("maxrss-kb") + 1])
+
+
+def idle(cmd):
+    """Peak resident memory (kB) of the program a second after its start, left alone."""
+    idle_env = {k: v for k, v in env.items() if k != "KTR90_MEASURE_STARTUP"}
+    p = subprocess.Popen(cmd, env=idle_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    with open("/proc/%d/status" % p.pid) as f:
+        hwm = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+    p.terminate()
+    p.wait()
+    return hwm
 
 
 results = {name: ([], []) for name in programs}
@@ -65,11 +79,18 @@ for _ in range(runs):
 
 print("start-up to first paint and peak RSS, %d runs each, alternating, QT_QPA_PLATFORM=%s"
       % (runs, env["QT_QPA_PLATFORM"]))
-print("%-14s %10s %10s %10s %14s %14s" % ("program", "median ms", "min ms", "max ms", "median RSS kB", "max RSS kB"))
+print("%-14s %10s %10s %10s %14s %14s" % ("program", "median ms", "min ms", "max ms", "median peak kB", "max peak kB"))
 med = {}
 for name, (ms, rss) in results.items():
     med[name] = (statistics.median(ms), statistics.median(rss))
     print("%-14s %10.1f %10.1f %10.1f %14d %14d" % (name, med[name][0], min(ms), max(ms), med[name][1], max(rss)))
+idle_kb = {name: [] for name in programs}
+for _ in range(min(runs, 5)):
+    for name, cmd in programs.items():
+        idle_kb[name].append(idle(cmd))
+print("idle a second after start, peak RSS: " +
+      ", ".join("%s %d kB" % (name, statistics.median(kb)) for name, kb in idle_kb.items()) +
+      "; ratio %.2f" % (statistics.median(idle_kb["ktr90-wizard"]) / statistics.median(idle_kb["bare window"])))
 action_env = dict(env, KTR90_MEASURE_STARTUP="first-action")
 setup_ms, setup_kb = [], []
 for _ in range(runs):
@@ -84,5 +105,5 @@ print("first Setup press (makes the pages): median %.1f ms, max %.1f ms; peak RS
       % (statistics.median(setup_ms), max(setup_ms), statistics.median(setup_kb)))
 t = med["ktr90-wizard"][0] / med["bare window"][0]
 m = med["ktr90-wizard"][1] / med["bare window"][1]
-print("ratio wizard / bare: time %.2f, memory %.2f (target: each at most 1.30)" % (t, m))
-sys.exit(0 if t <= 1.3 and m <= 1.3 else 1)
+print("ratio wizard / bare: time %.2f, memory %.2f (target: time at most 1.05, memory at most 1.10)" % (t, m))
+sys.exit(0 if t <= 1.05 and m <= 1.10 else 1)

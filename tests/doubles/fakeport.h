@@ -1,19 +1,28 @@
 #pragma once
 
-// A datagram port for tests, on Qt Core and Network alone, so tests without a window (the
+// A datagram port for tests, on Qt Core alone, so tests without a window (the
 // flow's) use it too.
 
 #include "datagramportbase.h"
+#include "ipv4text.h"
 
 #include <QByteArray>
-#include <QHostAddress>
-#include <QNetworkDatagram>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
 namespace ktr90::test {
+
+// An IPv4 address in dotted decimal as a datagram carries its sender; 0 for text that is
+// no address.
+inline quint32 ipv4Number(const char *text)
+{
+    const auto octets = parseIpv4Strict(text);
+    if (!octets)
+        return 0;
+    return quint32{(*octets)[0]} << 24 | quint32{(*octets)[1]} << 16 | quint32{(*octets)[2]} << 8 | (*octets)[3];
+}
 
 // A datagram port that sends nothing anywhere: it records what would have gone out and
 // lets the test deliver datagrams.
@@ -30,10 +39,7 @@ public:
     // on the loopback network.
     void deliver(const QByteArray &datagram, int interfaceIndex = 0)
     {
-        QNetworkDatagram received(datagram);
-        received.setSender(QHostAddress(QStringLiteral("127.0.0.2")), settings.remotePort);
-        received.setInterfaceIndex(static_cast<uint>(interfaceIndex));
-        emit datagramReceived(received);
+        emit datagramReceived(Datagram(datagram, ipv4Number("127.0.0.2"), settings.remotePort, interfaceIndex));
     }
 
     bool failOpen = false;

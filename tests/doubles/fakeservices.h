@@ -8,9 +8,7 @@
 #include "services.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
-#include <QNetworkDatagram>
 #include <QQueue>
 #include <QString>
 #include <QStringList>

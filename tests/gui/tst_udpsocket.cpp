@@ -2,7 +2,6 @@
 // 127.0.0.1 on a port the system just handed out, so nothing leaves the machine.
 #include "datagramport.h"
 
-#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,9 +38,9 @@ PortSettings loopback(int port, const QString &local = QString())
     return {local, quint16(port), QString::fromLatin1(kLoopbackBroadcast), quint16(port)};
 }
 
-QNetworkDatagram received(const QSignalSpy &spy, qsizetype i)
+ktr90::Datagram received(const QSignalSpy &spy, qsizetype i)
 {
-    return spy.at(i).at(0).value<QNetworkDatagram>();
+    return spy.at(i).at(0).value<ktr90::Datagram>();
 }
 
 } // namespace
@@ -117,10 +116,10 @@ void TestUdpSocket::receivedDatagramNamesSenderAndInterface()
     QVERIFY(sender.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     QCOMPARE(sender.writeDatagram(QByteArray("qvrack"), QHostAddress::LocalHost, quint16(port)), qint64(6));
     QTRY_COMPARE(spy.count(), 1);
-    const QNetworkDatagram d = received(spy, 0);
+    const ktr90::Datagram d = received(spy, 0);
     QCOMPARE(d.data(), QByteArray("qvrack"));
-    QCOMPARE(d.senderAddress(), QHostAddress(QStringLiteral("127.0.0.3")));
-    QCOMPARE(d.senderPort(), int(sender.localPort()));
+    QCOMPARE(d.senderIpv4(), quint32(0x7f000003));
+    QCOMPARE(int(d.senderPort()), int(sender.localPort()));
     QCOMPARE(int(d.interfaceIndex()), QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo")));
 }
 
@@ -153,7 +152,7 @@ void TestUdpSocket::burstArrivesInOrderTurnByTurn()
     // What the event loop did, in order: a datagram's number, or -1 where a zero-time timer
     // (standing for the wait's timer and painting) got to run.
     std::vector<int> events;
-    connect(&receiver, &DatagramPort::datagramReceived, this, [&events](const QNetworkDatagram &datagram) {
+    connect(&receiver, &DatagramPort::datagramReceived, this, [&events](const ktr90::Datagram &datagram) {
         const QByteArray d = datagram.data();
         events.push_back(d.size() == 384 ? (int(uchar(d[0])) << 8) | int(uchar(d[1])) : -2);
     });

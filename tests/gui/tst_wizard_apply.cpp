@@ -305,7 +305,7 @@ void TestWizardApply::applyThroughGoneInterface()
     else if (change == "down")
         system[2].up = false;
     else if (change == "address")
-        system[2].ipv4 = system[2].broadcast = QHostAddress();
+        system[2].ipv4 = system[2].broadcast = std::nullopt;
     w.socket.sent.clear();
     w.click(control<SkinImage>(f, "forwardButton"));
     if (change == "markup") {

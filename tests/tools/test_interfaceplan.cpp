@@ -18,9 +18,9 @@ NetworkInterfaceInfo link(int index, const char *name, bool up, const char *addr
     info.name = QString::fromLatin1(name);
     info.up = up;
     if (address)
-        info.ipv4 = QHostAddress(QString::fromLatin1(address));
+        info.ipv4 = parseIpv4Strict(address);
     if (broadcast)
-        info.broadcast = QHostAddress(QString::fromLatin1(broadcast));
+        info.broadcast = parseIpv4Strict(broadcast);
     return info;
 }
 
@@ -150,15 +150,12 @@ TEST(InterfacePlanTest, RepliesCountOnlyFromWhereTheSearchWent)
     EXPECT_EQ(every->arrival(2)->name, "eth0");
 
     // Where a datagram came from: its interface and its sender, which the apply's wait checks.
-    QNetworkDatagram fromWlan(QByteArray("qvrack"));
-    fromWlan.setSender(QHostAddress("10.1.1.9"), 27155);
-    fromWlan.setInterfaceIndex(3);
+    const Datagram fromWlan(QByteArray("qvrack"), 0x0a010109, 27155, 3);
     const auto source = every->source(fromWlan);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->interface.name, "wlan0");
     EXPECT_EQ(source->sender, (Ipv4Address{10, 1, 1, 9}));
-    fromWlan.setInterfaceIndex(5);
-    EXPECT_FALSE(every->source(fromWlan)) << "tun0";
+    EXPECT_FALSE(every->source(Datagram(QByteArray("qvrack"), 0x0a010109, 27155, 5))) << "tun0";
 }
 
 TEST(InterfacePlanTest, WithEveryInterfaceDownASearchIsRoutedAsBefore)
@@ -188,7 +185,7 @@ TEST(InterfacePlanTest, AnApplyLeavesThroughTheDevicesInterfaceWhileThatCanCarry
 
     QList<NetworkInterfaceInfo> down = laptop(), bare = laptop(), gone = laptop();
     down[2].up = false;
-    bare[2].broadcast = QHostAddress();
+    bare[2].broadcast = std::nullopt;
     gone.removeAt(2);
     const std::pair<QList<NetworkInterfaceInfo>, const char *> changes[] = {
         {down, "the network interface wlan0 the device answered on is down now"},

@@ -93,14 +93,11 @@ public:
         }
         return {};
     }
-    void deliver(const QByteArray &datagram) { flow.onDatagram(QNetworkDatagram(datagram)); }
+    void deliver(const QByteArray &datagram) { flow.onDatagram(Datagram(datagram, 0, 0, 0)); }
     // As the port hands it over: with its sender and the interface it arrived on.
     void deliverFrom(const QByteArray &datagram, const char *sender, int interfaceIndex = 0)
     {
-        QNetworkDatagram received(datagram);
-        received.setSender(QHostAddress(QString::fromLatin1(sender)), 27155);
-        received.setInterfaceIndex(static_cast<uint>(interfaceIndex));
-        flow.onDatagram(received);
+        flow.onDatagram(Datagram(datagram, test::ipv4Number(sender), 27155, interfaceIndex));
     }
     int finishWait()
     {
@@ -588,8 +585,8 @@ TEST_F(LimitedBroadcastFlowTest, TheErrorDisplaySaysWhyTheSearchFoundNothing)
     eth0.index = 2;
     eth0.name = "eth0";
     eth0.up = true;
-    eth0.ipv4 = QHostAddress("10.0.0.5");
-    eth0.broadcast = QHostAddress("10.0.0.255");
+    eth0.ipv4 = parseIpv4Strict("10.0.0.5");
+    eth0.broadcast = parseIpv4Strict("10.0.0.255");
     SessionKeyConstant otherConstant = kDefaultSessionKeyConstant;
     otherConstant[7] ^= 0x01;
     const struct

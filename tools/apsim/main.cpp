@@ -11,7 +11,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkDatagram>
 #include <QTimer>
 
 #include <algorithm>
@@ -65,7 +64,7 @@ public:
           m_delayMs(delayMs), m_jitterMs(jitterMs), m_random(random)
     {
         connect(&m_socket, &DatagramPortBase::datagramReceived, this,
-                [this](const QNetworkDatagram &datagram) { received(datagram.data()); });
+                [this](const Datagram &datagram) { received(datagram.data()); });
     }
 
 private:

@@ -4,7 +4,6 @@
 #include "searchfailure.h"
 
 #include <QEventLoop>
-#include <QNetworkDatagram>
 #include <QTimer>
 
 namespace ktr90::ctl {
@@ -47,7 +46,7 @@ void runWait(DeviceLink &link, DeviceSession &session, const WaitStep &done)
     };
     QTimer::singleShot(static_cast<int>(session.remainingMs()), &loop, &QEventLoop::quit);
     const auto connection =
-        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const QNetworkDatagram &datagram) {
+        QObject::connect(&link.port, &DatagramPortBase::datagramReceived, &loop, [&](const Datagram &datagram) {
             if (over)
                 return;
             if (session.waitOver())

@@ -123,13 +123,13 @@ inline QByteArray asBytes(const DeviceRecord &rec, Field field)
 
 inline NetworkInterfaceInfo lan(int index, const QString &name, const QString &address, const QString &broadcast)
 {
-    return {index, name, true, false, QHostAddress(address), QHostAddress(broadcast)};
+    return {index, name, true, false, parseIpv4Strict(address.toStdString()), parseIpv4Strict(broadcast.toStdString())};
 }
 
 // Two adapters on two segments, and the loopback interface no search goes out of.
 inline QList<NetworkInterfaceInfo> twoAdapters()
 {
-    return {{1, "lo", true, true, QHostAddress("127.0.0.1"), QHostAddress()},
+    return {{1, "lo", true, true, parseIpv4Strict("127.0.0.1"), std::nullopt},
             lan(2, "eth0", "192.168.1.5", "192.168.1.255"),
             lan(3, "wlan1", "10.0.0.5", "10.0.0.255")};
 }
