@@ -40,7 +40,9 @@ ctl() { "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" "
 BACKGROUND+=($!)
 wait_for_line "$TMP/sim.log" "listening"
 # A second simulator on the same port: it must get the port too, and it never acknowledges.
-echo "[{\"mac\": \"$NOACK\", \"host_name\": \"quiet-ap\"}]" >"$TMP/noack.json"
+# Its second device answers first, so a listing in arrival order would not be sorted.
+QUIET2=$P-00-00-04
+echo "[{\"mac\": \"$QUIET2\"}, {\"mac\": \"$NOACK\", \"host_name\": \"quiet-ap\"}]" >"$TMP/noack.json"
 "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$TMP/noack.json" --no-ack \
     >"$TMP/noack.log" 2>&1 &
 BACKGROUND+=($!)
@@ -64,6 +66,10 @@ fi
 ctl discover --timeout 1 >"$TMP/table.txt"
 grep -q "^$PLAIN .* plain  *lo\$" "$TMP/table.txt" && pass "table lists the plain device, heard on lo" ||
     fail "table: $(cat "$TMP/table.txt")"
+json_check "$TMP/found.json" '[.[].mac] == ([.[].mac] | sort) and length >= 4' "the JSON rows are sorted by MAC"
+tail -n +2 "$TMP/table.txt" | cut -d' ' -f1 >"$TMP/table-macs.txt"
+sort -c "$TMP/table-macs.txt" && [ "$(wc -l <"$TMP/table-macs.txt")" -ge 4 ] && pass "the table's rows are sorted by MAC" ||
+    fail "table order: $(cat "$TMP/table-macs.txt")"
 
 # A session key constant other than the simulator's: the enciphered reply no longer
 # deciphers, so only the device answering in clear is listed.
@@ -105,6 +111,51 @@ json_check "$STATE" ".[] | select(.mac == \"$CIPHER\") | .essid == \"office-2\" 
        and .password == \"S3cret-pw\" and .ip == \"10.0.0.5\"" \
     "the enciphered device's state holds the new values, its password untouched"
 
+# --- nothing to change, --force, WEP as discover prints it ----------------------------------
+applies() { grep -c "apply (plain) for $PLAIN" "$TMP/sim.log" || true; }
+SENT=$(applies)
+while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    expect_exit 0 "$what" ctl set --mac "$PLAIN" $args
+    grep -qx "$PLAIN: nothing to change" "$TMP/last.out" && pass "$what: nothing to change" ||
+        fail "$what: $(cat "$TMP/last.out")"
+done <<'CASES'
+no field named|
+the values the device has|--channel 11 --wep 64 --ip 10.1.1.9 --mask 255.0.0.0 --gateway 10.1.1.1
+the WEP mode as discover prints it|--wep 64Bits
+CASES
+[ "$(applies)" -eq "$SENT" ] && pass "nothing was sent for them" || fail "an apply went out: $(tail -3 "$TMP/sim.log")"
+expect_exit 0 "unchanged, as JSON" ctl set --mac "$PLAIN" --channel 11 --json
+json_check "$TMP/last.out" ".mac == \"$PLAIN\" and .outcome == \"unchanged\" and .changes == [] and .verified == null
+       and .enciphered == false" "the JSON of an unchanged device"
+expect_exit 0 "--force sends all the same" ctl set --mac "$PLAIN" --force
+grep -q "settings applied (plain request), acknowledged" "$TMP/last.out" && [ "$(applies)" -eq $((SENT + 1)) ] &&
+    pass "--force: one apply" || fail "--force: $(cat "$TMP/last.out")"
+expect_exit 0 "--wep Disable, as discover prints it" ctl set --mac "$PLAIN" --wep Disable --json
+json_check "$TMP/last.out" '.outcome == "applied" and .changes == [{"key": "wep", "old": "64Bits", "new": "Disable"}]' \
+    "the JSON names the change"
+json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .wep == \"Disable\"" "the device took WEP off"
+
+# --- addresses that would leave a device unreachable -------------------------------------------
+cp "$STATE" "$TMP/before.json"
+while IFS='|' read -r args says; do
+    # shellcheck disable=SC2086
+    expect_exit 2 "refused: $args" ctl set --mac "$PLAIN" $args
+    grep -qF -- "$says" "$TMP/last.err" && pass "names it: $says" || fail "$args: $(cat "$TMP/last.err")"
+done <<'CASES'
+--ip 0.0.0.0|--ip: 0.0.0.0 is no device's address
+--ip 255.255.255.255|--ip: 255.255.255.255 is the broadcast address of every network
+--mask 255.0.255.0|--mask: 255.0.255.0 is not a subnet mask
+--ip 10.0.0.0|--ip: 10.0.0.0 is the network address of its subnet (mask 255.0.0.0)
+--ip 192.168.7.255 --mask 255.255.255.0|--ip: 192.168.7.255 is the broadcast address of its subnet
+--mask 255.255.255.248 --ip 10.1.1.15|--ip: 10.1.1.15 is the broadcast address of its subnet (mask 255.255.255.248)
+CASES
+cmp -s "$STATE" "$TMP/before.json" && pass "refused addresses changed nothing" || fail "state changed"
+expect_exit 0 "a gateway outside the subnet is sent, with a warning" ctl set --mac "$PLAIN" --gateway 192.168.9.1
+grep -qF "warning: --gateway: 192.168.9.1 is outside the subnet of 10.1.1.9 (mask 255.0.0.0)" "$TMP/last.err" &&
+    pass "warns of the gateway" || fail "$(cat "$TMP/last.err")"
+json_check "$STATE" ".[] | select(.mac == \"$PLAIN\") | .gateway == \"192.168.9.1\"" "the device took the gateway"
+
 # --- refusals ----------------------------------------------------------------------------
 cp "$STATE" "$TMP/before.json"
 expect_exit 4 "wrong password" bash -c "echo 's3cret-pw' | $(printf '%q ' "$BIN/ktr90ctl") --config $CONFIG \
@@ -112,9 +163,24 @@ expect_exit 4 "wrong password" bash -c "echo 's3cret-pw' | $(printf '%q ' "$BIN/
 grep -q "wrong password" "$TMP/last.err" && pass "says wrong password" || fail "message: $(cat "$TMP/last.err")"
 expect_exit 2 "password needed but no terminal" setsid -w "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" \
     set --mac "$CIPHER" --essid nope </dev/null
+grep -q "no terminal to ask it on; use --password-stdin" "$TMP/last.err" && pass "says there is no terminal" ||
+    fail "$(cat "$TMP/last.err")"
+expect_exit 2 "--password-stdin with nothing on standard input" setsid -w "$BIN/ktr90ctl" --config "$CONFIG" \
+    --broadcast "$BCAST" --port "$PORT" set --mac "$CIPHER" --essid nope --password-stdin </dev/null
+grep -q "standard input ended before the password's line" "$TMP/last.err" && pass "says standard input ended" ||
+    fail "$(cat "$TMP/last.err")"
 cmp -s "$STATE" "$TMP/before.json" && pass "refused requests changed nothing" || fail "state changed"
 
 expect_exit 3 "unknown MAC" ctl set --mac "$P-FF-FF-FF" --essid x --timeout 1
+expect_exit 2 "a timeout of 0" ctl discover --timeout 0
+grep -qF -- '--timeout: not a number of seconds more than 0 and at most 3600: "0"' "$TMP/last.err" &&
+    pass "says what range is meant" || fail "$(cat "$TMP/last.err")"
+# Bound to 127.0.0.1, the port does not hear the replies broadcast to 127.255.255.255.
+expect_exit 0 "discover bound to a unicast address" ctl --bind 127.0.0.1 discover --timeout 0.5
+grep -qF -- "--bind 127.0.0.1: a socket bound to a unicast address does not hear the devices' broadcast replies on Linux; bind 0.0.0.0 or the broadcast address 127.255.255.255" \
+    "$TMP/last.err" && pass "hints at the bind" || fail "$(cat "$TMP/last.err")"
+expect_exit 0 "discover bound to the broadcast address hears them" ctl --bind "$BCAST" discover --json --timeout 0.5
+json_check "$TMP/last.out" "[.[] | select(.mac == \"$CIPHER\")] | length == 1" "bound to $BCAST, the device is listed"
 expect_exit 1 "no acknowledgement" ctl set --mac "$NOACK" --essid quiet-one
 grep -q "no acknowledgement" "$TMP/last.err" && pass "says no acknowledgement" || fail "$(cat "$TMP/last.err")"
 
@@ -132,6 +198,8 @@ key of the wrong length|--wep 128 --key-env SHORT_KEY
 passphrase with WEP off|--wep off --passphrase-env NEW_PHRASE
 an empty passphrase|--wep 64 --passphrase-env EMPTY_PHRASE
 unknown option|--colour blue
+a verify timeout without --verify|--essid x --verify-timeout 5
+a verify timeout of 0|--essid x --verify --verify-timeout 0
 CASES
 expect_exit 2 "empty ESSID" ctl set --mac "$PLAIN" --essid ""
 expect_exit 2 "an escape sequence in the ESSID" ctl set --mac "$PLAIN" --essid $'\e[31mred'
@@ -179,7 +247,7 @@ wait "${BACKGROUND[-1]}" 2>/dev/null || true
 BACKGROUND+=($!)
 wait_for_line "$TMP/cut.log" "listening"
 ctl discover --json --timeout 0.5 >"$TMP/cut.json" 2>"$TMP/cut.err"
-grep -q "reply of 100 octets from $FAULTY: it ends before" "$TMP/cut.err" && pass "a cut reply is skipped with a note" ||
+grep -q "skipped an enciphered reply of 100 octets from $FAULTY: it ends before" "$TMP/cut.err" && pass "a cut reply is skipped with a note" ||
     fail "$(cat "$TMP/cut.err")"
 
 # --- the simulator's log keeps secrets --------------------------------------------------

@@ -107,6 +107,15 @@ json_check "$TMP/ctrlc.json" '.exit == 130' "Ctrl-C ends with 130"
 json_check "$TMP/ctrlc.json" '.echo_after' "Ctrl-C at the password prompt gives the terminal its echo back"
 grep -q "apply" "$TMP/sim.log" && fail "an apply reached the device" || pass "nothing was sent after Ctrl-C"
 
+# --- Ctrl-D at the password prompt: no password given, a usage error, nothing sent -------------
+run_on_pty '[["wait", "Password for"], ["type", "\u0004"], ["wait", "nothing was sent"]]' \
+    ip netns exec ktr90prompt$$ "$BIN/ktr90ctl" --config "$CONFIG" set --mac "$MAC" --essid x --timeout 1 \
+    >"$TMP/ctrld.json"
+json_check "$TMP/ctrld.json" '.found and .exit == 2 and (.output | contains("no password given"))
+       and (.output | contains("wrong password") | not)' "Ctrl-D at the password prompt: no password given, status 2"
+json_check "$TMP/ctrld.json" '.echo_after' "the terminal has its echo back after Ctrl-D"
+grep -q "apply" "$TMP/sim.log" && fail "an apply reached the device" || pass "nothing was sent after Ctrl-D"
+
 # --- an acknowledgement that came before the apply does not count ----------------------------
 # A device that never acknowledges; while ktr90ctl asks for the password, a stray "qvrack"
 # arrives. It must not be taken for the answer to the apply sent afterwards.

@@ -9,6 +9,7 @@
 #include "secretinput.h"
 #include "setcommand.h"
 #include "simulator.h"
+#include "usage.h"
 #include "usertext.h"
 #include "wepkeys.h"
 #include "wepkeyscommand.h"
@@ -103,6 +104,98 @@ TEST(CommandLineTest, MistakesNameWhatIsWrong)
     }
 }
 
+// -h and -v stand for --help and --version, as the simulator takes them; a command's
+// --help, and "help COMMAND", ask for that command's usage.
+TEST(CommandLineTest, HelpAndVersionInShortAndPerCommand)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string command;
+        std::string flag;
+        std::vector<std::string> positional;
+    } rows[] = {
+        {{"-h"}, "", "--help", {}},
+        {{"-v"}, "", "--version", {}},
+        {{"set", "-h"}, "set", "--help", {}},
+        {{"set", "--mac", "x", "--help"}, "set", "--help", {}},
+        {{"-h", "discover"}, "discover", "--help", {}},
+        {{"help", "wepkeys"}, "help", "", {"wepkeys"}},
+        {{"help"}, "help", "", {}},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto line = parse(row.args, error);
+        ASSERT_TRUE(line) << row.args.front() << ": " << error;
+        EXPECT_EQ(line->command, row.command);
+        if (!row.flag.empty()) {
+            EXPECT_TRUE(line->has(row.flag)) << row.flag;
+        }
+        EXPECT_EQ(line->positional, row.positional);
+    }
+    // A value that looks like -h is still the option's value, taken as typed.
+    std::string error;
+    auto line = parse({"set", "--mac", "02-00-00-00-00-01", "--essid", "-h"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_FALSE(line->has("--help"));
+    EXPECT_EQ(line->value("--essid"), "-h");
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
+        {{"help", "scan"}, "help: unknown command \"scan\""},
+        {{"help", "set", "discover"}, "unexpected argument \"discover\""},
+        {{"-x"}, "unknown option -x"},
+        {{"-h", "--help"}, "--help: given twice"},
+    };
+    for (const auto &[args, message] : mistakes) {
+        EXPECT_FALSE(parse(args, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(UsageTest, EachCommandHasItsOwnUsage)
+{
+    const std::string whole = programUsage();
+    for (const char *command : {"discover", "set", "wepkeys", "help"}) {
+        const auto usage = commandUsage(command);
+        ASSERT_TRUE(usage) << command;
+        EXPECT_EQ(usage->rfind("Usage: ktr90ctl [COMMON OPTIONS] " + std::string(command), 0), 0u) << *usage;
+        EXPECT_NE(whole.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+        // The common options and the exit statuses stand under every command.
+        EXPECT_NE(usage->find("--broadcast ADDR"), std::string::npos) << command;
+        EXPECT_NE(usage->find("  5    applied: the acknowledgement was lost"), std::string::npos) << command;
+    }
+    const std::string set = *commandUsage("set");
+    for (const char *option : {"--mac MAC", "--force", "--json", "--verify-timeout S", "--password-stdin"})
+        EXPECT_NE(set.find(option), std::string::npos) << option;
+    EXPECT_EQ(set.find("wepkeys --bits"), std::string::npos) << "set's usage is set's alone";
+    EXPECT_EQ(commandUsage("discover")->find("--mac"), std::string::npos);
+    EXPECT_FALSE(commandUsage("scan"));
+}
+
+TEST(UsageTest, AUnicastBindIsHintedAt)
+{
+    const struct
+    {
+        std::string bind;
+        std::string broadcast;
+        bool hinted;
+    } rows[] = {
+        {"127.0.0.1", "127.255.255.255", true},        {"192.168.1.20", "255.255.255.255", true},
+        {"0.0.0.0", "255.255.255.255", false},         {"127.255.255.255", "127.255.255.255", false},
+        {"255.255.255.255", "255.255.255.255", false},
+    };
+    for (const auto &row : rows) {
+        const auto hint = unicastBindHint(row.bind, row.broadcast, "--bind");
+        EXPECT_EQ(hint.has_value(), row.hinted) << row.bind;
+        if (hint) {
+            EXPECT_EQ(*hint, "--bind " + row.bind +
+                                 ": a socket bound to a unicast address does not hear the devices' broadcast "
+                                 "replies on Linux; bind 0.0.0.0 or the broadcast address " +
+                                 row.broadcast);
+        }
+    }
+}
+
 std::optional<SetRequest> setRequest(std::vector<std::string> options, std::string &error)
 {
     std::vector<std::string> args = {"set", "--mac", "00-0A-79-01-02-03"};
@@ -126,7 +219,8 @@ TEST(SetRequestTest, BadValuesNameTheirOption)
         {{"--mask", "255.255.255.256"}, "--mask"},
         {{"--gateway", "-1.0.0.0"}, "--gateway"},
         {{"--dhcp", "--ip", "10.0.0.1"}, "--ip: not with --dhcp"},
-        {{"--wep", "40"}, "--wep: must be off, 64, 128 or 256"},
+        {{"--wep", "40"}, "--wep: must be off, 64, 128 or 256 (or Disable, 64Bits, 128Bits, 256Bits)"},
+        {{"--wep", "128bits"}, "--wep: must be off"},
         {{"--wep", "off", "--passphrase", "x"}, "--passphrase: not with --wep off"},
         {{"--passphrase", "x", "--key", "0102030405"}, "--passphrase: not with --key"},
         {{"--passphrase", std::string(33, 'p')}, "--passphrase: longer than 32"},
@@ -168,6 +262,22 @@ TEST(SetRequestTest, LimitsAndNormalForms)
     EXPECT_EQ(lower->key, "ABCDEF0123");
 }
 
+// What discover prints for a WEP mode is taken back, as is the short form.
+TEST(SetRequestTest, WepModesInBothSpellings)
+{
+    const std::pair<const char *, WepMode> rows[] = {
+        {"off", WepMode::Off},       {"Disable", WepMode::Off},     {"64", WepMode::Bits64},
+        {"64Bits", WepMode::Bits64}, {"128", WepMode::Bits128},     {"128Bits", WepMode::Bits128},
+        {"256", WepMode::Bits256},   {"256Bits", WepMode::Bits256},
+    };
+    for (const auto &[text, mode] : rows) {
+        std::string error;
+        const auto r = setRequest({"--wep", text}, error);
+        ASSERT_TRUE(r) << text << ": " << error;
+        EXPECT_EQ(r->wepMode, mode) << text;
+    }
+}
+
 // The four keys of the mode in force, as upper-case hexadecimal.
 std::array<std::string, 4> keysOf(const DeviceSettings &settings)
 {
@@ -201,6 +311,177 @@ TEST_F(SetValuesTest, NothingAskedKeepsEverything)
     const auto values = build(office, {}, error);
     ASSERT_TRUE(values) << error;
     EXPECT_EQ(*values, office);
+}
+
+// The static addressing that results is checked when --ip, --mask or --gateway is given,
+// the message naming an option given; a device's odd address is left alone otherwise.
+TEST_F(SetValuesTest, AddressesThatLeaveTheDeviceUnreachableAreRefused)
+{
+    const auto with = [this](Ipv4Address ip, Ipv4Address mask) {
+        DeviceSettings d = office; // 10.0.0.5, mask 255.255.0.0, gateway 10.0.0.1
+        d.ip = ip;
+        d.mask = mask;
+        return d;
+    };
+    const DeviceSettings oddMask = with({10, 0, 0, 5}, {255, 0, 255, 0});
+    const DeviceSettings lastOfEight = with({10, 0, 0, 7}, {255, 255, 0, 0});
+    const DeviceSettings noAddress = with({0, 0, 0, 0}, {255, 255, 0, 0});
+    const struct
+    {
+        const char *what;
+        const DeviceSettings *device;
+        std::vector<std::string> options;
+        std::string refusal; // empty: taken
+    } rows[] = {
+        {"no address", &office, {"--ip", "0.0.0.0"}, "--ip: 0.0.0.0 is no device's address"},
+        {"everyone's broadcast", &office, {"--ip", "255.255.255.255"}, "--ip: 255.255.255.255 is the broadcast"},
+        {"a mask with a gap", &office, {"--mask", "255.0.255.0"}, "--mask: 255.0.255.0 is not a subnet mask"},
+        {"the network address",
+         &office,
+         {"--ip", "10.0.0.0"},
+         "--ip: 10.0.0.0 is the network address of its subnet (mask 255.255.0.0)"},
+        {"the subnet's broadcast",
+         &office,
+         {"--ip", "10.0.255.255"},
+         "--ip: 10.0.255.255 is the broadcast address of its subnet (mask 255.255.0.0)"},
+        {"a new mask makes the device's own address the broadcast",
+         &lastOfEight,
+         {"--mask", "255.255.255.248"},
+         "--mask: with the device's own ip: 10.0.0.7 is the broadcast address of its subnet (mask 255.255.255.248)"},
+        {"a new address under the device's own bad mask",
+         &oddMask,
+         {"--ip", "10.0.0.6"},
+         "--ip: with the device's own mask: 255.0.255.0 is not a subnet mask"},
+        {"the last address of a subnet", &office, {"--ip", "10.0.255.254"}, ""},
+        {"a /31 has no network address", &office, {"--ip", "10.0.0.0", "--mask", "255.255.255.254"}, ""},
+        {"a gateway outside the subnet is only warned of", &office, {"--gateway", "192.168.1.1"}, ""},
+        {"an odd address stays when addressing is not named", &noAddress, {"--essid", "x"}, ""},
+        {"DHCP is not an address", &noAddress, {"--dhcp"}, ""},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto values = build(*row.device, row.options, error);
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(values) << row.what << ": " << error;
+        } else {
+            EXPECT_FALSE(values) << row.what;
+            EXPECT_EQ(error.rfind(row.refusal, 0), 0u) << row.what << ": " << error;
+        }
+    }
+}
+
+TEST_F(SetValuesTest, AGatewayOutsideTheSubnetIsWarnedOfWhenAddressingChanges)
+{
+    DeviceSettings far = office;
+    far.gateway = {192, 168, 1, 1};
+    const struct
+    {
+        const DeviceSettings *device;
+        std::vector<std::string> options;
+        std::optional<std::string> warning;
+    } rows[] = {
+        {&office,
+         {"--gateway", "192.168.1.1"},
+         "--gateway: 192.168.1.1 is outside the subnet of 10.0.0.5 (mask 255.255.0.0); the device may not reach it"},
+        {&office, {"--ip", "10.0.200.5"}, std::nullopt},
+        {&far,
+         {"--ip", "10.0.0.6"},
+         "--gateway: 192.168.1.1 is outside the subnet of 10.0.0.6 (mask 255.255.0.0); the device may not reach it"},
+        {&far, {"--essid", "x"}, std::nullopt},
+        {&office, {"--gateway", "0.0.0.0"}, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto request = setRequest(row.options, error);
+        ASSERT_TRUE(request) << error;
+        const auto values = buildSetValues(*row.device, *request, error);
+        ASSERT_TRUE(values) << error;
+        EXPECT_EQ(addressingWarning(*request, *values), row.warning) << row.options.front();
+    }
+}
+
+// Nothing is sent when the values to send are the device's own.
+TEST_F(SetValuesTest, NothingToChange)
+{
+    const struct
+    {
+        const char *what;
+        const DeviceSettings *device;
+        std::vector<std::string> options;
+        bool changes;
+    } rows[] = {
+        {"no field named", &office, {}, false},
+        {"the device's own values",
+         &office,
+         {"--essid", "office", "--channel", "11", "--host-name", "office-ap", "--ip", "10.0.0.5", "--mask",
+          "255.255.0.0", "--gateway", "10.0.0.1", "--wep", "128Bits"},
+         false},
+        {"DHCP on a device on DHCP", &legacy, {"--dhcp"}, false},
+        {"another ESSID", &office, {"--essid", "office2"}, true},
+        {"static addressing of a device on DHCP, its address kept", &legacy, {"--ip", "192.168.1.251"}, true},
+        {"WEP off", &office, {"--wep", "off"}, true},
+        {"a key", &office, {"--key", std::string(26, 'A')}, true},
+    };
+    for (const auto &row : rows) {
+        std::string error;
+        const auto values = build(*row.device, row.options, error);
+        ASSERT_TRUE(values) << row.what << ": " << error;
+        EXPECT_EQ(changesAnything(*row.device, *values), row.changes) << row.what;
+    }
+}
+
+// set --json's object, read back as JSON: what changed with the keys discover --json uses,
+// secrets only as changed.
+TEST_F(SetValuesTest, TheJsonOutcomeNamesTheChangesWithoutSecrets)
+{
+    std::string error;
+    const auto values = build(office,
+                              {"--essid", "lab", "--channel", "3", "--dhcp", "--wep", "64Bits", "--passphrase",
+                               "new words", "--host-name", "h\"2"},
+                              error);
+    ASSERT_TRUE(values) << error;
+    const std::string text = setOutcomeJson(office, *values, SetOutcome::AppliedAckLost, true, true);
+    EXPECT_EQ(text.find("new words"), std::string::npos);
+    EXPECT_EQ(text.find(keysOf(*values)[0]), std::string::npos);
+    QJsonParseError parsed{};
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(text), &parsed).object();
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << text;
+    EXPECT_EQ(object["mac"].toString(), "00-0A-79-01-02-03");
+    EXPECT_EQ(object["outcome"].toString(), "applied_ack_lost");
+    EXPECT_EQ(object["enciphered"], QJsonValue(true));
+    EXPECT_EQ(object["verified"], QJsonValue(true));
+    const QJsonArray expected = QJsonDocument::fromJson(R"([
+        {"key": "host_name", "old": "office-ap", "new": "h\"2"},
+        {"key": "channel", "old": 11, "new": 3},
+        {"key": "essid", "old": "office", "new": "lab"},
+        {"key": "passphrase", "secret": true},
+        {"key": "wep", "old": "128Bits", "new": "64Bits"},
+        {"key": "keys", "secret": true},
+        {"key": "dhcp", "old": false, "new": true}])")
+                                    .array();
+    EXPECT_EQ(object["changes"].toArray(), expected) << text;
+
+    const struct
+    {
+        SetOutcome outcome;
+        std::optional<bool> verified;
+        const char *name;
+        QJsonValue shownVerified;
+    } rows[] = {
+        {SetOutcome::Unchanged, std::nullopt, "unchanged", QJsonValue(QJsonValue::Null)},
+        {SetOutcome::Applied, false, "applied", QJsonValue(false)},
+        {SetOutcome::NotAcknowledged, std::nullopt, "not_acknowledged", QJsonValue(QJsonValue::Null)},
+    };
+    for (const auto &row : rows) {
+        const QJsonObject o =
+            QJsonDocument::fromJson(
+                QByteArray::fromStdString(setOutcomeJson(legacy, legacy, row.outcome, false, row.verified)))
+                .object();
+        EXPECT_EQ(o["outcome"].toString(), row.name);
+        EXPECT_EQ(o["verified"], row.shownVerified) << row.name;
+        EXPECT_EQ(o["enciphered"], QJsonValue(false));
+        EXPECT_EQ(o["changes"].toArray(), QJsonArray()) << row.name;
+    }
 }
 
 TEST_F(SetValuesTest, ChannelMustBeInTheDevicesDomain)
@@ -598,8 +879,8 @@ TEST(ReadSecretsTest, TheDevicePasswordIsNeverEmpty)
     } rows[] = {
         {"typed", false, "S\xC3\xA9same", "S\xE9same", ""},
         {"a line of standard input", true, "vortu", "vortu", ""},
-        {"Ctrl-D at the prompt", false, "", std::nullopt, "password: empty; nothing was sent"},
-        {"an empty line", true, "", std::nullopt, "password: empty; nothing was sent"},
+        {"Ctrl-D at the prompt", false, "", std::nullopt, "no password given (Ctrl-D or an empty line at the prompt)"},
+        {"an empty line", true, "", std::nullopt, "--password-stdin: no password given (an empty line)"},
         {"standard input ended", true, std::nullopt, std::nullopt, "--password-stdin: standard input ended"},
         {"no terminal", false, std::nullopt, std::nullopt, "the device has a password and there is no terminal"},
         {"a control character", true, "vor\x1Btu", std::nullopt, "password: the character U+001B is a control"},

@@ -101,6 +101,11 @@ TEST(DevicesJsonProperty, RandomDevicesParseBackWithEveryText)
         devices.push_back(seen);
     }
 
+    // The listing comes sorted by MAC, whatever order the devices answered in.
+    std::vector<SeenDevice> sorted = devices;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SeenDevice &a, const SeenDevice &b) { return a.settings.mac < b.settings.mac; });
+
     for (const bool showSecrets : {false, true}) {
         SCOPED_TRACE(showSecrets ? "with secrets" : "without secrets");
         const std::string json = devicesJson(devices, showSecrets);
@@ -108,8 +113,8 @@ TEST(DevicesJsonProperty, RandomDevicesParseBackWithEveryText)
         EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), static_cast<std::ptrdiff_t>(devices.size() + 2));
         const QJsonArray array = parseArray(json);
         ASSERT_EQ(array.size(), static_cast<qsizetype>(devices.size()));
-        for (std::size_t i = 0; i < devices.size(); ++i) {
-            const DeviceSettings &d = devices[i].settings;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const DeviceSettings &d = sorted[i].settings;
             const QJsonObject object = array[static_cast<qsizetype>(i)].toObject();
             SCOPED_TRACE("device " + std::to_string(i) + ": " + escapeToAscii(d.hostName));
             EXPECT_EQ(object["host_name"].toString(), asCharacters(d.hostName));
@@ -120,11 +125,11 @@ TEST(DevicesJsonProperty, RandomDevicesParseBackWithEveryText)
             EXPECT_EQ(object["mask"].toString().toStdString(), formatIpv4(d.mask));
             EXPECT_EQ(object["gateway"].toString().toStdString(), formatIpv4(d.gateway));
             EXPECT_EQ(object["channel"].toInt(-1), d.channel);
-            EXPECT_EQ(object["enciphered"].toBool(), devices[i].enciphered);
-            if (devices[i].interfaceName.empty()) {
+            EXPECT_EQ(object["enciphered"].toBool(), sorted[i].enciphered);
+            if (sorted[i].interfaceName.empty()) {
                 EXPECT_TRUE(object["interface"].isNull());
             } else {
-                EXPECT_EQ(object["interface"].toString().toStdString(), devices[i].interfaceName);
+                EXPECT_EQ(object["interface"].toString().toStdString(), sorted[i].interfaceName);
             }
             if (showSecrets) {
                 EXPECT_EQ(object["passphrase"].toString(), asCharacters(d.passphrase));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,12 +89,13 @@ TEST_F(CollectorTest, RepliesThatDoNotDecodeAreNoted)
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->find("00-0A-79-0F-0E-0D"), std::string::npos) << *refused;
     EXPECT_NE(refused->find("domain code 0"), std::string::npos) << *refused;
+    EXPECT_EQ(refused->rfind("skipped a plain reply of ", 0), 0u) << *refused;
 
     apsim::SimOptions cut;
     cut.truncate = 40;
     const auto truncated = add(answers(twoDevices(), cut)[0]);
     ASSERT_TRUE(truncated);
-    EXPECT_NE(truncated->find("enciphered reply of 40 octets"), std::string::npos) << *truncated;
+    EXPECT_EQ(truncated->rfind("skipped an enciphered reply of 40 octets", 0), 0u) << *truncated;
     EXPECT_EQ(this->devices().size(), 1u);
 }
 
@@ -196,6 +198,35 @@ TEST_F(CollectorTest, ANonAsciiPasswordMatchesTheDevicesLatin1One)
     EXPECT_FALSE(session.passwordMatches("S\xC3\xA9same")) << "the raw UTF-8 octets are not the password";
     EXPECT_FALSE(typedDeviceText("S\xE2\x82\xACsame", "password", error));
     EXPECT_NE(error.find("password: the character U+20AC"), std::string::npos) << error;
+}
+
+// Rows come sorted by MAC, in the table and in JSON, so two runs over the same devices
+// read alike whatever order the replies came in.
+TEST(ListingOrderTest, RowsAreSortedByMac)
+{
+    std::vector<SeenDevice> seen;
+    for (const MacAddress &mac : {MacAddress{0x02, 0x4B, 0x54, 0x00, 0x00, 0x10}, MacAddress{0x00, 0xFF, 0, 0, 0, 0},
+                                  MacAddress{0x02, 0x4B, 0x54, 0x00, 0x00, 0x02}, MacAddress{0x00, 0x0A, 0, 0, 0, 1}}) {
+        SeenDevice device;
+        device.settings.mac = mac;
+        seen.push_back(device);
+    }
+    const std::vector<std::string> expected = {"00-0A-00-00-00-01", "00-FF-00-00-00-00", "02-4B-54-00-00-02",
+                                               "02-4B-54-00-00-10"};
+
+    std::vector<std::string> tableMacs;
+    std::istringstream table(devicesTable(seen, false));
+    std::string row;
+    std::getline(table, row); // the head
+    while (std::getline(table, row))
+        tableMacs.push_back(row.substr(0, row.find(' ')));
+    EXPECT_EQ(tableMacs, expected);
+
+    std::vector<std::string> jsonMacs;
+    for (const QJsonValue &device :
+         QJsonDocument::fromJson(QByteArray::fromStdString(devicesJson(seen, false))).array())
+        jsonMacs.push_back(device["mac"].toString().toStdString());
+    EXPECT_EQ(jsonMacs, expected);
 }
 
 TEST(Latin1Test, TheTableEscapesControlCharactersAndShowsLatin1AsUtf8)

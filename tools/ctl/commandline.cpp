@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <set>
 
 namespace ktr90::ctl {
@@ -16,6 +17,9 @@ struct KnownOption
     std::string name;
     bool takesValue;
     bool repeatable = false;
+    // One letter that stands for it after a single dash ("-h" for "--help"), as the
+    // simulator takes it; 0 for none.
+    char shortName = 0;
 };
 
 // The options that may stand before or after the command.
@@ -23,8 +27,8 @@ const std::vector<KnownOption> kCommonOptions = [] {
     std::vector<KnownOption> known;
     for (const SharedOption option : kSharedOptions)
         known.push_back({std::string("--") + sharedOptionName(option), true, isRepeatable(option)});
-    known.push_back({"--help", false});
-    known.push_back({"--version", false});
+    known.push_back({"--help", false, false, 'h'});
+    known.push_back({"--version", false, false, 'v'});
     return known;
 }();
 
@@ -50,15 +54,21 @@ const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
       {"--key-env", true},
       {"--password-stdin", false},
       {"--verify", false},
+      {"--verify-timeout", true},
+      {"--force", false},
+      {"--json", false},
       {"--timeout", true}}},
     {"wepkeys",
      {{"--bits", true}, {"--passphrase-stdin", false}, {"--passphrase-file", true}, {"--passphrase-env", true}}},
+    {"help", {}},
 };
 
-const KnownOption *findOption(const std::vector<KnownOption> &known, const std::string &name)
+// The entry of a name as the parser reports it: "help" or, for a short form, "h".
+const KnownOption *findOption(const std::vector<KnownOption> &known, const QString &parsedName)
 {
+    const std::string name = parsedName.toStdString();
     for (const auto &entry : known) {
-        if (name == entry.name)
+        if (entry.name == "--" + name || (name.size() == 1 && name[0] == entry.shortName))
             return &entry;
     }
     return nullptr;
@@ -67,7 +77,10 @@ const KnownOption *findOption(const std::vector<KnownOption> &known, const std::
 void addOptions(QCommandLineParser &parser, const std::vector<KnownOption> &known)
 {
     for (const KnownOption &entry : known) {
-        QCommandLineOption option(QString::fromStdString(entry.name.substr(2)));
+        QStringList names{QString::fromStdString(entry.name.substr(2))};
+        if (entry.shortName != 0)
+            names.prepend(QString(QChar(entry.shortName)));
+        QCommandLineOption option(names);
         if (entry.takesValue)
             option.setValueName(QStringLiteral("value"));
         parser.addOption(option);
@@ -100,8 +113,8 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
     const QStringList seen = parser.optionNames();
     std::set<std::string> gathered;
     for (const QString &name : seen) {
-        const std::string option = "--" + name.toStdString();
-        const KnownOption *entry = findOption(known, option);
+        const KnownOption *entry = findOption(known, name);
+        const std::string option = entry ? entry->name : "--" + name.toStdString();
         if (entry && entry->repeatable) {
             // The parser names the option once per occurrence and gives all its values at
             // the first; before and after the command they add up, in the order given.
@@ -112,7 +125,9 @@ bool runParser(QCommandLineParser &parser, const QStringList &args, const std::v
             }
             continue;
         }
-        if (seen.count(name) > 1 || line.values.count(option)) {
+        const bool twice = std::count_if(seen.begin(), seen.end(),
+                                         [&](const QString &other) { return findOption(known, other) == entry; }) > 1;
+        if (twice || line.values.count(option)) {
             error = option + ": given twice";
             return false;
         }
@@ -152,13 +167,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     if (rest.isEmpty()) {
         if (line.has("--help") || line.has("--version"))
             return line;
-        error = "no command given (discover, set or wepkeys)";
+        error = "no command given (discover, set, wepkeys or help)";
         return std::nullopt;
     }
     line.command = rest.takeFirst().toStdString();
     const auto commandOptions = kCommandOptions.find(line.command);
     if (commandOptions == kCommandOptions.end()) {
-        error = "unknown command " + quotedArgument(line.command) + " (discover, set or wepkeys)";
+        error = "unknown command " + quotedArgument(line.command) + " (discover, set, wepkeys or help)";
         return std::nullopt;
     }
 
@@ -175,7 +190,20 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         return line;
     const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin") &&
                                     !line.has("--passphrase-file") && !line.has("--passphrase-env");
+    // "help" takes the command it tells of, if any.
     const std::size_t wanted = passphraseArgument ? 1 : 0;
+    if (line.command == "help") {
+        if (line.positional.size() > 1) {
+            error = "unexpected argument " + quotedArgument(line.positional[1]);
+            return std::nullopt;
+        }
+        if (line.positional.size() == 1 && !kCommandOptions.count(line.positional.front())) {
+            error = "help: unknown command " + quotedArgument(line.positional.front()) +
+                    " (discover, set, wepkeys or help)";
+            return std::nullopt;
+        }
+        return line;
+    }
     if (line.positional.size() > wanted) {
         error = "unexpected argument " + quotedArgument(line.positional[wanted]);
         return std::nullopt;

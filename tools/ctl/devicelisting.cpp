@@ -10,13 +10,38 @@
 
 namespace ktr90::ctl {
 
+DeviceListing::DeviceListing(const DeviceSession &session) : m_session(&session)
+{
+    sortByMac();
+}
+
+DeviceListing::DeviceListing(const std::vector<SeenDevice> &devices) : m_devices(&devices)
+{
+    sortByMac();
+}
+
+const MacAddress &DeviceListing::macAt(std::size_t unsorted) const
+{
+    return m_session ? m_session->device(unsorted).settings.mac : (*m_devices)[unsorted].settings.mac;
+}
+
+void DeviceListing::sortByMac()
+{
+    m_order.resize(m_session ? m_session->deviceCount() : m_devices->size());
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [this](std::size_t a, std::size_t b) { return macAt(a) < macAt(b); });
+}
+
 SeenDevice DeviceListing::at(std::size_t index) const
 {
+    const std::size_t unsorted = m_order.at(index);
     if (m_session) {
-        const ListedDevice &device = m_session->device(index);
+        const ListedDevice &device = m_session->device(unsorted);
         return SeenDevice{device.settings, device.enciphered, device.heardOn.name};
     }
-    return m_devices->at(index);
+    return (*m_devices)[unsorted];
 }
 
 std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t datagramSize)
@@ -31,8 +56,8 @@ std::optional<std::string> replyNote(const ReceiveResult &result, std::size_t da
     switch (result.outcome) {
     case ReceiveOutcome::NotDecoded:
     case ReceiveOutcome::Refused: {
-        const char *form = result.form == ReplyForm::Enciphered ? "enciphered" : "plain";
-        std::string note = std::string("skipped a ") + form + " reply of " + std::to_string(datagramSize) + " octets";
+        const char *form = result.form == ReplyForm::Enciphered ? "an enciphered" : "a plain";
+        std::string note = std::string("skipped ") + form + " reply of " + std::to_string(datagramSize) + " octets";
         if (d.reached(Field::MacAddress))
             note += " from " + formatMac(d.settings.mac);
         if (result.outcome == ReceiveOutcome::Refused)
@@ -171,6 +196,82 @@ std::string devicesJson(const DeviceListing &devices, bool showSecrets)
     }
     out += devices.size() == 0 ? "]\n" : "\n]\n";
     return out;
+}
+
+namespace {
+
+// The key discover --json gives a changed record field, and how its value is written there;
+// nullptr for a field a listing does not show as a setting.
+const char *settingKey(Field field)
+{
+    switch (field) {
+    case Field::Essid:
+        return "essid";
+    case Field::Channel:
+        return "channel";
+    case Field::HostName:
+        return "host_name";
+    case Field::UseStaticIp:
+        return "dhcp";
+    case Field::IpAddress:
+        return "ip";
+    case Field::SubnetMask:
+        return "mask";
+    case Field::Gateway:
+        return "gateway";
+    case Field::WepEnabled:
+    case Field::WepKeySize:
+        return "wep";
+    case Field::Passphrase:
+        return "passphrase";
+    case Field::WepKeys64:
+    case Field::WepKeys128:
+    case Field::WepKeys256:
+        return "keys";
+    default:
+        return nullptr;
+    }
+}
+
+std::string settingValueJson(const std::string &key, const DeviceSettings &d)
+{
+    if (key == "essid")
+        return jsonString(d.essid);
+    if (key == "channel")
+        return std::to_string(d.channel);
+    if (key == "host_name")
+        return jsonString(d.hostName);
+    if (key == "dhcp")
+        return d.dhcp() ? (*d.dhcp() ? "true" : "false") : "null";
+    if (key == "ip")
+        return jsonString(formatIpv4(d.ip));
+    if (key == "mask")
+        return jsonString(formatIpv4(d.mask));
+    if (key == "gateway")
+        return jsonString(formatIpv4(d.gateway));
+    return jsonString(wepText(d));
+}
+
+} // namespace
+
+std::string settingChangesJson(const DeviceSettings &before, const DeviceSettings &after)
+{
+    std::vector<std::string> keys;
+    for (const SettingsDifference &difference : differences(before, after)) {
+        const char *key = settingKey(difference.field);
+        if (key && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    std::string out = "[";
+    for (const std::string &key : keys) {
+        out += out.size() == 1 ? "{\"key\":\"" : ",{\"key\":\"";
+        out += key + "\",";
+        if (key == "passphrase" || key == "keys")
+            out += "\"secret\":true}";
+        else
+            out += "\"old\":" + settingValueJson(key, before) + ",\"new\":" + settingValueJson(key, after) + "}";
+    }
+    return out + "]";
 }
 
 } // namespace ktr90::ctl

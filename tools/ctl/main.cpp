@@ -9,14 +9,19 @@
 #include "setcommand.h"
 #include "terminal.h"
 #include "toolsettings.h"
+#include "usage.h"
 #include "usertext.h"
 #include "wepkeyscommand.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,53 +33,6 @@ namespace {
 
 constexpr const char *kProgram = "ktr90ctl";
 constexpr int kAckWaitMs = 3000;
-
-constexpr const char *kUsageHead = R"(Usage: ktr90ctl [COMMON OPTIONS] COMMAND [OPTIONS]
-
-Finds KTR90 access points by UDP broadcast on port 27155 and changes their settings.
-
-Commands:
-  discover [--timeout S] [--json] [--show-secrets]
-      Broadcast one discovery request, collect replies for S seconds (default 3) and
-      list every device that answered, as a table or as JSON.
-  set --mac MAC [--essid S] [--channel N] [--host-name S]
-      [--dhcp | --ip A --mask M --gateway G] [--wep off|64|128|256]
-      [--passphrase - | --passphrase-stdin | --passphrase-file F | --passphrase-env NAME |
-       --key - | --key-stdin | --key-file F | --key-env NAME]
-      [--password-stdin] [--verify] [--timeout S]
-      Change one device. Fields not named keep their values. The device's password is
-      asked for on the terminal (or read as one line from standard input with
-      --password-stdin). --ip, --mask and --gateway set static addressing. With a
-      passphrase the four WEP keys are made from it; with a key, key 1 is that key and
-      keys 2 to 4 are zero keys. "--passphrase -" and "--key -" ask for the secret on
-      the terminal without echo; --passphrase-stdin and --key-stdin read it as one line
-      of standard input, before the password's line; --passphrase-file and --key-file
-      read the first line of a file only its owner may read (chmod 600); --passphrase-env
-      and --key-env take an environment variable. An empty secret is refused.
-      ("--passphrase P" and "--key HEX" still work, with a warning: other users see the
-      secret in the process list, and it stays in the shell's history.)
-      --verify asks the device again afterwards.
-  wepkeys --bits 64|128|256 (- | --passphrase-stdin | --passphrase-file F |
-      --passphrase-env NAME | PASSPHRASE)
-      Print the four WEP keys made from the passphrase, one a line: "-" asks for it on
-      the terminal without echo, --passphrase-stdin reads one line of standard input,
-      --passphrase-file and --passphrase-env as for set. (PASSPHRASE works, with a warning.)
-
-Texts go to the devices in Latin-1: a character outside it is refused, never replaced;
-so is a control character (U+0000 to U+001F, U+007F to U+009F).
-
-Common options:
-)";
-
-constexpr const char *kUsageTail = R"(  --help, --version
-
-Sent to 255.255.255.255, a search goes out of each chosen interface by itself, and the
-settings go to a device through the interface it answered on only.
-
-Exit status: 0 done, 1 no acknowledgement, verification failed, or nothing could be sent
-(such as when the device's interface went down after the search), 2 bad usage or value
-(also an unknown or unusable --interface), 3 device not found, 4 wrong password.
-)";
 
 // Messages are UTF-8 inside the program; the terminal gets them in the locale's encoding.
 void printTo(std::FILE *stream, const std::string &utf8)
@@ -96,16 +54,22 @@ void note(const std::string &message)
     std::exit(code);
 }
 
-int timeoutMs(const CommandLine &line)
+// A number of seconds an option gives, in milliseconds; `fallback` when it is not given.
+int secondsOption(const CommandLine &line, const std::string &option, int fallbackMs)
 {
-    if (!line.has("--timeout"))
-        return 3000;
-    const std::string text = line.value("--timeout");
+    if (!line.has(option))
+        return fallbackMs;
+    const std::string text = line.value(option);
     char *end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 3600)
-        fail(ExitUsage, "--timeout: not a number of seconds from 0 to 3600: " + quotedArgument(text));
+        fail(ExitUsage, option + ": not a number of seconds more than 0 and at most 3600: " + quotedArgument(text));
     return static_cast<int>(std::lround(seconds * 1000));
+}
+
+int timeoutMs(const CommandLine &line)
+{
+    return secondsOption(line, "--timeout", 3000);
 }
 
 // Terminal input and standard input are decoded by the locale, like the arguments.
@@ -160,7 +124,17 @@ void discover(DeviceLink &link, DeviceSession &session, int waitMs,
         fail(ExitNoAck, *problem);
 }
 
-int runDiscover(const CommandLine &line, DeviceLink &link, DeviceSession &session)
+// Why a search heard nothing, with a word on a bind that cannot hear broadcast replies.
+std::string nothingHeard(const DeviceSession &session, const std::optional<std::string> &bindHint)
+{
+    std::string why = answersReason(session);
+    if (session.deviceCount() == 0 && bindHint)
+        why += " " + *bindHint;
+    return why;
+}
+
+int runDiscover(const CommandLine &line, DeviceLink &link, DeviceSession &session,
+                const std::optional<std::string> &bindHint)
 {
     discover(link, session, timeoutMs(line));
     const bool secrets = line.has("--show-secrets");
@@ -172,18 +146,67 @@ int runDiscover(const CommandLine &line, DeviceLink &link, DeviceSession &sessio
     }
     // Why the list is empty, or shorter than it might be: answers that could not be read.
     if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
-        note((session.deviceCount() == 0 ? "no device answered: " : "") + answersReason(session));
+        note((session.deviceCount() == 0 ? "no device answered: " : "") + nothingHeard(session, bindHint));
     }
     return ExitDone;
 }
 
-int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session)
+// What the searches after an apply saw of the device.
+struct VerifySeen
+{
+    bool tookIt = false;                // it answered with what it was asked to take
+    std::optional<DeviceSettings> last; // its latest answer, if any (secrets included)
+};
+
+// Searches again and again until the device answers with what it was asked to take, in
+// the form it was sent, or until `timeoutMs` passes: a device restarts after an apply,
+// silent for up to a minute, and may come back at its new address (the replies are
+// broadcast, so the search hears them wherever it is). Each search waits `searchWaitMs`,
+// and ends early once the device has answered so.
+VerifySeen awaitNewValues(DeviceLink &link, DeviceSession &session, const MacAddress &mac, bool enciphered,
+                          const std::function<bool(const DeviceSettings &)> &tookIt, int timeoutMs, int searchWaitMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    VerifySeen seen;
+    const auto counts = [&](const DeviceSettings &settings, bool answeredEnciphered) {
+        return settings.mac == mac && (answeredEnciphered || !enciphered);
+    };
+    while (!seen.tookIt) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        const int waitMs = static_cast<int>(std::min<long long>(searchWaitMs, left));
+        const auto stop = [&](const ReceiveResult &result, std::size_t) {
+            const bool answered = result.outcome == ReceiveOutcome::Listed || result.outcome == ReceiveOutcome::Updated;
+            return answered && counts(result.decoded.settings, result.form == ReplyForm::Enciphered) &&
+                   tookIt(result.decoded.settings);
+        };
+        if (auto problem = searchDevices(link, session, waitMs, note, stop))
+            fail(ExitNoAck, "verify: " + *problem);
+        const auto index = session.findDevice(mac);
+        if (index && counts(session.device(*index).settings, session.device(*index).enciphered)) {
+            if (seen.last)
+                seen.last->wipeSecrets();
+            seen.last = session.device(*index).settings;
+            seen.tookIt = tookIt(*seen.last);
+        }
+    }
+    return seen;
+}
+
+int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session,
+           const std::optional<std::string> &bindHint)
 {
     std::string error;
     auto request = parseSetRequest(line, error);
     if (!request)
         fail(ExitUsage, error);
     const int waitMs = timeoutMs(line);
+    if (line.has("--verify-timeout") && !request->verify)
+        fail(ExitUsage, "--verify-timeout: only with --verify");
+    const int verifyMs = secondsOption(line, "--verify-timeout", 90'000);
+    const bool json = line.has("--json");
 
     const std::string mac = formatMac(request->mac);
     discover(link, session, waitMs, request->mac);
@@ -191,14 +214,29 @@ int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session)
     if (!index) {
         std::string why;
         if (session.deviceCount() == 0 || session.unreadableReplies() > 0) {
-            why = ": " + answersReason(session);
+            why = ": " + nothingHeard(session, bindHint);
         }
         fail(ExitNotFound, "no device with the MAC " + mac + " answered" + why);
     }
     const auto selection = session.select(*index);
-    auto values = buildSetValues(*session.selected(), *request, error);
+    const DeviceSettings device = *session.selected();
+    auto values = buildSetValues(device, *request, error);
     if (!values)
         fail(ExitUsage, error);
+    if (auto warning = addressingWarning(*request, *values))
+        note("warning: " + *warning);
+    const bool enciphered = !selection->olderFirmware;
+
+    // Nothing sent, nothing restarted, and no password needed for it.
+    if (!request->force && !changesAnything(device, *values)) {
+        if (json)
+            std::fputs(setOutcomeJson(device, *values, SetOutcome::Unchanged, enciphered, std::nullopt).c_str(),
+                       stdout);
+        else
+            std::printf("%s: nothing to change\n", mac.c_str());
+        wipeSecrets(*request, *values);
+        return ExitDone;
+    }
     if (selection->olderFirmware)
         note(mac + " answered in clear: it runs older firmware, and its settings go in clear too");
 
@@ -219,25 +257,64 @@ int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session)
         note("warning: ignored " + std::to_string(exchange.strangerDatagrams) +
              " datagram(s) from others than the device during the wait");
     const char *form = exchange.enciphered ? "enciphered" : "plain";
-    if (exchange.result != ApplyExchange::Result::Acknowledged)
-        fail(ExitNoAck, "no acknowledgement from " + mac + " within 3 s (" + form + " request)");
-    std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
+    const bool acknowledged = exchange.result == ApplyExchange::Result::Acknowledged;
+    const auto report = [&](SetOutcome outcome, std::optional<bool> verified, const std::string &text) {
+        if (json)
+            std::fputs(setOutcomeJson(device, *values, outcome, exchange.enciphered, verified).c_str(), stdout);
+        else if (!text.empty())
+            std::printf("%s: %s\n", mac.c_str(), text.c_str());
+    };
+    const std::string noAck = "no acknowledgement from " + mac + " within 3 s (" + form + " request)";
 
-    if (request->verify) {
-        discover(link, session, waitMs, request->mac);
-        const auto again = session.findDevice(request->mac);
-        if (!again)
-            fail(ExitNoAck, "verify: " + mac + " did not answer again");
-        const auto problems = verifyApplied(*request, *values, session.device(*again).settings);
+    if (!request->verify) {
+        if (!acknowledged) {
+            report(SetOutcome::NotAcknowledged, std::nullopt, "");
+            wipeSecrets(*request, *values);
+            fail(ExitNoAck, noAck +
+                                ": the device may or may not have taken the settings; look with discover once it has "
+                                "restarted (up to a minute), or use --verify, which searches until it shows them");
+        }
+        report(SetOutcome::Applied, std::nullopt, "settings applied (" + std::string(form) + " request), acknowledged");
         wipeSecrets(*request, *values);
-        for (const auto &problem : problems)
-            note("verify: " + problem);
-        if (!problems.empty())
-            return ExitNoAck;
-        std::printf("%s: verified\n", mac.c_str());
+        return ExitDone;
     }
+
+    if (acknowledged) {
+        if (!json)
+            std::printf("%s: settings applied (%s request), acknowledged\n", mac.c_str(), form);
+    } else {
+        note(noAck + "; searching until it shows the new values, for at most " + std::to_string(verifyMs / 1000) +
+             " s (--verify-timeout)");
+    }
+    VerifySeen seen = awaitNewValues(
+        link, session, request->mac, exchange.enciphered,
+        [&](const DeviceSettings &now) { return verifyApplied(*request, *values, now).empty(); }, verifyMs, waitMs);
+    std::vector<std::string> problems;
+    if (seen.last && !seen.tookIt)
+        problems = verifyApplied(*request, *values, *seen.last);
+    if (seen.last)
+        seen.last->wipeSecrets();
+
+    if (seen.tookIt) {
+        if (acknowledged) {
+            report(SetOutcome::Applied, true, "verified");
+        } else {
+            report(SetOutcome::AppliedAckLost, true,
+                   "settings applied (" + std::string(form) +
+                       " request): the acknowledgement was lost, but a search shows the new values");
+        }
+        wipeSecrets(*request, *values);
+        return acknowledged ? ExitDone : ExitAckLost;
+    }
+    for (const auto &problem : problems)
+        note("verify: " + problem);
+    report(acknowledged ? SetOutcome::Applied : SetOutcome::NotAcknowledged, false, "");
     wipeSecrets(*request, *values);
-    return ExitDone;
+    const std::string after = " within " + std::to_string(verifyMs / 1000) + " s";
+    if (!seen.last)
+        fail(ExitNoAck, "verify: " + mac + " did not answer again" + after);
+    fail(ExitNoAck, acknowledged ? "verify: " + mac + " does not show the new values" + after
+                                 : mac + ": the settings were not applied: it still shows other values" + after);
 }
 
 } // namespace
@@ -255,10 +332,12 @@ int main(int argc, char *argv[])
     auto line = parseCommandLine(args, error);
     if (!line)
         fail(ExitUsage, error);
-    if (line->has("--help")) {
-        std::fputs(kUsageHead, stdout);
-        std::fputs(sharedOptionsUsage(kSharedOptions).c_str(), stdout);
-        std::fputs(kUsageTail, stdout);
+    if (line->command == "help" || line->has("--help")) {
+        const std::string about = line->command == "help"
+                                      ? (line->positional.empty() ? std::string() : line->positional.front())
+                                      : line->command;
+        const auto usage = about.empty() ? std::optional(programUsage()) : commandUsage(about);
+        std::fputs(usage->c_str(), stdout);
         return ExitDone;
     }
     if (line->has("--version")) {
@@ -304,7 +383,9 @@ int main(int argc, char *argv[])
     SystemRandom random;
     SteadyClock clock;
     DeviceSession session(random, clock, settings.sessionKeyConstant);
+    const std::optional<std::string> bindHint = unicastBindHint(settings.bindAddress, settings.broadcastAddress,
+                                                                shared->bindAddress ? "--bind" : "BindAddress");
     if (line->command == "discover")
-        return runDiscover(*line, link, session);
-    return runSet(*line, link, session);
+        return runDiscover(*line, link, session, bindHint);
+    return runSet(*line, link, session, bindHint);
 }

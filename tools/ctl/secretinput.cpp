@@ -194,7 +194,9 @@ std::optional<std::string> readDevicePassword(bool fromStandardInput, const std:
         return std::nullopt;
     }
     if (typed->empty()) {
-        error = emptySecret("password");
+        // Ctrl-D at the prompt reads as an empty line: either way the user gave none.
+        error = fromStandardInput ? "--password-stdin: no password given (an empty line); nothing was sent"
+                                  : "no password given (Ctrl-D or an empty line at the prompt); nothing was sent";
         return std::nullopt;
     }
     // The caller wipes the password it gets; the text as typed is wiped here.

@@ -46,7 +46,8 @@ std::vector<std::string> secretsOnCommandLine(const CommandLine &line);
 
 // The device's password for `set`, from the terminal or with --password-stdin from standard
 // input, as the Latin-1 octets it is compared with; nullopt and why when there is nothing to
-// read, the line is empty, or the text cannot be a device's text.
+// read, no password was given (an empty line, Ctrl-D at the prompt), or the text cannot be
+// a device's text.
 std::optional<std::string> readDevicePassword(bool fromStandardInput, const std::string &mac, const SecretReader &read,
                                               std::string &error);
 

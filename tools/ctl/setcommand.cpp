@@ -1,5 +1,7 @@
 #include "setcommand.h"
 
+#include "addressrules.h"
+#include "devicelisting.h"
 #include "devicetext.h"
 #include "hex.h"
 #include "ipv4text.h"
@@ -77,12 +79,10 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     }
 
     if (line.has("--wep")) {
-        static const std::map<std::string, WepMode> modes = {
-            {"off", WepMode::Off}, {"64", WepMode::Bits64}, {"128", WepMode::Bits128}, {"256", WepMode::Bits256}};
-        const auto it = modes.find(line.value("--wep"));
-        if (it == modes.end())
-            return fail("--wep: must be off, 64, 128 or 256: " + quotedArgument(line.value("--wep")));
-        r.wepMode = it->second;
+        r.wepMode = wepModeFromText(line.value("--wep"));
+        if (!r.wepMode)
+            return fail("--wep: must be off, 64, 128 or 256 (or Disable, 64Bits, 128Bits, 256Bits): " +
+                        quotedArgument(line.value("--wep")));
     }
     if (line.has("--passphrase") && line.has("--key"))
         return fail("--passphrase: not with --key (the keys come from one or the other)");
@@ -99,6 +99,7 @@ std::optional<SetRequest> parseSetRequest(const CommandLine &line, std::string &
     }
     r.passwordStdin = line.has("--password-stdin");
     r.verify = line.has("--verify");
+    r.force = line.has("--force");
     return r;
 }
 
@@ -147,6 +148,20 @@ std::optional<DeviceSettings> buildSetValues(const DeviceSettings &device, const
         v.mask = *r.mask;
     if (r.gateway)
         v.gateway = *r.gateway;
+    if (r.ip || r.mask || r.gateway) {
+        const StaticAddressCheck check = checkStaticAddressing(v.ip, v.mask, v.gateway);
+        if (check.refusal) {
+            // The refusal names the value at fault ("ip: ..."); when that one is the
+            // device's own, it is the option given that made it wrong.
+            const std::string faulty = "--" + check.refusal->substr(0, check.refusal->find(':'));
+            const bool given =
+                (faulty == "--ip" && r.ip) || (faulty == "--mask" && r.mask) || (faulty == "--gateway" && r.gateway);
+            if (given)
+                return fail("--" + *check.refusal);
+            const char *option = r.mask ? "--mask" : r.ip ? "--ip" : "--gateway";
+            return fail(std::string(option) + ": with the device's own " + *check.refusal);
+        }
+    }
 
     const std::optional<WepMode> current = device.wepMode();
     const std::optional<WepMode> mode = r.wepMode ? r.wepMode : current;
@@ -174,6 +189,34 @@ std::optional<DeviceSettings> buildSetValues(const DeviceSettings &device, const
     if (r.wepMode)
         v.setWepMode(*r.wepMode);
     return v;
+}
+
+std::optional<std::string> addressingWarning(const SetRequest &r, const DeviceSettings &values)
+{
+    if (!r.ip && !r.mask && !r.gateway)
+        return std::nullopt;
+    auto warning = checkStaticAddressing(values.ip, values.mask, values.gateway).warning;
+    if (warning)
+        return "--" + *warning;
+    return std::nullopt;
+}
+
+bool changesAnything(const DeviceSettings &device, const DeviceSettings &values)
+{
+    return !differences(device, values).empty();
+}
+
+std::string setOutcomeJson(const DeviceSettings &device, const DeviceSettings &values, SetOutcome outcome,
+                           bool enciphered, std::optional<bool> verified)
+{
+    static const std::map<SetOutcome, const char *> names = {{SetOutcome::Applied, "applied"},
+                                                             {SetOutcome::AppliedAckLost, "applied_ack_lost"},
+                                                             {SetOutcome::NotAcknowledged, "not_acknowledged"},
+                                                             {SetOutcome::Unchanged, "unchanged"}};
+    return "{\"mac\":\"" + formatMac(device.mac) + "\",\"outcome\":\"" + names.at(outcome) +
+           "\",\"enciphered\":" + (enciphered ? "true" : "false") +
+           ",\"changes\":" + settingChangesJson(device, values) +
+           ",\"verified\":" + (verified ? (*verified ? "true" : "false") : "null") + "}\n";
 }
 
 std::vector<std::string> verifyApplied(const SetRequest &r, const DeviceSettings &sent, const DeviceSettings &now)

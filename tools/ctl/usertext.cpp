@@ -23,6 +23,17 @@ std::string quotedArgument(const std::string &text)
     return "\"" + escapeArgument(text) + "\"";
 }
 
+std::optional<std::string> unicastBindHint(const std::string &bind, const std::string &broadcast,
+                                           const std::string &givenBy)
+{
+    if (bind.empty() || bind == "0.0.0.0" || bind == broadcast)
+        return std::nullopt;
+    return givenBy + " " + bind +
+           ": a socket bound to a unicast address does not hear the devices' broadcast replies on Linux; bind "
+           "0.0.0.0 or the broadcast address " +
+           broadcast;
+}
+
 std::string upperCase(std::string text)
 {
     for (auto &c : text)
