@@ -154,7 +154,8 @@ CASES = [
      False, dict(rc=1, stdout=applied(dict(mac=HALL, outcome='applied', verified=False, changes=ESSID_CHANGE))),
      [('failed, naming the device', lambda r, c: r.get('failed') is True and r['msg'].startswith(HALL + ': applied'))]),
     ('a site where one device was applied and one not acknowledged', 'ktr90_settings',
-     dict(site=SITE_FILE, keep_going=True, parallel=True, allow_plain=True, backup_dir='/b', audit_log='/a.log',
+     dict(site=SITE_FILE, keep_going=True, parallel=True, allow_plain=True, backup_dir=os.path.join(TMP, 'new/b'),
+          audit_log=os.path.join(TMP, 'logs/a.log'),
           password='pw-secret', device_passwords={GYM.lower(): 'gym secret'}, passphrase='pass secret'), False, False,
      dict(rc=7, stdout=applied(dict(mac=HALL, outcome='applied', verified=None, changes=ESSID_CHANGE),
                                dict(mac=GYM, outcome='not_acknowledged', reason='no acknowledgement within 3 s',
@@ -164,7 +165,10 @@ CASES = [
        GYM + ': not acknowledged: no acknowledgement within 3 s'),
       ('the site file given, as it is', lambda r, c: c[0]['argv'][c[0]['argv'].index('apply') + 1] == SITE_FILE),
       ('its options passed on', lambda r, c: all(o in c[0]['argv'] for o in (
-          '--keep-going', '--parallel', '--allow-plain', '--backup-dir', '/b', '--audit-log', '/a.log'))),
+          '--keep-going', '--parallel', '--allow-plain', '--backup-dir', os.path.join(TMP, 'new/b'), '--audit-log',
+          os.path.join(TMP, 'logs/a.log')))),
+      ('the backup folder made, private', lambda r, c: os.stat(os.path.join(TMP, 'new/b')).st_mode & 0o777
+       == 0o700 and os.path.isdir(os.path.join(TMP, 'logs'))),
       ('secrets through the environment the file names', lambda r, c: c[0]['env'] == dict(
           KTR90_ANSIBLE_PASSPHRASE='pass secret', KTR90_ANSIBLE_PASSWORD_000A1B2C3D4F='gym secret')),
       ('no secret in the result', lambda r, c: 'gym secret' not in json.dumps(r))]),

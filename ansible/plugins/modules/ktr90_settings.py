@@ -135,12 +135,14 @@ options:
     default: false
   backup_dir:
     description:
-      - The folder of the backups C(ktr90ctl apply) writes (C(--backup-dir)). With I(site) the default is the site
-        file's folder; with I(mac), C(~/.local/state/ktr90/backups) of the remote user.
+      - The folder of the backups C(ktr90ctl apply) writes (C(--backup-dir)), made (mode 0700) where it is missing.
+        With I(site) the default is the site file's folder; with I(mac), C(~/.local/state/ktr90/backups) of the
+        remote user.
     type: path
   audit_log:
     description:
-      - The audit log ktr90ctl appends each device's outcome to (C(--audit-log)). With I(mac) the default is
+      - The audit log ktr90ctl appends each device's outcome to (C(--audit-log)); its folder is made where it is
+        missing. With I(mac) the default is
         C(~/.local/state/ktr90/audit.log) of the remote user; with I(site), ktr90ctl's own.
     type: path
 notes:
@@ -313,12 +315,17 @@ def secrets_environment(params):
     return env
 
 
-def private_state_folder(*names):
-    """~/.local/state/ktr90/NAMES..., made private to the remote user where it is new."""
-    path = os.path.join(os.path.expanduser('~'), '.local', 'state', 'ktr90', *names)
-    if not os.path.isdir(path):
+def private_folder(path):
+    """`path`, made (private to the remote user) where it is missing: ktr90ctl writes into
+    a folder that is there, and a playbook names one that may not be yet."""
+    if path and not os.path.isdir(path):
         os.makedirs(path, 0o700)
     return path
+
+
+def private_state_folder(*names):
+    """~/.local/state/ktr90/NAMES..."""
+    return private_folder(os.path.join(os.path.expanduser('~'), '.local', 'state', 'ktr90', *names))
 
 
 # DEL and the C1 controls, which JSON leaves as they are and a terminal may obey.
@@ -385,8 +392,9 @@ def main():
         if params['verify_timeout'] is not None:
             options += ['--verify-timeout', '%g' % params['verify_timeout']]
         if backup_dir:
-            options += ['--backup-dir', backup_dir]
+            options += ['--backup-dir', private_folder(backup_dir)]
         if audit_log:
+            private_folder(os.path.dirname(audit_log))
             options += ['--audit-log', audit_log]
 
     argv = ktr90ctl_argv(module, 'plan' if check else 'apply', site, *options)
