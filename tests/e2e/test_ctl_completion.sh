@@ -59,7 +59,8 @@ check_completion() { # check_completion WHAT "EXPECTED WORDS" WORDS...
         fail "completes $what: got $(complete_words "$@" | tr '\n' ' '), wanted $expected"
     fi
 }
-check_completion "the commands" "discover set wepkeys help" ""
+check_completion "the commands" "discover set plan apply backup wepkeys help" ""
+check_completion "apply's --a options" "--allow-plain --audit-log" apply --a
 check_completion "a command from its start" "set" s
 check_completion "the command after a common option" "discover" --port 27160 d
 check_completion "set's --v options" "--verify --verify-timeout --version" set --v

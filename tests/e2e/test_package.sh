@@ -42,7 +42,7 @@ guide="$ROOT/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
 id=example.ktr90.Wizard
 for f in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
          usr/share/man/man1/ktr90ctl.1.gz usr/share/man/man1/ktr90-apsim.1.gz usr/share/man/man1/ktr90-wizard.1.gz \
-         usr/share/doc/ktr90/copyright usr/share/doc/ktr90/changelog.Debian.gz \
+         usr/share/doc/ktr90/copyright usr/share/doc/ktr90/changelog.Debian.gz usr/share/doc/ktr90/site-file.schema.json \
          usr/share/bash-completion/completions/ktr90ctl \
          "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/ktr90.lua"; do
     [ -s "$ROOT/$f" ] && pass "$f" || fail "missing $f"

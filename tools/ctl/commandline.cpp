@@ -58,6 +58,19 @@ const std::map<std::string, std::vector<KnownOption>> kCommandOptions = {
       {"--force", false},
       {"--json", false},
       {"--timeout", true}}},
+    {"plan", {{"--json", false}, {"--timeout", true}, {"--password-stdin", false}}},
+    {"apply",
+     {{"--json", false},
+      {"--keep-going", false},
+      {"--parallel", false},
+      {"--verify", false},
+      {"--verify-timeout", true},
+      {"--allow-plain", false},
+      {"--backup-dir", true},
+      {"--audit-log", true},
+      {"--timeout", true},
+      {"--password-stdin", false}}},
+    {"backup", {{"--with-secrets", true}, {"--timeout", true}}},
     {"wepkeys",
      {{"--bits", true}, {"--passphrase-stdin", false}, {"--passphrase-file", true}, {"--passphrase-env", true}}},
     {"help", {}},
@@ -167,13 +180,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     if (rest.isEmpty()) {
         if (line.has("--help") || line.has("--version"))
             return line;
-        error = "no command given (discover, set, wepkeys or help)";
+        error = "no command given (discover, set, plan, apply, backup, wepkeys or help)";
         return std::nullopt;
     }
     line.command = rest.takeFirst().toStdString();
     const auto commandOptions = kCommandOptions.find(line.command);
     if (commandOptions == kCommandOptions.end()) {
-        error = "unknown command " + quotedArgument(line.command) + " (discover, set, wepkeys or help)";
+        error = "unknown command " + quotedArgument(line.command) +
+                " (discover, set, plan, apply, backup, wepkeys or help)";
         return std::nullopt;
     }
 
@@ -191,7 +205,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
     const bool passphraseArgument = line.command == "wepkeys" && !line.has("--passphrase-stdin") &&
                                     !line.has("--passphrase-file") && !line.has("--passphrase-env");
     // "help" takes the command it tells of, if any.
-    const std::size_t wanted = passphraseArgument ? 1 : 0;
+    const bool siteArgument = line.command == "plan" || line.command == "apply";
+    const std::size_t wanted = passphraseArgument || siteArgument ? 1 : 0;
     if (line.command == "help") {
         if (line.positional.size() > 1) {
             error = "unexpected argument " + quotedArgument(line.positional[1]);
@@ -199,13 +214,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string> &args
         }
         if (line.positional.size() == 1 && !kCommandOptions.count(line.positional.front())) {
             error = "help: unknown command " + quotedArgument(line.positional.front()) +
-                    " (discover, set, wepkeys or help)";
+                    " (discover, set, plan, apply, backup, wepkeys or help)";
             return std::nullopt;
         }
         return line;
     }
     if (line.positional.size() > wanted) {
         error = "unexpected argument " + quotedArgument(line.positional[wanted]);
+        return std::nullopt;
+    }
+    if (line.positional.size() < wanted && siteArgument) {
+        error = line.command + ": the SITE.json file is missing";
         return std::nullopt;
     }
     if (line.positional.size() < wanted) {

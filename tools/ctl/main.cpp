@@ -7,6 +7,8 @@
 #include "messages.h"
 #include "secretinput.h"
 #include "setcommand.h"
+#include "sitecommands.h"
+#include "sitefile.h"
 #include "terminal.h"
 #include "toolsettings.h"
 #include "usage.h"
@@ -14,6 +16,8 @@
 #include "wepkeyscommand.h"
 
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -387,5 +391,16 @@ int main(int argc, char *argv[])
                                                                 shared->bindAddress ? "--bind" : "BindAddress");
     if (line->command == "discover")
         return runDiscover(*line, link, session, bindHint);
+    if (line->command == "plan" || line->command == "apply" || line->command == "backup") {
+        const SiteIo io{note,
+                        [](const std::string &text) { printTo(stdout, text); },
+                        readSecret,
+                        processEnvironment,
+                        isatty(STDERR_FILENO) == 1,
+                        timeoutMs(*line)};
+        if (line->command == "plan")
+            return runPlan(*line, link, session, io);
+        return line->command == "apply" ? runApply(*line, link, session, io) : runBackup(*line, link, session, io);
+    }
     return runSet(*line, link, session, bindHint);
 }

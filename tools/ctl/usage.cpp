@@ -14,7 +14,7 @@ struct CommandHelp
     const char *text; // the synopsis, then the description, indented as the usage shows it
 };
 
-constexpr std::array<CommandHelp, 4> kCommands = {{
+constexpr std::array<CommandHelp, 7> kCommands = {{
     {"discover", R"(  discover [--timeout S] [--json] [--show-secrets]
       Broadcast one discovery request, collect replies for S seconds (default 3) and
       list every device that answered, sorted by MAC, as a table or as JSON.
@@ -43,6 +43,23 @@ constexpr std::array<CommandHelp, 4> kCommands = {{
       --verify searches again afterwards, also when no acknowledgement came, until the
       device answers with the new values (from its new address, after its restart) or
       --verify-timeout S (default 90) passes. --json prints the outcome as one JSON object.
+)"},
+    {"plan", R"(  plan SITE.json [--json] [--timeout S] [--password-stdin]
+      Search once and show, for each device of the site file, what would change; nothing
+      is sent. A site file with an error names the file, the entry and the key.
+)"},
+    {"apply", R"(  apply SITE.json [--json] [--keep-going] [--parallel] [--verify]
+      [--verify-timeout S] [--allow-plain] [--backup-dir DIR] [--audit-log FILE]
+      [--timeout S] [--password-stdin]
+      The plan, a backup (0600) of the devices about to change, then an apply to each
+      device that differs, one after another; it stops at the first failure unless
+      --keep-going. A device answering in clear gets new keys only with --allow-plain.
+      --verify searches again until the devices answer with their new settings or
+      --verify-timeout S (default 90) runs out. Each outcome goes to the audit log.
+)"},
+    {"backup", R"(  backup [--with-secrets FILE] [--timeout S]
+      Print a site file of every device that answers, which apply restores; secrets
+      only with --with-secrets, into FILE (0600), which the site file names.
 )"},
     {"wepkeys", R"(  wepkeys --bits 64|128|256 (- | --passphrase-stdin | --passphrase-file F |
       --passphrase-env NAME | PASSPHRASE)
@@ -75,11 +92,12 @@ Exit status:
   0    done (set: also when there was nothing to change)
   1    no acknowledgement, verification failed, or nothing could be sent (such as when
        the device's interface went down after the search)
-  2    bad usage or value (also an unknown or unusable --interface); nothing was sent
+  2    bad usage or value (also an unknown or unusable --interface, or a site file with
+       an error); nothing was sent
   3    device not found (set)
   4    wrong password (set)
   5    applied: the acknowledgement was lost, and a search showed the device took the
-       settings (set --verify)
+       settings (set --verify; apply --verify, when that is the worst outcome)
   6    plan: at least one device would change
   7    plan, apply, backup: at least one device of the site failed
   130  interrupted (Ctrl-C)
