@@ -176,8 +176,6 @@ grep -q "^site1 | SUCCESS" "$TMP/info.out" && grep -q "^site2 | SUCCESS" "$TMP/i
     pass "ktr90_info over SSH: each site's own devices (in the result and the facts), without secrets" ||
     fail "ktr90_info: $(cat "$TMP/info.out")"
 
-"$BIN/ktr90ctl" --help | grep -q "^  apply " || skip "ktr90ctl has no apply command yet: the playbooks cannot run"
-
 # The first run sets every device of both sites.
 playbook first two_sites.yml -v
 expect_recap first site1 "changed=1 .*failed=0" "site 1: the first run changes its devices"

@@ -54,7 +54,8 @@ if command -v ansible-doc >/dev/null; then
         pass "the Ansible collection ktr90.access_point" || fail "no Ansible collection under $collections"
     : >"$TMP/ansible.cfg"
     ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_HOME=$TMP/ansible-home ANSIBLE_CONFIG=$TMP/ansible.cfg \
-        ansible-doc ktr90.access_point.ktr90_settings 2>&1 | grep -q "^= mac\|^- mac" &&
+        ansible-doc ktr90.access_point.ktr90_settings >"$TMP/ansible-doc" 2>&1
+    grep -q "^- mac" "$TMP/ansible-doc" &&
         pass "ansible-doc shows the installed ktr90_settings" || fail "ansible-doc ktr90.access_point.ktr90_settings"
 fi
 # An icon's size is in its PNG header (width and height, 4 octets each, from octet 16).
