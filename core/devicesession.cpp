@@ -92,14 +92,31 @@ ReceiveResult DeviceSession::receive(ByteSpan datagram, const DatagramSource &so
 ReceiveResult DeviceSession::receiveDuringApply(ByteSpan datagram, const DatagramSource &source)
 {
     ReceiveResult result;
-    // An acknowledgement names no device; only where it came from ties it to this apply.
-    // A datagram from another network than the one the device answered on, or from
-    // another sender than the device's own address (old or new), is someone else's.
-    const bool otherNetwork =
-        m_applyThrough.known() && source.interface.known() && source.interface.index != m_applyThrough.index;
-    const Ipv4Address sender = source.sender;
-    const bool deviceAddress = sender == m_applyFrom || (m_applyNewAddress && sender == *m_applyNewAddress);
-    if (otherNetwork || !deviceAddress) {
+    // An acknowledgement names no device; only where it came from ties it to an apply. A
+    // datagram from another network than the one a device answered on, or from another
+    // sender than the device's own address (old or new), is not that device's.
+    InFlightApply *from = nullptr;
+    bool several = false;
+    for (InFlightApply &apply : m_applies) {
+        const bool otherNetwork =
+            apply.through.known() && source.interface.known() && source.interface.index != apply.through.index;
+        const ApplyIdentity &who = apply.identity;
+        const bool deviceAddress =
+            source.sender == who.heardFrom || (who.newAddress && source.sender == *who.newAddress);
+        if (otherNetwork || !deviceAddress)
+            continue;
+        several = from != nullptr;
+        if (several)
+            break;
+        from = &apply;
+    }
+    if (several) {
+        // Two devices of the wait share the address: it cannot be told whose it is, and a
+        // wrong guess would report an apply that failed as acknowledged.
+        result.outcome = ReceiveOutcome::NotFromDevice;
+        return result;
+    }
+    if (!from) {
         // A request (this program's own heard back, or another program's) answers nothing
         // and is not worth a word in the log.
         if (!startsWith(datagram, kApplyTag) && !startsWith(datagram, kDiscoveryTag))
@@ -108,8 +125,9 @@ ReceiveResult DeviceSession::receiveDuringApply(ByteSpan datagram, const Datagra
         return result;
     }
     // Every datagram of the device overwrites the flag: the latest one of the wait decides.
-    m_ackReceived = isAcknowledgement(datagram);
-    result.outcome = m_ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
+    from->ackReceived = isAcknowledgement(datagram);
+    result.outcome = from->ackReceived ? ReceiveOutcome::Acknowledgement : ReceiveOutcome::NotAcknowledged;
+    result.index = from->listIndex;
     return result;
 }
 
@@ -261,14 +279,20 @@ std::optional<Selection> DeviceSession::select(std::size_t index)
         m_selected->wipeSecrets();
     m_selected = entry.settings;
     m_passwordRequired = !entry.settings.password.empty();
-    // The entry shows an enciphered reply whenever this search had one; an earlier search's
-    // counts too.
-    selection.olderFirmware = !entry.enciphered && !answeredEnciphered(entry.settings.mac);
+    selection.olderFirmware = !takesEncipheredApply(entry);
     selection.heardOn = entry.heardOn;
     m_encipherApply = !selection.olderFirmware;
     m_applyThrough = entry.heardOn;
     m_applyFrom = entry.heardFrom;
+    m_selectedIndex = index;
     return selection;
+}
+
+bool DeviceSession::takesEncipheredApply(const ListedDevice &entry) const
+{
+    // The entry shows an enciphered reply whenever this search had one; an earlier search's
+    // counts too.
+    return entry.enciphered || answeredEnciphered(entry.settings.mac);
 }
 
 namespace {
@@ -300,20 +324,29 @@ bool DeviceSession::isDevicesPassphrase(std::string_view typed) const
     return m_selected && sameSecret(typed, m_selected->passphrase);
 }
 
-ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_t waitMs)
+ApplyIdentity DeviceSession::applyIdentity(std::size_t index, const DeviceSettings &toSend) const
+{
+    ApplyIdentity identity;
+    if (index < m_devices.size())
+        identity.heardFrom = m_devices[index].heardFrom;
+    // A device given a static address may answer from it already.
+    if (toSend.dhcp() == false)
+        identity.newAddress = toSend.ip;
+    return identity;
+}
+
+void DeviceSession::resetApplies()
+{
+    m_applies.clear();
+    m_strangerDatagrams = 0;
+}
+
+ApplyRequest DeviceSession::buildRequest(const DeviceSettings &toSend, bool encipher)
 {
     ApplyRequest request;
-    m_requestSent = false;
-    m_ackReceived = false;
-    m_strangerDatagrams = 0;
-    // A device given a static address may answer from it already.
-    m_applyNewAddress.reset();
-    if (toSend.dhcp() == false)
-        m_applyNewAddress = toSend.ip;
     DeviceRecord record = encodeApplyRecord(toSend);
-    request.enciphered = m_encipherApply;
-    request.through = m_applyThrough;
-    if (m_encipherApply) {
+    request.enciphered = encipher;
+    if (encipher) {
         // Every enciphered request has a nonce of its own; the search's key is gone.
         m_nonce = drawNonce(m_random);
         m_key = deriveSessionKey(m_nonce, m_constant);
@@ -321,19 +354,106 @@ ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_
     } else {
         request.datagram = buildPlainApply(record);
     }
-    m_requestSent = true;
     secureWipe(record.data(), record.size());
+    return request;
+}
+
+ApplyRequest DeviceSession::startApply(const DeviceSettings &toSend, std::int64_t waitMs)
+{
+    resetApplies();
+    InFlightApply apply;
+    apply.listIndex = m_selectedIndex;
+    apply.through = m_applyThrough;
+    apply.identity.heardFrom = m_applyFrom;
+    if (toSend.dhcp() == false)
+        apply.identity.newAddress = toSend.ip;
+    ApplyRequest request = buildRequest(toSend, m_encipherApply);
+    request.through = m_applyThrough;
+    apply.requestSent = true;
+    m_applies.push_back(apply);
     wipeSecrets();
     startWait(Phase::Applying, waitMs);
     return request;
 }
 
+std::vector<ApplyRequest> DeviceSession::startRound(std::span<const PlannedApply> round, std::int64_t waitMs)
+{
+    resetApplies();
+    std::vector<ApplyRequest> requests(round.size());
+    for (std::size_t slot = 0; slot < round.size(); ++slot) {
+        const PlannedApply &planned = round[slot];
+        InFlightApply apply;
+        apply.listIndex = planned.index;
+        if (planned.index < m_devices.size()) {
+            const ListedDevice &entry = m_devices[planned.index];
+            apply.through = entry.heardOn;
+            apply.identity = applyIdentity(planned.index, planned.values);
+            requests[slot] = buildRequest(planned.values, takesEncipheredApply(entry));
+            requests[slot].through = entry.heardOn;
+            apply.requestSent = true;
+        }
+        m_applies.push_back(apply);
+    }
+    wipeSecrets();
+    startWait(Phase::Applying, waitMs);
+    return requests;
+}
+
+bool DeviceSession::acknowledged(std::size_t slot) const
+{
+    return slot < m_applies.size() && m_applies[slot].requestSent && m_applies[slot].ackReceived;
+}
+
 void DeviceSession::startApplyWithoutRequest(std::int64_t waitMs)
 {
-    m_requestSent = false;
-    m_ackReceived = false;
-    m_strangerDatagrams = 0;
+    resetApplies();
+    // The selected device's datagrams are still its own, not a stranger's.
+    InFlightApply apply;
+    apply.listIndex = m_selectedIndex;
+    apply.through = m_applyThrough;
+    apply.identity.heardFrom = m_applyFrom;
+    m_applies.push_back(apply);
     startWait(Phase::Applying, waitMs);
+}
+
+std::vector<std::vector<std::size_t>> applyRounds(std::span<const ApplyIdentity> devices, std::size_t maxPerRound)
+{
+    constexpr Ipv4Address kNotKnown{};
+    maxPerRound = std::max<std::size_t>(maxPerRound, 1);
+    std::vector<std::vector<std::size_t>> rounds;
+    // A round holding a device of unknown sender takes no one else: it could be any of them.
+    std::vector<bool> closed;
+    // For each address, the round after the latest one holding it.
+    std::unordered_map<std::uint32_t, std::size_t> nextRound;
+    const auto key = [](const Ipv4Address &a) {
+        return std::uint32_t{a[0]} << 24 | std::uint32_t{a[1]} << 16 | std::uint32_t{a[2]} << 8 | a[3];
+    };
+    const auto full = [&](std::size_t round) { return closed[round] || rounds[round].size() >= maxPerRound; };
+    std::size_t firstWithRoom = 0;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const ApplyIdentity &device = devices[i];
+        const bool alone = device.heardFrom == kNotKnown;
+        std::uint32_t addresses[2] = {key(device.heardFrom), key(device.newAddress.value_or(device.heardFrom))};
+        std::size_t round = firstWithRoom;
+        for (std::uint32_t address : addresses) {
+            const auto found = nextRound.find(address);
+            if (found != nextRound.end())
+                round = std::max(round, found->second);
+        }
+        while (round < rounds.size() && (full(round) || (alone && !rounds[round].empty())))
+            ++round;
+        if (round == rounds.size()) {
+            rounds.emplace_back();
+            closed.push_back(false);
+        }
+        rounds[round].push_back(i);
+        closed[round] = closed[round] || alone;
+        for (std::uint32_t address : addresses)
+            nextRound[address] = round + 1;
+        while (firstWithRoom < rounds.size() && full(firstWithRoom))
+            ++firstWithRoom;
+    }
+    return rounds;
 }
 
 } // namespace ktr90

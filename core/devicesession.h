@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,7 +70,9 @@ struct ReceiveResult
 {
     ReceiveOutcome outcome = ReceiveOutcome::Ignored;
     ReplyForm form = ReplyForm::Neither;
-    std::size_t index = 0; // list index (from 0) for Listed and Updated
+    // List index (from 0) for Listed and Updated, and for Acknowledgement and
+    // NotAcknowledged that of the device the datagram counted for.
+    std::size_t index = 0;
     // For every reply that was decoded (not for Ignored or the apply wait); the password of
     // a listed device is left out.
     DecodedSettings decoded;
@@ -108,6 +111,31 @@ struct ApplyRequest
     // The interface the request must leave through: the one the selected device was heard
     // on (index 0 when that is not known; the system then routes it).
     InterfaceRef through;
+};
+
+// What tells one device's datagrams apart from others' during an apply's wait (an
+// acknowledgement names no device): the address its reply came from, and the static address
+// it is being given, from which it may answer already.
+struct ApplyIdentity
+{
+    Ipv4Address heardFrom{}; // 0.0.0.0 when not known
+    std::optional<Ipv4Address> newAddress;
+};
+
+// Splits devices into rounds whose applies can be in flight together, their
+// acknowledgements told apart by sender alone: no address (old or new) of a device of a round
+// is an address of another device of it. Devices that share an address, as factory-new ones
+// often do, so go one after the other, in the order given; so does a device whose reply's
+// sender is not known, alone in a round. Each device goes into the earliest round that has
+// fewer than `maxPerRound` devices and comes after every round holding one of its
+// addresses. Returns the rounds in order, each as indexes into `devices` in the order given.
+std::vector<std::vector<std::size_t>> applyRounds(std::span<const ApplyIdentity> devices, std::size_t maxPerRound);
+
+// One device of an apply: its list index in the session and the settings to send it.
+struct PlannedApply
+{
+    std::size_t index = 0;
+    DeviceSettings values;
 };
 
 // One program run's dealings with the devices: the search, the list of devices that
@@ -193,10 +221,27 @@ public:
     void startApplyWithoutRequest(std::int64_t waitMs);
     // The request went out and the latest of the device's datagrams since then was an
     // acknowledgement.
-    bool acknowledged() const { return m_requestSent && m_ackReceived; }
-    // Datagrams of the latest apply's wait that came from others than the device, requests
-    // (such as this program's own, heard back) left out.
+    bool acknowledged() const { return acknowledged(0); }
+    // Datagrams of the latest apply's wait that came from none of the devices it waits for,
+    // requests (such as this program's own, heard back) left out.
     std::size_t strangerDatagrams() const { return m_strangerDatagrams; }
+
+    // ---- several applies at once
+    // Who listed device `index` is during the wait of an apply of `toSend`.
+    ApplyIdentity applyIdentity(std::size_t index, const DeviceSettings &toSend) const;
+    // Builds one request per device of `round` (list indexes, each at most once), each in the
+    // form its device takes, enciphered under a nonce of its own, and leaving through the
+    // interface its device answered on; then starts one acknowledgement wait of `waitMs` for
+    // them all. During it a datagram counts for the device it comes from (as for one apply);
+    // one that could be from several of them counts for none, so only devices applyRounds
+    // puts together are told apart. The secrets the session holds are wiped as by
+    // startApply. The requests are in the round's order; an index not listed gets an empty
+    // one and is never acknowledged. The selection is left as it was.
+    std::vector<ApplyRequest> startRound(std::span<const PlannedApply> round, std::int64_t waitMs);
+    // The request of the latest wait's apply `slot` (its place in the round; 0 for a single
+    // apply) went out and the latest of its device's datagrams since then was an
+    // acknowledgement.
+    bool acknowledged(std::size_t slot) const;
 
     // The form the next apply takes (enciphered unless the selected device answered in clear).
     bool enciphersApply() const { return m_encipherApply; }
@@ -221,6 +266,10 @@ private:
     // when the table is full and the MAC is not in it).
     std::uint8_t markHeard(std::uint64_t mac, std::uint8_t flags);
     std::uint8_t heardFlags(std::uint64_t mac) const;
+    // The device answered enciphered (now or earlier in this run), so its apply is enciphered.
+    bool takesEncipheredApply(const ListedDevice &entry) const;
+    ApplyRequest buildRequest(const DeviceSettings &toSend, bool encipher);
+    void resetApplies();
 
     RandomSource &m_random;
     const MonotonicClock &m_clock;
@@ -244,15 +293,24 @@ private:
     // A copy of the selected device's settings: a new search empties the list, and the
     // secrets are wiped in one place.
     std::optional<DeviceSettings> m_selected;
+    std::size_t m_selectedIndex = 0;
     bool m_passwordRequired = false;
     bool m_encipherApply = true;
     InterfaceRef m_applyThrough;
-    // Who the selected device is on the network: the sender of its reply, and during an
-    // apply the static address it is being given (if any).
+    // Who the selected device is on the network: the sender of its reply.
     Ipv4Address m_applyFrom{};
-    std::optional<Ipv4Address> m_applyNewAddress;
-    bool m_requestSent = false;
-    bool m_ackReceived = false;
+    // The applies of the latest wait: one, or a round's. Each with who its device is on the
+    // network (where it answered, its reply's sender and the static address it is being
+    // given) and what its device sent since.
+    struct InFlightApply
+    {
+        std::size_t listIndex = 0;
+        InterfaceRef through;
+        ApplyIdentity identity;
+        bool requestSent = false;
+        bool ackReceived = false;
+    };
+    std::vector<InFlightApply> m_applies;
     std::size_t m_strangerDatagrams = 0;
 };
 

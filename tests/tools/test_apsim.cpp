@@ -219,6 +219,79 @@ TEST_F(SimulatorTest, NoAckTakesTheRecordWithoutAnswering)
     EXPECT_EQ(sim.devices()[1].hostName, "renamed");
 }
 
+// After an apply a device restarts: it acknowledges first, then answers neither a search nor
+// another apply until its restart delay is over, and then answers with its new values.
+TEST_F(SimulatorTest, ARestartingDeviceIsSilentForItsDelayThenAnswersWithItsNewValues)
+{
+    SimOptions options;
+    options.restartDelayMs = 30000;
+    Simulator sim = make(options);
+    const auto rename = [&] {
+        return enciphered(wizardRecord(sim.devices()[0], [](DeviceSettings &v) { v.hostName = "renamed"; }));
+    };
+    const std::int64_t appliedAt = 1000;
+    const Outcome applied = sim.handle(rename(), appliedAt);
+    ASSERT_EQ(applied.kind, Outcome::Kind::Applied) << applied.log;
+    ASSERT_EQ(applied.datagrams.size(), 1u);
+    EXPECT_TRUE(isAcknowledgement(applied.datagrams[0])) << "the acknowledgement comes before the restart";
+
+    const SessionKey key = deriveSessionKey(kNonce, kDefaultSessionKeyConstant);
+    const auto macsAnswering = [&](std::int64_t nowMs) {
+        std::vector<MacAddress> macs;
+        for (const Bytes &reply : sim.handle(discoveryRequest(), nowMs).datagrams) {
+            const auto decoded = decodeReplyBody(classifyReply(reply, kNonce, key).body);
+            macs.push_back(decoded.settings.mac);
+            if (decoded.settings.mac == sim.devices()[0].mac) {
+                EXPECT_EQ(decoded.settings.hostName, "renamed");
+            }
+        }
+        return macs;
+    };
+    const MacAddress restarted = sim.devices()[0].mac, other = sim.devices()[1].mac;
+    struct Row
+    {
+        std::int64_t nowMs;
+        std::vector<MacAddress> answering;
+    };
+    for (const Row &row : {Row{appliedAt, {other}}, Row{appliedAt + 29999, {other}},
+                           Row{appliedAt + 30000, {restarted, other}}, Row{appliedAt + 90000, {restarted, other}}}) {
+        EXPECT_EQ(macsAnswering(row.nowMs), row.answering) << row.nowMs;
+    }
+    const Outcome during = sim.handle(rename(), appliedAt + 10000);
+    EXPECT_EQ(during.kind, Outcome::Kind::ApplyRestarting) << during.log;
+    EXPECT_TRUE(during.datagrams.empty());
+
+    // Without a delay a device answers at once.
+    Simulator quick = make();
+    ASSERT_EQ(quick.handle(rename(), appliedAt).kind, Outcome::Kind::Applied);
+    EXPECT_EQ(quick.handle(discoveryRequest(), appliedAt).datagrams.size(), 2u);
+}
+
+// Each datagram says which address its device answers from: its static address, before an
+// apply's acknowledgement and after it the new one; none on DHCP or for noise.
+TEST_F(SimulatorTest, EachDatagramNamesTheAddressItsDeviceAnswersFrom)
+{
+    SimOptions options;
+    options.noise = 2;
+    Simulator sim = make(options);
+    const Ipv4Address first{10, 0, 0, 5}, moved{10, 0, 0, 77}, none{};
+    const Outcome found = sim.handle(discoveryRequest());
+    EXPECT_EQ(found.sources, (std::vector<Ipv4Address>{first, none, none, none}));
+
+    const Outcome applied = sim.handle(enciphered(wizardRecord(sim.devices()[0], [](DeviceSettings &v) {
+        v.ip = {10, 0, 0, 77};
+    })));
+    ASSERT_EQ(applied.kind, Outcome::Kind::Applied) << applied.log;
+    EXPECT_EQ(applied.sources, (std::vector<Ipv4Address>{first})) << "acknowledged from where it was";
+    EXPECT_EQ(sim.handle(discoveryRequest()).sources, (std::vector<Ipv4Address>{moved, none, none, none}));
+
+    const Outcome toDhcp =
+        sim.handle(enciphered(wizardRecord(sim.devices()[0], [](DeviceSettings &v) { v.setDhcp(true); })));
+    ASSERT_EQ(toDhcp.kind, Outcome::Kind::Applied) << toDhcp.log;
+    EXPECT_EQ(toDhcp.sources, (std::vector<Ipv4Address>{moved}));
+    EXPECT_EQ(sim.handle(discoveryRequest()).sources, (std::vector<Ipv4Address>{none, none, none, none}));
+}
+
 TEST(SimDeviceTest, UntouchedWizardRecordKeepsTheDevice)
 {
     // What the wizard sends when the user changes nothing must leave the device as it was,

@@ -694,6 +694,232 @@ TEST_F(DeviceSessionTest, OnlyTheDevicesOwnDatagramsCountInTheApplysWait)
     }
 }
 
+// ---- several applies at once ----------------------------------------------------------------
+
+// Which devices may have their applies in flight together: only those whose datagrams no
+// other device of the round could have sent, old address or new.
+TEST(ApplyRounds, DevicesShareARoundOnlyWhenNoAddressOfOneIsAnothersAddress)
+{
+    const Ipv4Address a{10, 0, 0, 1}, b{10, 0, 0, 2}, c{10, 0, 0, 3}, factory{192, 168, 1, 251}, notKnown{};
+    const std::optional<Ipv4Address> dhcp;
+    using Rounds = std::vector<std::vector<std::size_t>>;
+    struct Row
+    {
+        const char *what;
+        std::vector<ApplyIdentity> devices;
+        std::size_t maxPerRound;
+        Rounds rounds;
+    };
+    const Row rows[] = {
+        {"distinct senders, DHCP", {{a, dhcp}, {b, dhcp}, {c, dhcp}}, 32, {{0, 1, 2}}},
+        {"distinct senders and distinct new addresses",
+         {{a, Ipv4Address{10, 0, 1, 1}}, {b, Ipv4Address{10, 0, 1, 2}}},
+         32,
+         {{0, 1}}},
+        {"a device keeping its own address", {{a, a}, {b, b}}, 32, {{0, 1}}},
+        {"factory-new devices sharing one address go one after the other, in order",
+         {{factory, dhcp}, {factory, dhcp}, {factory, dhcp}},
+         32,
+         {{0}, {1}, {2}}},
+        {"one given the address another answers from", {{a, b}, {b, dhcp}}, 32, {{0}, {1}}},
+        {"the other way round", {{b, dhcp}, {a, b}}, 32, {{0}, {1}}},
+        {"two given the same new address", {{a, c}, {b, c}}, 32, {{0}, {1}}},
+        {"others fill the rounds the shared address leaves room in",
+         {{factory, dhcp}, {factory, dhcp}, {a, dhcp}, {b, dhcp}},
+         32,
+         {{0, 2, 3}, {1}}},
+        {"a device is never put before a round that holds one of its addresses",
+         {{a, dhcp}, {a, dhcp}, {b, a}},
+         32,
+         {{0}, {1}, {2}}},
+        {"a sender not known could be anyone: alone",
+         {{a, dhcp}, {notKnown, dhcp}, {b, dhcp}, {c, dhcp}},
+         32,
+         {{0, 2, 3}, {1}}},
+        {"the first device of unknown sender", {{notKnown, dhcp}, {a, dhcp}}, 32, {{0}, {1}}},
+        {"rounds are at most as large as asked", {{a, dhcp}, {b, dhcp}, {c, dhcp}}, 2, {{0, 1}, {2}}},
+        {"a limit of 0 still makes progress", {{a, dhcp}, {b, dhcp}}, 0, {{0}, {1}}},
+        {"no device", {}, 32, {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(applyRounds(row.devices, row.maxPerRound), row.rounds) << row.what;
+}
+
+TEST(ApplyRounds, FiftyFactoryNewDevicesAndFiftyOthers)
+{
+    // Every factory-new device needs a round of its own; the others fill the first rounds.
+    std::vector<ApplyIdentity> devices;
+    for (std::uint8_t i = 0; i < 50; ++i) {
+        devices.push_back({Ipv4Address{192, 168, 1, 251}, std::nullopt});
+        devices.push_back({Ipv4Address{10, 0, 0, static_cast<std::uint8_t>(i + 1)}, std::nullopt});
+    }
+    const auto rounds = applyRounds(devices, 32);
+    ASSERT_EQ(rounds.size(), 50u);
+    std::vector<bool> seen(devices.size());
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        std::size_t factoryNew = 0;
+        for (std::size_t i : rounds[r]) {
+            EXPECT_FALSE(seen[i]) << i;
+            seen[i] = true;
+            factoryNew += i % 2 == 0;
+        }
+        EXPECT_EQ(factoryNew, 1u) << "round " << r;
+        EXPECT_LE(rounds[r].size(), 32u);
+        EXPECT_EQ(rounds[r].front(), 2 * r) << "the factory-new ones keep their order";
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 100);
+}
+
+// Three devices on one wire, each answering from its own address, the applies of a round
+// in flight at once: each datagram counts for the device it came from, by its sender alone.
+TEST_F(DeviceSessionTest, InARoundEachDatagramCountsForTheDeviceItCameFrom)
+{
+    const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"};
+    const Ipv4Address first{10, 0, 0, 1}, second{10, 0, 0, 2}, third{10, 0, 0, 3}, thirdNew{10, 0, 0, 33},
+        stranger{10, 0, 0, 66};
+    const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
+    const Bytes other = {'n', 'o', 'i', 's', 'e'};
+    struct Arrival
+    {
+        const Bytes *datagram;
+        Ipv4Address from;
+        InterfaceRef on;
+    };
+    struct Row
+    {
+        const char *what;
+        std::vector<Arrival> arrivals;
+        std::vector<bool> acknowledged;
+        std::size_t strangers;
+    };
+    const Row rows[] = {
+        {"all three", {{&ack, first, wired}, {&ack, second, wired}, {&ack, third, wired}}, {true, true, true}, 0},
+        {"none", {}, {false, false, false}, 0},
+        {"one acknowledgement is not everyone's", {{&ack, second, wired}}, {false, true, false}, 0},
+        {"the third from its new static address", {{&ack, thirdNew, wired}}, {false, false, true}, 0},
+        {"one device's noise after its acknowledgement undoes only its own",
+         {{&ack, first, wired}, {&ack, second, wired}, {&other, first, wired}},
+         {false, true, false},
+         0},
+        {"a stranger's acknowledgement counts for no one", {{&ack, stranger, wired}}, {false, false, false}, 1},
+        {"a device's address on another network is not the device",
+         {{&ack, first, wireless}, {&ack, second, wired}},
+         {false, true, false},
+         1},
+    };
+    for (const Row &row : rows) {
+        search();
+        for (const auto &[n, from] : {std::pair{1u, first}, std::pair{2u, second}, std::pair{3u, third}})
+            ASSERT_EQ(session.receive(encipheredReply(recordWithMac(n)), {wired, from}).outcome,
+                      ReceiveOutcome::Listed);
+        std::vector<PlannedApply> round;
+        for (std::size_t i = 0; i < 3; ++i) {
+            DeviceSettings values = session.device(i).settings;
+            values.essid = "school";
+            values.setDhcp(i != 2);
+            values.ip = thirdNew;
+            round.push_back({i, values});
+        }
+        const auto requests = session.startRound(round, 3000);
+        ASSERT_EQ(requests.size(), 3u) << row.what;
+        for (const Arrival &a : row.arrivals)
+            session.receive(*a.datagram, {a.on, a.from});
+        for (std::size_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(session.acknowledged(slot), row.acknowledged[slot]) << row.what << ", device " << slot + 1;
+        EXPECT_EQ(session.strangerDatagrams(), row.strangers) << row.what;
+        session.endWait();
+    }
+}
+
+TEST_F(DeviceSessionTest, ARoundsRequestsAreEachDevicesOwnInItsFormAndLeaveWhereItAnswered)
+{
+    const InterfaceRef wired{3, "eth1"}, wireless{4, "wlan0"};
+    search();
+    session.receive(encipheredReply(recordWithMac(1, "first")), {wired, {10, 0, 0, 1}});
+    session.receive(plainReply(recordWithMac(2, "older")), {wireless, {10, 0, 0, 2}});
+    std::vector<PlannedApply> round;
+    for (std::size_t i = 0; i < 2; ++i) {
+        DeviceSettings values = session.device(i).settings;
+        values.hostName = "renamed-" + std::to_string(i + 1);
+        round.push_back({i, values});
+    }
+    round.push_back({7, round[0].values}); // not listed
+    const auto requests = session.startRound(round, 3000);
+    ASSERT_EQ(requests.size(), 3u);
+
+    EXPECT_TRUE(requests[0].enciphered);
+    EXPECT_EQ(requests[0].through.index, wired.index);
+    EXPECT_FALSE(requests[1].enciphered) << "a device that answered only in clear takes a plain apply";
+    EXPECT_EQ(requests[1].through.index, wireless.index);
+    EXPECT_TRUE(requests[2].datagram.empty());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto parsed = parseApplyRequest(requests[i].datagram, kDefaultSessionKeyConstant);
+        ASSERT_TRUE(parsed) << i;
+        EXPECT_EQ(parsed->enciphered, requests[i].enciphered);
+        EXPECT_EQ(parsed->record, encodeApplyRecord(round[i].values)) << i;
+    }
+    // The unlisted one is never acknowledged, whatever arrives.
+    session.receive(Bytes(kAcknowledgement.begin(), kAcknowledgement.end()), {wired, {}});
+    EXPECT_FALSE(session.acknowledged(2));
+    session.endWait();
+
+    // Each enciphered request of a round has a nonce of its own.
+    search();
+    session.receive(encipheredReply(recordWithMac(1)), {wired, {10, 0, 0, 1}});
+    session.receive(encipheredReply(recordWithMac(2)), {wired, {10, 0, 0, 2}});
+    const auto twice = session.startRound(
+        std::vector<PlannedApply>{{0, session.device(0).settings}, {1, session.device(1).settings}}, 3000);
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_FALSE(std::equal(twice[0].datagram.begin() + kApplyTag.size(),
+                            twice[0].datagram.begin() + kApplyTag.size() + kSampleNonce.size(),
+                            twice[1].datagram.begin() + kApplyTag.size()));
+}
+
+// A caller that puts two devices of one address into a round anyway gets no false
+// acknowledgement: what could be either's counts for neither.
+TEST_F(DeviceSessionTest, ADatagramThatCouldBeTwoDevicesCountsForNeither)
+{
+    const InterfaceRef wired{3, "eth1"};
+    const Ipv4Address factory{192, 168, 1, 251};
+    search();
+    session.receive(encipheredReply(recordWithMac(1)), {wired, factory});
+    session.receive(encipheredReply(recordWithMac(2)), {wired, factory});
+    session.startRound(std::vector<PlannedApply>{{0, session.device(0).settings}, {1, session.device(1).settings}},
+                       3000);
+    const auto result = session.receive(Bytes(kAcknowledgement.begin(), kAcknowledgement.end()), {wired, factory});
+    EXPECT_EQ(result.outcome, ReceiveOutcome::NotFromDevice);
+    EXPECT_FALSE(session.acknowledged(0));
+    EXPECT_FALSE(session.acknowledged(1));
+}
+
+TEST_F(DeviceSessionTest, ARoundWipesTheSecretsAndASingleApplyAfterItStandsAlone)
+{
+    const InterfaceRef wired{3, "eth1"};
+    search();
+    session.receive(encipheredReply(recordWithMac(1)), {wired, {10, 0, 0, 1}});
+    session.receive(encipheredReply(recordWithMac(2)), {wired, {10, 0, 0, 2}});
+    ASSERT_FALSE(session.device(0).settings.passphrase.empty());
+    ASSERT_TRUE(session.select(1));
+    const DeviceSettings second = *session.selected();
+    session.startRound(std::vector<PlannedApply>{{0, session.device(0).settings}}, 3000);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(session.device(i).settings.passphrase.empty()) << i;
+        EXPECT_TRUE(session.device(i).settings.password.empty()) << i;
+    }
+    const Bytes ack(kAcknowledgement.begin(), kAcknowledgement.end());
+    session.receive(ack, {wired, {10, 0, 0, 1}});
+    ASSERT_TRUE(session.acknowledged(0));
+    session.endWait();
+
+    // The selection is still the second device: its apply waits for it alone.
+    session.startApply(second, 3000);
+    EXPECT_FALSE(session.acknowledged());
+    EXPECT_EQ(session.receive(ack, {wired, {10, 0, 0, 1}}).outcome, ReceiveOutcome::NotFromDevice);
+    EXPECT_EQ(session.receive(ack, {wired, {10, 0, 0, 2}}).outcome, ReceiveOutcome::Acknowledgement);
+    EXPECT_TRUE(session.acknowledged());
+    EXPECT_FALSE(session.acknowledged(1)) << "a single apply has one slot";
+}
+
 TEST_F(DeviceSessionTest, TheWaitRunsOnTheInjectedClock)
 {
     session.startDiscovery(3000);

@@ -268,7 +268,8 @@ int runSet(const CommandLine &line, DeviceLink &link, DeviceSession &session,
         else if (!text.empty())
             std::printf("%s: %s\n", mac.c_str(), text.c_str());
     };
-    const std::string noAck = "no acknowledgement from " + mac + " within 3 s (" + form + " request)";
+    const std::string noAck = "no acknowledgement from " + mac + " within 3 s (" + form + " request)" +
+                              (exchange.interfaceProblem.empty() ? "" : ": " + exchange.interfaceProblem);
 
     if (!request->verify) {
         if (!acknowledged) {

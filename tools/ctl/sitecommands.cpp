@@ -1,7 +1,7 @@
 #include "sitecommands.h"
 
 #include "bytes.h"
-#include "siteengine.h"
+#include "devicelink.h"
 #include "sitefile.h"
 #include "siteplan.h"
 #include "sitestore.h"
@@ -252,30 +252,33 @@ int runApply(const CommandLine &line, DeviceLink &link, DeviceSession &session, 
     ApplyRunOptions options;
     options.parallel = line.has("--parallel");
     options.ackWaitMs = kAckWaitMs;
-    applyEach(link, session, planned, options, [&](std::size_t p, const ApplyExchange &exchange) {
-        DeviceReport &device = report.devices[plannedEntry[p]];
-        device.reason.clear();
-        const char *form = exchange.enciphered ? "enciphered" : "plain";
-        if (exchange.result == ApplyExchange::Result::Acknowledged) {
-            device.outcome = ApplyOutcome::Applied;
-        } else if (exchange.result == ApplyExchange::Result::NotAcknowledged) {
-            device.outcome = ApplyOutcome::NotAcknowledged;
-            device.reason = std::string("no acknowledgement within 3 s (") + form + " request)";
-        } else if (exchange.result == ApplyExchange::Result::NotSent) {
-            device.outcome = ApplyOutcome::NotAcknowledged;
-            device.reason = "cannot send the settings: " + exchange.sendError;
-        } else {
-            device.outcome = ApplyOutcome::Unknown;
-            device.reason = "interrupted while its settings were on their way";
-            interrupted = true;
-        }
-        ++done;
-        if (io.progress)
-            io.note("[" + std::to_string(done) + "/" + std::to_string(planned.size()) + "] " +
-                    formatMac(plan.devices[plannedEntry[p]].mac) + ": " + applyOutcomeName(device.outcome) +
-                    (device.reason.empty() ? "" : " (" + device.reason + ")"));
-        return !interrupted && (keepGoing || device.outcome == ApplyOutcome::Applied);
-    });
+    const ApplyRunEnd end =
+        applyEach(link, session, planned, options, [&](std::size_t p, const ApplyExchange &exchange) {
+            DeviceReport &device = report.devices[plannedEntry[p]];
+            device.reason.clear();
+            const char *form = exchange.enciphered ? "enciphered" : "plain";
+            if (exchange.result == ApplyExchange::Result::Acknowledged) {
+                device.outcome = ApplyOutcome::Applied;
+            } else if (exchange.result == ApplyExchange::Result::NotAcknowledged) {
+                device.outcome = ApplyOutcome::NotAcknowledged;
+                device.reason = std::string("no acknowledgement within 3 s (") + form + " request)";
+            } else if (exchange.result == ApplyExchange::Result::NotSent) {
+                device.outcome = ApplyOutcome::NotAcknowledged;
+                device.reason = "cannot send the settings: " + exchange.sendError;
+            } else {
+                device.outcome = ApplyOutcome::Unknown;
+                device.reason = "interrupted while its settings were on their way";
+                interrupted = true;
+            }
+            ++done;
+            if (io.progress)
+                io.note("[" + std::to_string(done) + "/" + std::to_string(planned.size()) + "] " +
+                        formatMac(plan.devices[plannedEntry[p]].mac) + ": " + applyOutcomeName(device.outcome) +
+                        (device.reason.empty() ? "" : " (" + device.reason + ")"));
+            return !interrupted && (keepGoing || device.outcome == ApplyOutcome::Applied);
+        });
+    // Ctrl-C between devices, or once the device in flight had acknowledged, leaves none unknown.
+    interrupted = interrupted || end == ApplyRunEnd::Interrupted;
 
     if (line.has("--verify") && !interrupted) {
         std::vector<VerifyTarget> targets;

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <iterator>
@@ -27,7 +28,59 @@ extern "C" void restoreAndExit(int signal)
     ::_exit(128 + signal);
 }
 
+// The self-pipe of the living catchers: the handler writes a byte, a wait reads the other end.
+int g_pipe[2] = {-1, -1};
+int g_catchers = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
+struct sigaction g_previousInterrupt = {};
+
+extern "C" void noteInterrupt(int)
+{
+    // Only async-signal-safe calls here; a full pipe already says enough.
+    const int saved = errno;
+    g_interrupted = 1;
+    (void)!::write(g_pipe[1], "i", 1);
+    errno = saved;
+}
+
 } // namespace
+
+InterruptCatcher::InterruptCatcher()
+{
+    if (g_catchers++ > 0)
+        return;
+    g_interrupted = 0;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        // Without the pipe a wait cannot be woken; Ctrl-C keeps ending the program.
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    struct sigaction handler = {};
+    handler.sa_handler = noteInterrupt;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &handler, &g_previousInterrupt);
+}
+
+InterruptCatcher::~InterruptCatcher()
+{
+    if (--g_catchers > 0 || g_pipe[0] < 0)
+        return;
+    ::sigaction(SIGINT, &g_previousInterrupt, nullptr);
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+bool interruptCaught()
+{
+    return g_interrupted != 0;
+}
+
+int interruptSignalled()
+{
+    return g_catchers > 0 ? g_pipe[0] : -1;
+}
 
 std::optional<std::string> askWithoutEcho(const std::string &prompt)
 {
