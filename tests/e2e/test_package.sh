@@ -47,6 +47,17 @@ for f in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.x
          "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/ktr90.lua"; do
     [ -s "$ROOT/$f" ] && pass "$f" || fail "missing $f"
 done
+# The Ansible collection, where Ansible looks for collections by default.
+if command -v ansible-doc >/dev/null; then
+    collections=$ROOT/usr/share/ansible/collections
+    [ -s "$collections/ansible_collections/ktr90/access_point/MANIFEST.json" ] &&
+        pass "the Ansible collection ktr90.access_point" || fail "no Ansible collection under $collections"
+    : >"$TMP/ansible.cfg"
+    ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_HOME=$TMP/ansible-home ANSIBLE_CONFIG=$TMP/ansible.cfg \
+        ansible-doc ktr90.access_point.ktr90_settings >"$TMP/ansible-doc" 2>&1
+    grep -q "^- mac" "$TMP/ansible-doc" &&
+        pass "ansible-doc shows the installed ktr90_settings" || fail "ansible-doc ktr90.access_point.ktr90_settings"
+fi
 # An icon's size is in its PNG header (width and height, 4 octets each, from octet 16).
 for size in 32 256; do
     icon="$ROOT/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
