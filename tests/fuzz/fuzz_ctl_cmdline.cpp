@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ std::vector<std::string> writtenOut(const CommandLine &line)
     if (!line.command.empty())
         args.push_back(line.command);
     for (const auto &[option, value] : line.values) {
-        const bool flag = value.empty() && (option == "--help" || option == "--version" || option == "--json" ||
-                                            option == "--show-secrets" || option == "--dhcp" || option == "--verify" ||
-                                            option.ends_with("-stdin"));
+        static const std::set<std::string> flags = {"--help",     "--version",    "--json",  "--show-secrets",
+                                                    "--dhcp",     "--verify",     "--force", "--keep-going",
+                                                    "--parallel", "--allow-plain"};
+        const bool flag = value.empty() && (flags.count(option) != 0 || option.ends_with("-stdin"));
         args.push_back(flag ? option : option + "=" + value);
     }
     args.push_back("--");
@@ -103,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const bool onlyInfo = line->has("--help") || line->has("--version");
-    FUZZ_CHECK(line->command == "discover" || line->command == "set" || line->command == "wepkeys" ||
-               (line->command.empty() && onlyInfo));
+    static const std::set<std::string> commands = {"discover", "set", "plan", "apply", "backup", "wepkeys", "help"};
+    FUZZ_CHECK(commands.count(line->command) != 0 || (line->command.empty() && onlyInfo));
     for (const auto &[option, value] : line->values)
         FUZZ_CHECK(value.empty() || valueCameFromInput(args, option, value));
 
