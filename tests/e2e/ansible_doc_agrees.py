@@ -13,19 +13,19 @@ import sys
 collections, name, doc_json = sys.argv[1:4]
 sys.path.insert(0, collections)
 module = importlib.import_module('ansible_collections.ktr90.access_point.plugins.modules.' + name)
-spec = module.argument_spec()
+taken = module.argument_spec()
 with open(doc_json) as f:
     documented = json.load(f)['ktr90.access_point.' + name]['doc']['options']
 
 problems = []
-for option in sorted(set(spec) | set(documented)):
+for option in sorted(set(taken) | set(documented)):
     if option not in documented:
         problems.append('%s: taken but not documented' % option)
         continue
-    if option not in spec:
+    if option not in taken:
         problems.append('%s: documented but not taken' % option)
         continue
-    doc, arg = documented[option], spec[option]
+    doc, arg = documented[option], taken[option]
     for field, fallback in (('type', 'str'), ('elements', None), ('default', None), ('choices', None)):
         if doc.get(field, fallback) != arg.get(field, fallback):
             problems.append('%s: %s is %r in the documentation, %r in the module' % (

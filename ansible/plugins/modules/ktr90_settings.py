@@ -250,8 +250,8 @@ EXIT_SOME_DEVICES_FAILED = 7
 
 
 def argument_spec():
-    spec = dict(COMMON_ARGUMENT_SPEC)
-    spec.update(
+    options = dict(COMMON_ARGUMENT_SPEC)
+    options.update(
         mac=dict(type='str'),
         site=dict(type='path'),
         password=dict(type='str', no_log=True),
@@ -274,7 +274,7 @@ def argument_spec():
         backup_dir=dict(type='path'),
         audit_log=dict(type='path'),
     )
-    return spec
+    return options
 
 
 def write_private(path, text):
