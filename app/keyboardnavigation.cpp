@@ -95,7 +95,9 @@ void KeyboardNavigation::backOrNo()
         c.backButton->press();
         return;
     }
-    if (c.exitButton->face() == c.faces.no.plain || c.exitButton->face() == c.faces.no.lit)
+    // (Before the faces exist the exit button shows its own face.)
+    const SkinImage *face = c.exitButton->face();
+    if (face && (face == c.faces.no.plain || face == c.faces.no.lit))
         c.exitButton->press();
 }
 

@@ -75,20 +75,30 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    buildControls(this, m_ppi, false);
-    takeWelcomeControls(this, m_controls);
+    buildControls(this, m_ppi, ControlGroup::FirstFrame);
+    takeFirstFrameControls(this, m_controls);
     m_flow = std::make_unique<WizardFlow>(*m_view, port, m_settings, random);
     m_helpLinks = std::make_unique<HelpLinks>(m_platform, *m_view, QString::fromStdString(m_settings.supportAddress));
     m_mover = new WindowMover(this);
     wireHandlers();
     m_keyboard = new KeyboardNavigation(this, m_controls);
-    new WindowAccessibility(this, m_controls);
+    m_accessibility = new WindowAccessibility(this, m_controls);
     setShape();
     // The skin's Setup slot was fitted on such screens with the button one pixel lower.
     if (m_ppi % kDesignPpi != 0)
         m_controls.forwardButton->move(m_controls.forwardButton->x(), m_controls.forwardButton->y() + 1);
     if (pages == Pages::WithWindow)
         buildPages();
+}
+
+void MainWindow::buildHeldPictures()
+{
+    if (m_heldPicturesBuilt)
+        return;
+    m_heldPicturesBuilt = true;
+    buildControls(this, m_ppi, ControlGroup::HeldPictures);
+    takeHeldPictures(this, m_controls);
+    m_accessibility->describeWaitNotice();
 }
 
 MainWindow::~MainWindow()
@@ -107,7 +117,8 @@ void MainWindow::buildPages()
     if (m_pagesBuilt)
         return;
     m_pagesBuilt = true;
-    buildControls(this, m_ppi, true);
+    buildHeldPictures();
+    buildControls(this, m_ppi, ControlGroup::Pages);
     takePageControls(this, m_controls);
     // The fields' edits, the choices and the device list's entries go to the flow.
     m_view->bindPages(*m_flow);
@@ -140,12 +151,17 @@ void MainWindow::wireHandlers()
     connect(c.helpButton, &SkinImage::clicked, this, [this] { m_helpLinks->openUserGuide(); });
     connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->openSupportSite(); });
     connect(c.errorDisplay, &SkinImage::clicked, this, [this] { m_flow->errorDisplayClicked(); });
-    connect(c.closeButton, &SkinImage::pressed, this,
-            [this] { m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed); });
+    connect(c.closeButton, &SkinImage::pressed, this, [this] {
+        buildHeldPictures();
+        m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed);
+    });
     connect(c.closeButton, &SkinImage::released, this, &QWidget::close);
-    connect(c.minimizeButton, &SkinImage::pressed, this,
-            [this] { m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimizePressed); });
+    connect(c.minimizeButton, &SkinImage::pressed, this, [this] {
+        buildHeldPictures();
+        m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimizePressed);
+    });
     connect(c.minimizeButton, &SkinImage::released, this, [this] {
+        buildHeldPictures();
         m_platform.minimizeApplication();
         // Not pressed-looking when restored; the button keeps its lit face until the next
         // move over the page or another button.
@@ -197,6 +213,8 @@ void MainWindow::back()
 
 void MainWindow::activate()
 {
+    // The flow shows the welcome page's buttons with their faces.
+    buildHeldPictures();
     m_activationWaiting = false;
     m_flow->activate();
 }
@@ -215,6 +233,7 @@ void MainWindow::lightButton(SkinImage *button)
 
 void MainWindow::restButtons(const QWidget *leaveOut)
 {
+    buildHeldPictures();
     const WindowControls &c = m_controls;
     const auto &f = c.faces;
     // A button's own visibility counts, not whether the window is on screen yet.
@@ -250,6 +269,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
     // the event loop gets control back. An activation that came meanwhile waits until then.
     QTimer::singleShot(0, this, [this] {
         m_frameComplete = true;
+        buildHeldPictures();
         if (m_activationWaiting && isActiveWindow())
             activate();
         m_activationWaiting = false;

@@ -18,6 +18,7 @@ class HelpLinks;
 class KeyboardNavigation;
 class MessageService;
 class Platform;
+class WindowAccessibility;
 class WindowMover;
 
 // The wizard's one window. Its whole surface is the page picture; buttons are pictures
@@ -32,7 +33,8 @@ public:
     // When the window makes the controls of its pages (labels, fields, lists, panels): with
     // the window, or when the wizard first leaves the welcome page. The welcome page shows
     // pictures only, and text controls need the font database, which is the costliest
-    // part of starting; made on demand, the first frame does not wait for it.
+    // part of starting; made on demand, the first frame does not wait for it. On demand,
+    // the pictures the window only holds are made once the first frame is complete.
     enum class Pages { WithWindow, OnDemand };
 
     MainWindow(DatagramPortBase &port, MessageService &messages, Platform &platform, const Settings &settings,
@@ -50,6 +52,10 @@ public:
 
     // Makes the pages' controls unless they exist; the first Setup press does it.
     void buildPages();
+    // Makes the pictures the window only holds (button faces, page pictures, the wait
+    // notice) unless they exist. A window whose pages are made on demand makes them once
+    // its first frame is complete, or at their first use before that.
+    void buildHeldPictures();
     bool pagesBuilt() const { return m_pagesBuilt; }
 
     int pixelsPerInch() const { return m_ppi; }
@@ -92,6 +98,7 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_pagesBuilt = false;
+    bool m_heldPicturesBuilt = false;
     bool m_activateAfterFrame = false;
     bool m_framePainted = false;
     bool m_frameComplete = false;
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;
     KeyboardNavigation *m_keyboard = nullptr;
+    WindowAccessibility *m_accessibility = nullptr;
     WindowMover *m_mover = nullptr;
 };
 

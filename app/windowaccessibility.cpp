@@ -23,16 +23,20 @@ WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &
 
     for (SkinImage *button : c.imageButtons())
         setImageRole(button, ImageRole::Button);
-    setImageRole(c.waitNotice, ImageRole::Status);
-    c.waitNotice->setAccessibleDescription(QStringLiteral("Please wait while your network is checked."));
     setImageRole(c.errorDisplay, ImageRole::Alert);
     c.errorDisplay->setAccessibleDescription(
         QStringLiteral("The wizard could not locate an access point on your network."));
-    c.waitNotice->installEventFilter(this);
     c.errorDisplay->installEventFilter(this);
 
     connect(c.page, &SkinImage::pictureChanged, this, &WindowAccessibility::describePage);
     describePage();
+}
+
+void WindowAccessibility::describeWaitNotice()
+{
+    setImageRole(c.waitNotice, ImageRole::Status);
+    c.waitNotice->setAccessibleDescription(QStringLiteral("Please wait while your network is checked."));
+    c.waitNotice->installEventFilter(this);
 }
 
 QString WindowAccessibility::pageHeadline(const QString &pageName)

@@ -83,10 +83,13 @@ private:
     int m_height;
 };
 
-// The kinds of control that only the pages beyond the welcome page use.
-bool onPages(ControlKind kind)
+ControlGroup groupOf(const ControlSpec &entry)
 {
-    return kind != ControlKind::Image;
+    if (entry.kind != ControlKind::Image)
+        return ControlGroup::Pages;
+    if (entry.flags & (cf::Visible | cf::HandCursor))
+        return ControlGroup::FirstFrame;
+    return ControlGroup::HeldPictures;
 }
 
 bool isWindowed(ControlKind kind)
@@ -101,12 +104,12 @@ QString nameOf(const ControlSpec &entry)
 
 } // namespace
 
-void buildControls(QWidget *window, int ppi, bool pages)
+void buildControls(QWidget *window, int ppi, ControlGroup group)
 {
     std::vector<std::pair<const ControlSpec *, QWidget *>> windowed;
 
     for (const ControlSpec &entry : kControls) {
-        if (onPages(entry.kind) != pages)
+        if (groupOf(entry) != group)
             continue;
         QWidget *w = nullptr;
 
@@ -197,9 +200,9 @@ void buildControls(QWidget *window, int ppi, bool pages)
     }
 
     // Among pictures and labels a later one lies above an earlier one, and fields, lists
-    // and panels lie above them all, in the window's order. The pages' controls come after
-    // the pictures, so the window's order is laid again once they exist.
-    if (pages) {
+    // and panels lie above them all, in the window's order. A later group's controls come
+    // after the earlier groups', so the window's order is laid again once they exist.
+    if (group != ControlGroup::FirstFrame) {
         for (const ControlSpec &entry : kControls) {
             if (entry.kind == ControlKind::Image || entry.kind == ControlKind::Label) {
                 if (auto *w = qobject_cast<QWidget *>(
@@ -261,11 +264,25 @@ template<typename T> void take(const ControlsByName &controls, T *&member, Contr
     Q_ASSERT_X(member, "takeControls", controlSpec(id).name.data());
 }
 
-void takeWelcomeControls(const QWidget *window, WindowControls &c)
+void takeFirstFrameControls(const QWidget *window, WindowControls &c)
 {
     const ControlsByName controls(window);
     using enum ControlId;
     take(controls, c.page, PageImage);
+    take(controls, c.forwardButton, ForwardButton);
+    take(controls, c.backButton, BackButton);
+    take(controls, c.exitButton, ExitButton);
+    take(controls, c.helpButton, HelpButton);
+    take(controls, c.webButton, WebButton);
+    take(controls, c.closeButton, CloseButton);
+    take(controls, c.minimizeButton, MinimizeButton);
+    take(controls, c.errorDisplay, ErrorDisplay);
+}
+
+void takeHeldPictures(const QWidget *window, WindowControls &c)
+{
+    const ControlsByName controls(window);
+    using enum ControlId;
     take(controls, c.pages.connection, ConnectionPage);
     take(controls, c.pages.deviceList, ListPage);
     take(controls, c.pages.identity, IdentityPage);
@@ -274,13 +291,6 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
     take(controls, c.pages.keys, KeyPage);
     take(controls, c.pages.summary, SummaryPage);
     take(controls, c.pages.final, FinalPage);
-    take(controls, c.forwardButton, ForwardButton);
-    take(controls, c.backButton, BackButton);
-    take(controls, c.exitButton, ExitButton);
-    take(controls, c.helpButton, HelpButton);
-    take(controls, c.webButton, WebButton);
-    take(controls, c.closeButton, CloseButton);
-    take(controls, c.minimizeButton, MinimizeButton);
     const std::tuple<FacePair *, ControlId, ControlId> faces[] = {
         {&c.faces.setup, SetupFacePlain, SetupFaceLit}, {&c.faces.next, NextFacePlain, NextFaceLit},
         {&c.faces.yes, YesFacePlain, YesFaceLit},       {&c.faces.no, NoFacePlain, NoFaceLit},
@@ -305,7 +315,6 @@ void takeWelcomeControls(const QWidget *window, WindowControls &c)
     take(controls, c.hourglass[0], HourglassFrame1);
     take(controls, c.hourglass[1], HourglassFrame2);
     take(controls, c.hourglass[2], HourglassFrame3);
-    take(controls, c.errorDisplay, ErrorDisplay);
 }
 
 void takePageControls(const QWidget *window, WindowControls &c)

@@ -14,14 +14,27 @@ namespace ktr90 {
 void installFontSubstitutes();
 QFont skinFont(SkinFont font, int ppi);
 
-// Makes the main window's controls from the controls table, placed for `ppi`: those the
-// welcome page needs (pages == false: the pictures) or the others (pages ==
-// true). Stacks them in the table's order, chains the tab order and marks the controls
-// that show their hint as a tool tip.
-void buildControls(QWidget *window, int ppi, bool pages);
+// The parts of the controls table, in the order the window makes them.
+enum class ControlGroup {
+    // What the first frame needs: the pictures the welcome page shows, and the picture
+    // buttons and the error display (pictures the user can press, shown or not).
+    FirstFrame,
+    // The pictures that are only held (button faces, page pictures) or shown during a
+    // search (the wait notice, the hourglass).
+    HeldPictures,
+    // Labels, fields, lists and panels, which only the pages beyond the welcome page use.
+    Pages,
+};
 
-// Finds the controls the program works with by their ids.
-void takeWelcomeControls(const QWidget *window, WindowControls &controls);
+// Makes the main window's controls of `group` from the controls table, placed for `ppi`.
+// Stacks them in the table's order among those made before (the groups must be made in
+// their order), chains the tab order and marks the controls that show their hint as a
+// tool tip.
+void buildControls(QWidget *window, int ppi, ControlGroup group);
+
+// Finds the controls the program works with by their ids, a group at a time.
+void takeFirstFrameControls(const QWidget *window, WindowControls &controls);
+void takeHeldPictures(const QWidget *window, WindowControls &controls);
 void takePageControls(const QWidget *window, WindowControls &controls);
 
 } // namespace ktr90

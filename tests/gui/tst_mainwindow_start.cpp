@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QFontInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,7 @@ private slots:
     void destroyClosesPort();
     void passwordDialogHost();
     void pagesOnDemand();
+    void heldPicturesAfterFirstFrame();
     void firstFramePicturesReady();
 };
 
@@ -274,6 +276,46 @@ void TestMainWindowStart::pagesOnDemand()
     form.buildPages();
     QCOMPARE(control<SkinEdit>(form, "addressEdit"), ip);
     QCOMPARE(form.findChildren<SkinEdit *>().size(), whole.form->findChildren<SkinEdit *>().size());
+}
+
+// On demand, the pictures the window only holds (faces, page pictures, the wait notice) are
+// made once the first frame is complete, and earlier when something needs them: a pointer
+// over a button before the first frame still lights it.
+void TestMainWindowStart::heldPicturesAfterFirstFrame()
+{
+    {
+        Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+        MainWindow &form = *lazy.form;
+        for (const char *name : {"setupFaceLit", "closeFacePressed", "listPage", "waitNotice", "hourglassFrame1"})
+            QVERIFY2(!form.findControl(name), name);
+        for (const char *name : {"pageImage", "forwardButton", "backButton", "errorDisplay", "closeButton"})
+            QVERIFY2(form.findControl(name), name);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.findControl("setupFaceLit"));
+        for (const char *name : {"closeFacePressed", "listPage", "waitNotice", "hourglassFrame1"})
+            QVERIFY2(form.findControl(name), name);
+        // Stacked in the table's order: a later picture lies above an earlier one (the wait
+        // notice above the Setup button it overlaps, the error display above the notice).
+        qsizetype below = -1;
+        for (const ControlSpec &row : kControls) {
+            if (row.kind != ControlKind::Image)
+                continue;
+            const QString name = QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
+            const qsizetype place = form.children().indexOf(form.findControl(name));
+            QVERIFY2(place > below, qPrintable(name));
+            below = place;
+        }
+    }
+    {
+        Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+        auto *forward = control<SkinImage>(*lazy.form, "forwardButton");
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), forward->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(forward, &move);
+        QCOMPARE(forward->pictureName(), QString("setup-lit"));
+        QVERIFY(lazy.form->findControl("setupFaceLit"));
+    }
 }
 
 // Every picture the first frame shows is compiled in ready to draw, looking exactly as the
