@@ -68,11 +68,16 @@ void SkinImage::setStretch(bool stretch)
 
 void SkinImage::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A picture as large as the window that nothing has asked for yet is drawn from its
+    // ready file without being loaded (readypicture.h); it takes no focus.
+    if (!m_pictureLoaded && m_stretch && m_cornerRadius == 0 && !hasFocus() &&
+        drawReadyPictureFile(painter, rect(), m_pictureName))
+        return;
     const QPixmap &shown = picture();
     if (shown.isNull())
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect place = m_stretch ? rect() : QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
     if (m_cornerRadius > 0) {
         // The picture as the brush of a rounded rectangle: its edge is smoothed, where a

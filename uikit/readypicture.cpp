@@ -2,38 +2,136 @@
 
 #include "skinpictures.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ktr90 {
+
+namespace {
+
+struct ReadyHeader
+{
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+
+    qint64 pixelBytes() const { return qint64(width) * height * 4; }
+    QImage::Format format() const { return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32; }
+};
+
+// The header of a ready picture (kReadyPictureHeader octets), or nothing when it is not one.
+std::optional<ReadyHeader> parseHeader(const uchar *data)
+{
+    if (std::memcmp(data, kReadyPictureMagic, sizeof kReadyPictureMagic) != 0)
+        return std::nullopt;
+    const quint32 width = qFromLittleEndian<quint32>(data + 8);
+    const quint32 height = qFromLittleEndian<quint32>(data + 12);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return std::nullopt;
+    return ReadyHeader{int(width), int(height), (data[7] & kReadyPictureAlpha) != 0};
+}
+
+QString readyFilePath(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ready/") + name + QStringLiteral(".px");
+}
+
+// The ready file of `name`, opened and its header read, the file positioned at the pixels.
+std::optional<ReadyHeader> openReadyFile(QFile &file, const QString &name)
+{
+    file.setFileName(readyFilePath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    uchar header[kReadyPictureHeader];
+    if (file.read(reinterpret_cast<char *>(header), kReadyPictureHeader) != kReadyPictureHeader)
+        return std::nullopt;
+    const std::optional<ReadyHeader> parsed = parseHeader(header);
+    if (!parsed || file.size() != kReadyPictureHeader + parsed->pixelBytes())
+        return std::nullopt;
+    return parsed;
+}
+
+// The ready pictures are drawn one pixel for each of the window's; a denser screen takes
+// the pictures painted for it.
+bool screenTakesReadyPictures()
+{
+    return !(qGuiApp && qGuiApp->devicePixelRatio() >= 1.5);
+}
+
+} // namespace
 
 QPixmap readyPicture(const QString &name)
 {
     const QResource resource(QStringLiteral(":/skin/%1.px").arg(name));
+    if (!resource.isValid()) {
+        QFile file;
+        const std::optional<ReadyHeader> header = openReadyFile(file, name);
+        if (!header)
+            return {};
+        QImage image(header->width, header->height, header->format());
+        if (image.isNull() || image.sizeInBytes() != header->pixelBytes() ||
+            file.read(reinterpret_cast<char *>(image.bits()), header->pixelBytes()) != header->pixelBytes())
+            return {};
+        return QPixmap::fromImage(std::move(image));
+    }
     // Only a picture stored as it is can be drawn in place.
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     const uchar *data = resource.data();
-    const qint64 size = resource.size();
-    if (!data || size < kReadyPictureHeader || std::memcmp(data, kReadyPictureMagic, sizeof kReadyPictureMagic) != 0)
+    if (!data || resource.size() < kReadyPictureHeader)
         return {};
-    const quint32 width = qFromLittleEndian<quint32>(data + 8);
-    const quint32 height = qFromLittleEndian<quint32>(data + 12);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
-        size != kReadyPictureHeader + qint64(width) * height * 4)
+    const std::optional<ReadyHeader> header = parseHeader(data);
+    if (!header || resource.size() != kReadyPictureHeader + header->pixelBytes())
         return {};
     const uchar *pixels = data + kReadyPictureHeader;
     if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
         return {};
     // The image reads the compiled-in pixels where they lie; the pixmap shares them. An
     // opaque picture is drawn by copying, without blending.
-    const QImage image(pixels, int(width), int(height), qsizetype(width) * 4,
-                       (data[7] & kReadyPictureAlpha) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(
+        QImage(pixels, header->width, header->height, qsizetype(header->width) * 4, header->format()));
+}
+
+bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString &name)
+{
+    // Smaller pictures are compiled in: no file is looked for.
+    if (qint64(target.width()) * target.height() * 4 <= kLargestCompiledInPicture || !screenTakesReadyPictures())
+        return false;
+    QFile file;
+    const std::optional<ReadyHeader> header = openReadyFile(file, name);
+    if (!header || target.size() != QSize(header->width, header->height))
+        return false;
+    // Bands of about 64 KiB: a dozen reads for the welcome page.
+    const qint64 rowBytes = qint64(header->width) * 4;
+    const int bandRows = int(std::clamp<qint64>((qint64(64) << 10) / rowBytes, 1, header->height));
+    QImage band(header->width, bandRows, header->format());
+    if (band.isNull() || band.bytesPerLine() != rowBytes)
+        return false;
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
+    for (int top = 0; top < header->height; top += bandRows) {
+        const int rows = std::min(bandRows, header->height - top);
+        const QRect place(target.x(), target.y() + top, target.width(), rows);
+        if (!clip.intersects(place))
+            continue;
+        const qint64 bytes = rows * rowBytes;
+        if (!file.seek(kReadyPictureHeader + top * rowBytes) ||
+            file.read(reinterpret_cast<char *>(band.bits()), bytes) != bytes) {
+            // The file changed while being drawn: the picture is drawn again from the skin.
+            painter.drawPixmap(target, skinPicture(name));
+            return true;
+        }
+        painter.drawImage(place.topLeft(), band, QRect(0, 0, header->width, rows));
+    }
+    return true;
 }
 
 QPixmap skinPicture(const QString &name)
@@ -45,7 +143,7 @@ QPixmap skinPicture(const QString &name)
     // The ready pictures have one pixel for each of the window's. On a screen of twice the
     // density (or more) the picture painted for it is taken instead, <name>@2x.jpg, marked
     // as such, so it is drawn at the same size, sharp.
-    if (qGuiApp && qGuiApp->devicePixelRatio() >= 1.5) {
+    if (!screenTakesReadyPictures()) {
         QPixmap dense(QStringLiteral(":/skin/%1@2x%2").arg(name, type));
         if (!dense.isNull()) {
             dense.setDevicePixelRatio(2);

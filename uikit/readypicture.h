@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 #include <string_view>
+
+class QPainter;
 
 namespace ktr90 {
 
@@ -22,9 +25,24 @@ inline constexpr char kReadyPictureMagic[7] = {'K', 'T', 'R', '9', '0', 'P', 'X'
 inline constexpr unsigned char kReadyPictureAlpha = 1;
 inline constexpr int kReadyPictureHeader = 16;
 
-// The ready form of the skin picture `name`, or a null pixmap when there is none (or it
-// is not well formed); the caller then decodes the picture itself.
+// A ready picture as large as the window (the welcome page) is not compiled in but kept in
+// a file of the same form, "ready/<name>.px" in the program's folder. Drawn from there in
+// bands of rows (drawReadyPictureFile), it is read through a small buffer and never
+// mapped into the program's memory, so it adds nothing resident beside the window's own
+// copy of what it shows: a compiled-in picture stays resident once drawn, and the system
+// maps the pages around each page read, so pages handed back come back with their
+// neighbours.
+inline constexpr qint64 kLargestCompiledInPicture = 256 * 1024;
+
+// The ready form of the skin picture `name`, compiled in or from its file, or a null
+// pixmap when there is none (or it is not well formed); the caller then decodes the
+// picture itself.
 QPixmap readyPicture(const QString &name);
+
+// Draws the skin picture `name` at `target` from its ready file, in bands of rows, when
+// there is one of `target`'s size and the screen takes the ready pictures (see
+// skinPicture); false, and nothing drawn, otherwise.
+bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString &name);
 
 // A picture's name from skinpictures.h as the controls carry it.
 inline QString pictureName(std::string_view name)

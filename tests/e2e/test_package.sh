@@ -37,6 +37,11 @@ for f in usr/lib/ktr90/ktr90-wizard usr/bin/ktr90ctl usr/bin/ktr90-apsim; do
 done
 [ "$(readlink "$ROOT/usr/bin/ktr90-wizard")" = "../lib/ktr90/ktr90-wizard" ] &&
     pass "ktr90-wizard on the PATH links to the program folder" || fail "usr/bin/ktr90-wizard: $(ls -l "$ROOT/usr/bin/")"
+# The welcome page's ready-to-draw pixels, read beside the program: a 16-octet header
+# ("KTR90PX", flags, width and height) and 580 x 436 pixels of 4 octets.
+welcome=$ROOT/usr/lib/ktr90/ready/page-welcome.px
+[ "$(head -c 7 "$welcome" 2>/dev/null)" = "KTR90PX" ] && [ "$(stat -c %s "$welcome")" -eq $((16 + 580 * 436 * 4)) ] &&
+    pass "the welcome page's ready picture beside the wizard" || fail "no ready picture at $welcome"
 guide="$ROOT/usr/lib/ktr90/Users Guide/ktr90v2.2_ug.pdf"
 [ "$(head -c 5 "$guide" 2>/dev/null)" = "%PDF-" ] && pass "the user guide beside the wizard" || fail "no PDF at $guide"
 id=example.ktr90.Wizard

@@ -14,6 +14,7 @@
 #include "support/wizardharness.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,7 @@ private slots:
     void pagesOnDemand();
     void heldPicturesAfterFirstFrame();
     void firstFramePicturesReady();
+    void welcomePageDrawnFromItsFile();
 };
 
 void TestMainWindowStart::initialState()
@@ -348,6 +350,54 @@ void TestMainWindowStart::firstFramePicturesReady()
     // A picture without a ready form is decoded as before.
     QVERIFY(readyPicture("page-list").isNull());
     QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));
+}
+
+// The welcome page's ready form lies in a file beside the program, drawn from there in
+// bands without being loaded: pixel for pixel the picture, in any part asked for.
+void TestMainWindowStart::welcomePageDrawnFromItsFile()
+{
+    const QImage picture = readyPicture("page-welcome").toImage();
+    QCOMPARE(picture.size(), QSize(kDesignWidth, kDesignHeight));
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/ready/page-welcome.px"));
+
+    const QColor ground(12, 34, 56);
+    const QRect whole(0, 0, kDesignWidth, kDesignHeight);
+    const QRect part(100, 150, 200, 90);
+    for (const QRect clip : {whole, part}) {
+        QImage drawn(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(ground);
+        QPainter painter(&drawn);
+        painter.setClipRect(clip);
+        QVERIFY(drawReadyPictureFile(painter, whole, "page-welcome"));
+        painter.end();
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb expected = clip.contains(x, y) ? picture.pixel(x, y) : ground.rgb();
+                if (drawn.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QString("pixel %1,%2 with clip %3,%4 %5x%6")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(clip.x())
+                                         .arg(clip.y())
+                                         .arg(clip.width())
+                                         .arg(clip.height())));
+            }
+        }
+    }
+
+    // Only the window's size is drawn from the file; a picture without a file is left to
+    // the caller.
+    QImage other(kDesignWidth * 2, kDesignHeight * 2, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&other);
+    QVERIFY(!drawReadyPictureFile(painter, other.rect(), "page-welcome"));
+    QVERIFY(!drawReadyPictureFile(painter, whole, "page-list"));
+    QVERIFY(!drawReadyPictureFile(painter, QRect(0, 0, 122, 38), "setup-plain"));
+    painter.end();
+
+    // The window's first frame shows it as the picture is.
+    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+    const QImage shown = control<SkinImage>(*lazy.form, "pageImage")->grab().toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestMainWindowStart)

@@ -3,7 +3,9 @@
 //   ktr90-skinready SKIN_DIR OUTPUT_DIR
 // SKIN_DIR holds the skin's pictures (assets/skin). The first frame shows the pictures of the
 // controls the window's definition shows at start, and the window's icon; for each, OUTPUT_DIR
-// gets "<name>.px", and "ready.qrc" lists them all for the resource compiler.
+// gets "<name>.px", and "ready.qrc" lists them for the resource compiler; those larger than
+// kLargestCompiledInPicture go to OUTPUT_DIR/files instead, to be installed beside the
+// program as "ready/<name>.px".
 //
 // A picture that a control visible at start shows stretched is stored at that control's
 // size on a 96-ppi screen, scaled the way the control draws it: the first frame then copies
@@ -116,7 +118,15 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "ktr90-skinready: cannot read %s\n", qPrintable(input));
             return 1;
         }
-        if (!writeFile(output.filePath(name + QStringLiteral(".px")), readyForm(decoded, entry.shown)))
+        const QByteArray ready = readyForm(decoded, entry.shown);
+        // The largest are kept in files beside the program, not compiled in.
+        if (ready.size() - ktr90::kReadyPictureHeader > ktr90::kLargestCompiledInPicture) {
+            if (!QDir().mkpath(output.filePath(QStringLiteral("files"))) ||
+                !writeFile(output.filePath(QStringLiteral("files/") + name + QStringLiteral(".px")), ready))
+                return 1;
+            continue;
+        }
+        if (!writeFile(output.filePath(name + QStringLiteral(".px")), ready))
             return 1;
         qrc += "        <file>" + name.toLatin1() + ".px</file>\n";
     }
