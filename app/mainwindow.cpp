@@ -183,10 +183,12 @@ void MainWindow::setShape()
     const int d = 20;
     QRegion shape(d / 2, 0, w - d, h);
     shape += QRegion(0, d / 2, w, h - d);
-    shape += QRegion(0, 0, d, d, QRegion::Ellipse);
-    shape += QRegion(w - d, 0, d, d, QRegion::Ellipse);
-    shape += QRegion(0, h - d, d, d, QRegion::Ellipse);
-    shape += QRegion(w - d, h - d, d, d, QRegion::Ellipse);
+    // One ellipse, moved to each corner (an ellipse region is the costly part).
+    const QRegion corner(0, 0, d, d, QRegion::Ellipse);
+    shape += corner;
+    shape += corner.translated(w - d, 0);
+    shape += corner.translated(0, h - d);
+    shape += corner.translated(w - d, h - d);
     // X11 cuts the window to the mask. A Wayland compositor takes it for where the window
     // receives the pointer only, and shows what the window paints: there the page picture
     // paints rounded corners over a transparent background.

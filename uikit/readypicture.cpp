@@ -110,9 +110,9 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     const std::optional<ReadyHeader> header = openReadyFile(file, name);
     if (!header || target.size() != QSize(header->width, header->height))
         return false;
-    // Bands of about 64 KiB: a dozen reads for the welcome page.
+    // Bands of about 128 KiB: eight reads for the welcome page.
     const qint64 rowBytes = qint64(header->width) * 4;
-    const int bandRows = int(std::clamp<qint64>((qint64(64) << 10) / rowBytes, 1, header->height));
+    const int bandRows = int(std::clamp<qint64>((qint64(128) << 10) / rowBytes, 1, header->height));
     QImage band(header->width, bandRows, header->format());
     if (band.isNull() || band.bytesPerLine() != rowBytes)
         return false;

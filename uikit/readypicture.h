@@ -27,7 +27,7 @@ inline constexpr int kReadyPictureHeader = 16;
 
 // A ready picture as large as the window (the welcome page) is not compiled in but kept in
 // a file of the same form, "ready/<name>.px" in the program's folder. Drawn from there in
-// bands of rows (drawReadyPictureFile), it is read through a small buffer and never
+// bands of rows (drawReadyPictureFile), it is read through a buffer of a few rows and never
 // mapped into the program's memory, so it adds nothing resident beside the window's own
 // copy of what it shows: a compiled-in picture stays resident once drawn, and the system
 // maps the pages around each page read, so pages handed back come back with their
