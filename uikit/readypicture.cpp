@@ -110,12 +110,10 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     const std::optional<ReadyHeader> header = openReadyFile(file, name);
     if (!header || target.size() != QSize(header->width, header->height))
         return false;
-    // Bands of about 128 KiB: eight reads for the welcome page.
+    // Bands of about 128 KiB: eight for the welcome page. A band mapped alone is all the
+    // system can map of the file, however it holds the file's pages.
     const qint64 rowBytes = qint64(header->width) * 4;
     const int bandRows = int(std::clamp<qint64>((qint64(128) << 10) / rowBytes, 1, header->height));
-    QImage band(header->width, bandRows, header->format());
-    if (band.isNull() || band.bytesPerLine() != rowBytes)
-        return false;
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
     for (int top = 0; top < header->height; top += bandRows) {
         const int rows = std::min(bandRows, header->height - top);
@@ -123,13 +121,14 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
         if (!clip.intersects(place))
             continue;
         const qint64 bytes = rows * rowBytes;
-        if (!file.seek(kReadyPictureHeader + top * rowBytes) ||
-            file.read(reinterpret_cast<char *>(band.bits()), bytes) != bytes) {
-            // The file changed while being drawn: the picture is drawn again from the skin.
+        uchar *pixels = file.map(kReadyPictureHeader + top * rowBytes, bytes);
+        if (!pixels) {
+            // The file cannot be mapped: the picture is drawn again from the skin.
             painter.drawPixmap(target, skinPicture(name));
             return true;
         }
-        painter.drawImage(place.topLeft(), band, QRect(0, 0, header->width, rows));
+        painter.drawImage(place.topLeft(), QImage(pixels, header->width, rows, rowBytes, header->format()));
+        file.unmap(pixels);
     }
     return true;
 }

@@ -26,12 +26,11 @@ inline constexpr unsigned char kReadyPictureAlpha = 1;
 inline constexpr int kReadyPictureHeader = 16;
 
 // A ready picture as large as the window (the welcome page) is not compiled in but kept in
-// a file of the same form, "ready/<name>.px" in the program's folder. Drawn from there in
-// bands of rows (drawReadyPictureFile), it is read through a buffer of a few rows and never
-// mapped into the program's memory, so it adds nothing resident beside the window's own
-// copy of what it shows: a compiled-in picture stays resident once drawn, and the system
-// maps the pages around each page read, so pages handed back come back with their
-// neighbours.
+// a file of the same form, "ready/<name>.px" in the program's folder. Drawn from there
+// (drawReadyPictureFile), one band of rows at a time is mapped and let go once drawn, so it
+// adds at most a band to what is resident beside the window's own copy of what it shows.
+// A compiled-in picture stays resident once drawn: the system maps the pages around each
+// page read, so pages of the program handed back come back with their neighbours.
 inline constexpr qint64 kLargestCompiledInPicture = 256 * 1024;
 
 // The ready form of the skin picture `name`, compiled in or from its file, or a null
