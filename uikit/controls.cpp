@@ -79,6 +79,14 @@ void SkinImage::paintEvent(QPaintEvent *)
     if (shown.isNull())
         return;
     const QRect place = m_stretch ? rect() : QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize());
+    // The button focused when the window opens has its picture ready with the focus mark.
+    if (hasFocus() && m_cornerRadius == 0 && shown.devicePixelRatio() == 1 && shown.size() == place.size()) {
+        const QPixmap focused = readyFocusedPicture(m_pictureName);
+        if (focused.size() == place.size()) {
+            painter.drawPixmap(place, focused);
+            return;
+        }
+    }
     if (m_cornerRadius > 0) {
         // The picture as the brush of a rounded rectangle: its edge is smoothed, where a
         // clip would cut it in steps.

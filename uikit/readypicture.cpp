@@ -67,38 +67,51 @@ bool screenTakesReadyPictures()
     return !(qGuiApp && qGuiApp->devicePixelRatio() >= 1.5);
 }
 
-} // namespace
-
-QPixmap readyPicture(const QString &name)
+// The compiled-in ready form of `name`; a null pixmap when it is not well formed, nothing
+// when `name` has none compiled in.
+std::optional<QPixmap> compiledInPicture(const QString &name)
 {
     const QResource resource(QStringLiteral(":/skin/%1.px").arg(name));
-    if (!resource.isValid()) {
-        QFile file;
-        const std::optional<ReadyHeader> header = openReadyFile(file, name);
-        if (!header)
-            return {};
-        QImage image(header->width, header->height, header->format());
-        if (image.isNull() || image.sizeInBytes() != header->pixelBytes() ||
-            file.read(reinterpret_cast<char *>(image.bits()), header->pixelBytes()) != header->pixelBytes())
-            return {};
-        return QPixmap::fromImage(std::move(image));
-    }
+    if (!resource.isValid())
+        return std::nullopt;
     // Only a picture stored as it is can be drawn in place.
     if (resource.compressionAlgorithm() != QResource::NoCompression)
-        return {};
+        return QPixmap();
     const uchar *data = resource.data();
     if (!data || resource.size() < kReadyPictureHeader)
-        return {};
+        return QPixmap();
     const std::optional<ReadyHeader> header = parseHeader(data);
     if (!header || resource.size() != kReadyPictureHeader + header->pixelBytes())
-        return {};
+        return QPixmap();
     const uchar *pixels = data + kReadyPictureHeader;
     if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
-        return {};
+        return QPixmap();
     // The image reads the compiled-in pixels where they lie; the pixmap shares them. An
     // opaque picture is drawn by copying, without blending.
     return QPixmap::fromImage(
         QImage(pixels, header->width, header->height, qsizetype(header->width) * 4, header->format()));
+}
+
+} // namespace
+
+QPixmap readyFocusedPicture(const QString &name)
+{
+    return compiledInPicture(focusedPictureName(name)).value_or(QPixmap());
+}
+
+QPixmap readyPicture(const QString &name)
+{
+    if (std::optional<QPixmap> compiledIn = compiledInPicture(name))
+        return *compiledIn;
+    QFile file;
+    const std::optional<ReadyHeader> header = openReadyFile(file, name);
+    if (!header)
+        return {};
+    QImage image(header->width, header->height, header->format());
+    if (image.isNull() || image.sizeInBytes() != header->pixelBytes() ||
+        file.read(reinterpret_cast<char *>(image.bits()), header->pixelBytes()) != header->pixelBytes())
+        return {};
+    return QPixmap::fromImage(std::move(image));
 }
 
 bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString &name)

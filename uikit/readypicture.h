@@ -38,6 +38,17 @@ inline constexpr qint64 kLargestCompiledInPicture = 256 * 1024;
 // picture itself.
 QPixmap readyPicture(const QString &name);
 
+// The button picture that has the keyboard focus when the window opens is also compiled in
+// with the focus mark drawn on it (paintFocusMark), under this name: the first frame then
+// draws no outline.
+inline QString focusedPictureName(const QString &name)
+{
+    return name + QStringLiteral("-focused");
+}
+
+// The compiled-in ready form of `name` with the focus mark on it, or a null pixmap.
+QPixmap readyFocusedPicture(const QString &name);
+
 // Draws the skin picture `name` at `target` from its ready file, in bands of rows, when
 // there is one of `target`'s size and the screen takes the ready pictures (see
 // skinPicture); false, and nothing drawn, otherwise.

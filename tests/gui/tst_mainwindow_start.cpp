@@ -2,6 +2,7 @@
 // order and fonts, the datagram port's opening and closing, the password dialog's
 // questions, and the pages made on demand.
 
+#include "buttonface.h"
 #include "controlstable.h"
 #include "doubles/fakeservices.h"
 #include "hint.h"
@@ -347,6 +348,22 @@ void TestMainWindowStart::firstFramePicturesReady()
     QVERIFY(icon.hasAlphaChannel());
     QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              QImage(":/skin/icon-32.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // The button with the focus when the window opens comes ready with its focus mark,
+    // exactly as the picture and the mark drawn live; shown so in the window.
+    QImage live(122, 38, QImage::Format_RGB32);
+    QPainter painter(&live);
+    painter.drawPixmap(0, 0, readyPicture("setup-plain"));
+    paintFocusMark(painter, live.rect(), "setup-plain", live.size());
+    painter.end();
+    QVERIFY(live != readyPicture("setup-plain").toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(readyFocusedPicture("setup-plain").toImage().convertToFormat(QImage::Format_RGB32), live);
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    auto *forward = control<SkinImage>(*h.form, "forwardButton");
+    QTRY_VERIFY(forward->hasFocus());
+    QCOMPARE(forward->grab().toImage().convertToFormat(QImage::Format_RGB32), live);
+    QVERIFY(readyFocusedPicture("help-plain").isNull());
+
     // A picture without a ready form is decoded as before.
     QVERIFY(readyPicture("page-list").isNull());
     QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));

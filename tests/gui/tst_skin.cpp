@@ -102,9 +102,12 @@ private slots:
             listed << QString::fromLatin1(p.file);
         const QStringList compiled = QDir(QStringLiteral(":/skin")).entryList(QDir::Files);
         for (const QString &f : compiled) {
-            // A ready-to-draw copy of a listed picture (".px") and its form for screens of twice
-            // the density ("@2x.jpg") stand for that picture.
+            // A ready-to-draw copy of a listed picture (".px", also "-focused.px" with the focus
+            // mark on it) and its form for screens of twice the density ("@2x.jpg") stand for
+            // that picture.
             QString base = f.endsWith(QLatin1String(".px")) ? f.chopped(3) : QString();
+            if (base.endsWith(QLatin1String("-focused")))
+                base.chop(8);
             if (f.endsWith(QLatin1String("@2x.jpg")))
                 base = f.chopped(7);
             const bool copy = !base.isEmpty() && (listed.contains(base + QLatin1String(".jpg")) ||

@@ -7,10 +7,14 @@
 // kLargestCompiledInPicture go to OUTPUT_DIR/files instead, to be installed beside the
 // program as "ready/<name>.px".
 //
+// The picture of the button that has the keyboard focus when the window opens is also
+// stored with the focus mark drawn on it, "<name>-focused.px" (focusedPictureName).
+//
 // A picture that a control visible at start shows stretched is stored at that control's
 // size on a 96-ppi screen, scaled the way the control draws it: the first frame then copies
 // it instead of scaling it (the first smooth scaling also starts Qt's drawing threads).
 
+#include "buttonface.h"
 #include "controlstable.h"
 #include "readypicture.h"
 #include "skinpictures.h"
@@ -37,7 +41,8 @@ QString latin1(std::string_view text)
 struct FirstFramePicture
 {
     const ktr90::SkinPicture *picture;
-    QSize shown; // empty: drawn as it is
+    QSize shown;          // empty: drawn as it is
+    bool focused = false; // shown with the keyboard focus when the window opens
 };
 
 std::vector<FirstFramePicture> firstFramePictures()
@@ -47,7 +52,8 @@ std::vector<FirstFramePicture> firstFramePictures()
         if (control.kind != ktr90::ControlKind::Image || !(control.flags & ktr90::cf::Visible))
             continue;
         const QSize shown = (control.flags & ktr90::cf::Stretch) ? QSize(control.width, control.height) : QSize();
-        out.push_back({ktr90::findSkinPicture(control.picture), shown});
+        // The window opens with the focus on its forward button (the first in the tab chain).
+        out.push_back({ktr90::findSkinPicture(control.picture), shown, control.id == ktr90::ControlId::ForwardButton});
     }
     out.push_back({ktr90::findSkinPicture(ktr90::picture::icon), QSize()});
     return out;
@@ -64,10 +70,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QByteArray readyForm(const QImage &decoded, QSize shown)
+// The picture as its control draws it at `shown` (empty: as it is).
+QImage shownImage(const QImage &decoded, QSize shown)
 {
-    const bool alpha = decoded.hasAlphaChannel();
-    const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format =
+        decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage image = decoded.convertToFormat(format);
     if (shown.isValid() && shown != image.size()) {
         QImage scaled(shown, format);
@@ -78,7 +85,12 @@ QByteArray readyForm(const QImage &decoded, QSize shown)
         painter.end();
         image = scaled;
     }
+    return image;
+}
 
+QByteArray readyForm(const QImage &image)
+{
+    const bool alpha = image.format() == QImage::Format_ARGB32_Premultiplied;
     QByteArray bytes(ktr90::kReadyPictureMagic, sizeof ktr90::kReadyPictureMagic);
     bytes.append(static_cast<char>(alpha ? ktr90::kReadyPictureAlpha : 0));
     uchar size[8];
@@ -88,6 +100,16 @@ QByteArray readyForm(const QImage &decoded, QSize shown)
     for (int y = 0; y < image.height(); ++y)
         bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 4);
     return bytes;
+}
+
+// The picture with the keyboard focus mark drawn on it, as its control draws the two.
+QImage focusedImage(const QImage &shown, const QString &name)
+{
+    QImage focused = shown;
+    QPainter painter(&focused);
+    ktr90::paintFocusMark(painter, focused.rect(), name, focused.size());
+    painter.end();
+    return focused;
 }
 
 } // namespace
@@ -118,7 +140,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "ktr90-skinready: cannot read %s\n", qPrintable(input));
             return 1;
         }
-        const QByteArray ready = readyForm(decoded, entry.shown);
+        const QImage shown = shownImage(decoded, entry.shown);
+        if (entry.focused) {
+            const QString focusedName = ktr90::focusedPictureName(name);
+            if (!writeFile(output.filePath(focusedName + QStringLiteral(".px")), readyForm(focusedImage(shown, name))))
+                return 1;
+            qrc += "        <file>" + focusedName.toLatin1() + ".px</file>\n";
+        }
+        const QByteArray ready = readyForm(shown);
         // The largest are kept in files beside the program, not compiled in.
         if (ready.size() - ktr90::kReadyPictureHeader > ktr90::kLargestCompiledInPicture) {
             if (!QDir().mkpath(output.filePath(QStringLiteral("files"))) ||
