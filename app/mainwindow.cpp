@@ -69,8 +69,13 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
+    // The page picture covers the whole window: filling the window's ground first would
+    // only be painted over. A translucent window (where no mask shapes it) keeps the ground
+    // Qt clears to transparent, which its rounded corners show.
     if (!masksShapeWindows())
         setAttribute(Qt::WA_TranslucentBackground);
+    else
+        setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(scaleToPpi(kDesignWidth, m_ppi), scaleToPpi(kDesignHeight, m_ppi));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
