@@ -103,6 +103,10 @@ for _ in range(runs):
     setup_kb.append(int(fields[fields.index("maxrss-kb-after") + 1]))
 print("first Setup press (makes the pages): median %.1f ms, max %.1f ms; peak RSS after it: median %d kB"
       % (statistics.median(setup_ms), max(setup_ms), statistics.median(setup_kb)))
+# Runs next to each other share the machine's state; on a machine whose speed jumps between
+# runs their ratio is the steadier figure, printed for the record.
+pairs = [w / b for w, b in zip(results["ktr90-wizard"][0], results["bare window"][0])]
+print("median of the %d pairs' time ratios: %.2f" % (runs, statistics.median(pairs)))
 t = med["ktr90-wizard"][0] / med["bare window"][0]
 m = med["ktr90-wizard"][1] / med["bare window"][1]
 print("ratio wizard / bare: time %.2f, memory %.2f (target: time at most 1.05, memory at most 1.10)" % (t, m))
