@@ -119,8 +119,21 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     // Smaller pictures are compiled in: no file is looked for.
     if (qint64(target.width()) * target.height() * 4 <= kLargestCompiledInPicture || !screenTakesReadyPictures())
         return false;
-    QFile file;
-    const std::optional<ReadyHeader> header = openReadyFile(file, name);
+    // The file stays open between drawings: a pointer over the buttons repaints bits of the
+    // page under them. What was found is kept too, a file that is not there included.
+    static struct
+    {
+        QString name;
+        QFile file;
+        std::optional<ReadyHeader> header;
+    } open;
+    if (open.name != name) {
+        open.file.close();
+        open.name = name;
+        open.header = openReadyFile(open.file, name);
+    }
+    QFile &file = open.file;
+    const std::optional<ReadyHeader> &header = open.header;
     if (!header || target.size() != QSize(header->width, header->height))
         return false;
     // Bands of about 128 KiB: eight for the welcome page. A band mapped alone is all the

@@ -58,6 +58,22 @@ std::optional<std::string> DeviceLink::planSearch()
     return std::nullopt;
 }
 
+namespace {
+
+// Calls `then` in `context`'s event loop when Ctrl-C comes while an InterruptCatcher lives;
+// nothing when none lives.
+std::unique_ptr<QSocketNotifier> onInterrupt(QObject *context, const std::function<void()> &then)
+{
+    const int fd = interruptSignalled();
+    if (fd < 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, context, then);
+    return notifier;
+}
+
+} // namespace
+
 WaitEnd runWait(DeviceLink &link, DeviceSession &session, const WaitStep &done)
 {
     QEventLoop loop;
@@ -85,14 +101,10 @@ WaitEnd runWait(DeviceLink &link, DeviceSession &session, const WaitStep &done)
         });
     // Ctrl-C wakes the loop through the catcher's pipe; the pipe is left full, so every
     // later wait of the run ends at once too.
-    std::unique_ptr<QSocketNotifier> interrupt;
-    if (const int fd = interruptSignalled(); fd >= 0) {
-        interrupt = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(interrupt.get(), &QSocketNotifier::activated, &loop, [&] {
-            if (!over)
-                finish(WaitEnd::Interrupted);
-        });
-    }
+    const auto interrupt = onInterrupt(&loop, [&] {
+        if (!over)
+            finish(WaitEnd::Interrupted);
+    });
     if (interrupt && interruptCaught())
         end = WaitEnd::Interrupted;
     else
@@ -352,11 +364,7 @@ std::vector<bool> verifyDevices(DeviceLink &link, DeviceSession &session, const 
             // Nothing went out: wait as a search would have before trying again.
             QEventLoop pause;
             QTimer::singleShot(waitMs, &pause, &QEventLoop::quit);
-            std::unique_ptr<QSocketNotifier> interrupt;
-            if (const int fd = interruptSignalled(); fd >= 0) {
-                interrupt = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-                QObject::connect(interrupt.get(), &QSocketNotifier::activated, &pause, &QEventLoop::quit);
-            }
+            const auto interrupt = onInterrupt(&pause, [&pause] { pause.quit(); });
             if (!interruptCaught())
                 pause.exec();
             continue;
