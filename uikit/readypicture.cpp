@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -114,6 +116,36 @@ QPixmap readyPicture(const QString &name)
     return QPixmap::fromImage(std::move(image));
 }
 
+namespace {
+
+// The image `painter` writes into, where its pixels are `header`'s form and drawing the
+// picture at `target` would copy it there unchanged and whole: the painter draws on its
+// device with no scaling, fading, blending or clipping of the picture. Otherwise nullptr.
+QImage *imageTakingPictureWhole(QPainter &painter, const QRect &target, const ReadyHeader &header, QRect &place)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (header.alpha || !engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1.0 ||
+        (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+         painter.compositionMode() != QPainter::CompositionMode_Source))
+        return nullptr;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    const QTransform transform = painter.deviceTransform();
+    if (image->format() != header.format() || image->devicePixelRatio() != 1.0 ||
+        image->bytesPerLine() != qint64(header.width) * 4 || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    place = target.translated(int(transform.dx()), int(transform.dy()));
+    // The part of the device this paint may change (empty: all of it).
+    const QRegion allowed = engine->systemClip();
+    if (place.x() != 0 || !image->rect().contains(place) ||
+        (!allowed.isEmpty() && !QRegion(place).subtracted(allowed).isEmpty()))
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
 bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString &name)
 {
     // Smaller pictures are compiled in: no file is looked for.
@@ -136,6 +168,20 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     const std::optional<ReadyHeader> &header = open.header;
     if (!header || target.size() != QSize(header->width, header->height))
         return false;
+    // A picture painted whole onto the window's backing store (the first frame) is read
+    // from the file straight into its place there: one copy, from the system's cache, and
+    // nothing of the file mapped. The picture spans the store's rows, so its rows lie end
+    // to end there too.
+    QRect place;
+    if (QImage *image = imageTakingPictureWhole(painter, target, *header, place)) {
+        const qint64 bytes = header->pixelBytes();
+        // The painter writes into these pixels where the image was when it began; so does
+        // the read.
+        auto *pixels = const_cast<uchar *>(image->constScanLine(place.y()));
+        if (file.seek(kReadyPictureHeader) && file.read(reinterpret_cast<char *>(pixels), bytes) == bytes)
+            return true;
+        // A file cut short since it was opened: what the read left is painted over.
+    }
     // Bands of about 128 KiB: eight for the welcome page. A band mapped alone is all the
     // system can map of the file, however it holds the file's pages.
     const qint64 rowBytes = qint64(header->width) * 4;
@@ -143,7 +189,7 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
     for (int top = 0; top < header->height; top += bandRows) {
         const int rows = std::min(bandRows, header->height - top);
-        const QRect place(target.x(), target.y() + top, target.width(), rows);
+        place = QRect(target.x(), target.y() + top, target.width(), rows);
         if (!clip.intersects(place))
             continue;
         const qint64 bytes = rows * rowBytes;

@@ -27,8 +27,10 @@ inline constexpr int kReadyPictureHeader = 16;
 
 // A ready picture as large as the window (the welcome page) is not compiled in but kept in
 // a file of the same form, "ready/<name>.px" in the program's folder. Drawn from there
-// (drawReadyPictureFile), one band of rows at a time is mapped and let go once drawn, so it
-// adds at most a band to what is resident beside the window's own copy of what it shows.
+// (drawReadyPictureFile) whole onto the window's backing store, as in the first frame, it
+// is read straight into its place there. Drawn otherwise, one band of rows at a time is
+// mapped and let go once drawn. Either way it adds at most a band to what is resident
+// beside the window's own copy of what it shows.
 // A compiled-in picture stays resident once drawn: the system maps the pages around each
 // page read, so pages of the program handed back come back with their neighbours.
 inline constexpr qint64 kLargestCompiledInPicture = 256 * 1024;
@@ -49,9 +51,9 @@ inline QString focusedPictureName(const QString &name)
 // The compiled-in ready form of `name` with the focus mark on it, or a null pixmap.
 QPixmap readyFocusedPicture(const QString &name);
 
-// Draws the skin picture `name` at `target` from its ready file, in bands of rows, when
-// there is one of `target`'s size and the screen takes the ready pictures (see
-// skinPicture); false, and nothing drawn, otherwise.
+// Draws the skin picture `name` at `target` from its ready file, read into place or in
+// bands of rows, when there is one of `target`'s size and the screen takes the ready
+// pictures (see skinPicture); false, and nothing drawn, otherwise.
 bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString &name);
 
 // A picture's name from skinpictures.h as the controls carry it.

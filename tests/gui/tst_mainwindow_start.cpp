@@ -43,7 +43,9 @@ private slots:
     void pagesOnDemand();
     void heldPicturesAfterFirstFrame();
     void firstFramePicturesReady();
+    void welcomePageDrawnFromItsFile_data();
     void welcomePageDrawnFromItsFile();
+    void welcomePageDrawnAgainInPartAndWhole();
 };
 
 void TestMainWindowStart::initialState()
@@ -371,34 +373,67 @@ void TestMainWindowStart::firstFramePicturesReady()
 
 // The welcome page's ready form lies in a file beside the program, drawn from there in
 // bands without being loaded: pixel for pixel the picture, in any part asked for.
+void TestMainWindowStart::welcomePageDrawnFromItsFile_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QRect>("clip"); // the painter's own clip; none when null
+    QTest::addColumn<int>("top");    // the image's rows above the picture
+    const QRect part(100, 150, 200, 90);
+    // An image of the window's pixel form (its backing store on this platform), and one of
+    // another form.
+    for (const auto &[form, format] : {std::pair{"window's form", QImage::Format_RGB32},
+                                       std::pair{"other form", QImage::Format_ARGB32_Premultiplied}}) {
+        QTest::addRow("%s, whole", form) << format << QRect() << 0;
+        QTest::addRow("%s, lower down", form) << format << QRect() << 7;
+        QTest::addRow("%s, clipped", form) << format << part << 0;
+    }
+}
+
 void TestMainWindowStart::welcomePageDrawnFromItsFile()
 {
+    QFETCH(QImage::Format, format);
+    QFETCH(QRect, clip);
+    QFETCH(int, top);
     const QImage picture = readyPicture("page-welcome").toImage();
     QCOMPARE(picture.size(), QSize(kDesignWidth, kDesignHeight));
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/ready/page-welcome.px"));
 
     const QColor ground(12, 34, 56);
-    const QRect whole(0, 0, kDesignWidth, kDesignHeight);
-    const QRect part(100, 150, 200, 90);
-    for (const QRect clip : {whole, part}) {
-        QImage drawn(whole.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(ground);
-        QPainter painter(&drawn);
+    const QRect target(0, top, kDesignWidth, kDesignHeight);
+    QImage drawn(kDesignWidth, top + kDesignHeight + 5, format);
+    drawn.fill(ground);
+    QPainter painter(&drawn);
+    if (!clip.isNull())
         painter.setClipRect(clip);
-        QVERIFY(drawReadyPictureFile(painter, whole, "page-welcome"));
-        painter.end();
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb expected = clip.contains(x, y) ? picture.pixel(x, y) : ground.rgb();
-                if (drawn.pixel(x, y) != expected)
-                    QFAIL(qPrintable(QString("pixel %1,%2 with clip %3,%4 %5x%6")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(clip.x())
-                                         .arg(clip.y())
-                                         .arg(clip.width())
-                                         .arg(clip.height())));
-            }
+    QVERIFY(drawReadyPictureFile(painter, target, "page-welcome"));
+    painter.end();
+    const QRect painted = clip.isNull() ? target : target & clip;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb expected = painted.contains(x, y) ? picture.pixel(x, y - top) : ground.rgb();
+            if (drawn.pixel(x, y) != expected)
+                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestMainWindowStart::welcomePageDrawnAgainInPartAndWhole()
+{
+    // A pointer over a button repaints the page under it: only that part is painted, on a
+    // device of the window's form too.
+    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
+    SkinImage *page = control<SkinImage>(*lazy.form, "pageImage");
+    const QImage picture = readyPicture("page-welcome").toImage();
+    const QColor ground(12, 34, 56);
+    const QRect part(100, 150, 200, 90);
+    QImage drawn(page->size(), QImage::Format_RGB32);
+    drawn.fill(ground);
+    page->render(&drawn, part.topLeft(), QRegion(part)); // the part is put where it lies
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb expected = part.contains(x, y) ? picture.pixel(x, y) : ground.rgb();
+            if (drawn.pixel(x, y) != expected)
+                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         }
     }
 
@@ -407,13 +442,12 @@ void TestMainWindowStart::welcomePageDrawnFromItsFile()
     QImage other(kDesignWidth * 2, kDesignHeight * 2, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&other);
     QVERIFY(!drawReadyPictureFile(painter, other.rect(), "page-welcome"));
-    QVERIFY(!drawReadyPictureFile(painter, whole, "page-list"));
+    QVERIFY(!drawReadyPictureFile(painter, QRect(0, 0, kDesignWidth, kDesignHeight), "page-list"));
     QVERIFY(!drawReadyPictureFile(painter, QRect(0, 0, 122, 38), "setup-plain"));
     painter.end();
 
     // The window's first frame shows it as the picture is.
-    Harness lazy(96, Harness::testSettings(), MainWindow::Pages::OnDemand);
-    const QImage shown = control<SkinImage>(*lazy.form, "pageImage")->grab().toImage();
+    const QImage shown = page->grab().toImage();
     QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
 }
 
