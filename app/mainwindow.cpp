@@ -66,7 +66,6 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     // No title bar: the task-bar button shows the application's display name, which Qt
     // uses for a window whose own title is empty.
     setWindowTitle(QString());
-    setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
     setFont(skinFont(SkinFont::Default, m_ppi));
     setMouseTracking(true);
     // The page picture covers the whole window: filling the window's ground first would
@@ -87,7 +86,6 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
     m_mover = new WindowMover(this);
     wireHandlers();
     m_keyboard = new KeyboardNavigation(this, m_controls);
-    m_accessibility = new WindowAccessibility(this, m_controls);
     setShape();
     // The skin's Setup slot was fitted on such screens with the button one pixel lower.
     if (m_ppi % kDesignPpi != 0)
@@ -96,14 +94,15 @@ MainWindow::MainWindow(DatagramPortBase &port, MessageService &messages, Platfor
         buildPages();
 }
 
-void MainWindow::buildHeldPictures()
+void MainWindow::completeWindow()
 {
-    if (m_heldPicturesBuilt)
+    if (m_windowComplete)
         return;
-    m_heldPicturesBuilt = true;
+    m_windowComplete = true;
     buildControls(this, m_ppi, ControlGroup::HeldPictures);
     takeHeldPictures(this, m_controls);
-    m_accessibility->describeWaitNotice();
+    setWindowIcon(QIcon(skinPicture(pictureName(picture::icon))));
+    new WindowAccessibility(this, m_controls); // the window owns it
 }
 
 MainWindow::~MainWindow()
@@ -122,7 +121,7 @@ void MainWindow::buildPages()
     if (m_pagesBuilt)
         return;
     m_pagesBuilt = true;
-    buildHeldPictures();
+    completeWindow();
     buildControls(this, m_ppi, ControlGroup::Pages);
     takePageControls(this, m_controls);
     // The fields' edits, the choices and the device list's entries go to the flow.
@@ -157,16 +156,16 @@ void MainWindow::wireHandlers()
     connect(c.webButton, &SkinImage::clicked, this, [this] { m_helpLinks->openSupportSite(); });
     connect(c.errorDisplay, &SkinImage::clicked, this, [this] { m_flow->errorDisplayClicked(); });
     connect(c.closeButton, &SkinImage::pressed, this, [this] {
-        buildHeldPictures();
+        completeWindow();
         m_controls.closeButton->setPictureFrom(m_controls.faces.closePressed);
     });
     connect(c.closeButton, &SkinImage::released, this, &QWidget::close);
     connect(c.minimizeButton, &SkinImage::pressed, this, [this] {
-        buildHeldPictures();
+        completeWindow();
         m_controls.minimizeButton->setPictureFrom(m_controls.faces.minimizePressed);
     });
     connect(c.minimizeButton, &SkinImage::released, this, [this] {
-        buildHeldPictures();
+        completeWindow();
         m_platform.minimizeApplication();
         // Not pressed-looking when restored; the button keeps its lit face until the next
         // move over the page or another button.
@@ -221,7 +220,7 @@ void MainWindow::back()
 void MainWindow::activate()
 {
     // The flow shows the welcome page's buttons with their faces.
-    buildHeldPictures();
+    completeWindow();
     m_activationWaiting = false;
     m_flow->activate();
 }
@@ -240,7 +239,7 @@ void MainWindow::lightButton(SkinImage *button)
 
 void MainWindow::restButtons(const QWidget *leaveOut)
 {
-    buildHeldPictures();
+    completeWindow();
     const WindowControls &c = m_controls;
     const auto &f = c.faces;
     // A button's own visibility counts, not whether the window is on screen yet.
@@ -276,7 +275,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
     // the event loop gets control back. An activation that came meanwhile waits until then.
     QTimer::singleShot(0, this, [this] {
         m_frameComplete = true;
-        buildHeldPictures();
+        completeWindow();
         if (m_activationWaiting && isActiveWindow())
             activate();
         m_activationWaiting = false;

@@ -18,7 +18,6 @@ class HelpLinks;
 class KeyboardNavigation;
 class MessageService;
 class Platform;
-class WindowAccessibility;
 class WindowMover;
 
 // The wizard's one window. Its whole surface is the page picture; buttons are pictures
@@ -52,10 +51,11 @@ public:
 
     // Makes the pages' controls unless they exist; the first Setup press does it.
     void buildPages();
-    // Makes the pictures the window only holds (button faces, page pictures, the wait
-    // notice) unless they exist. A window whose pages are made on demand makes them once
-    // its first frame is complete, or at their first use before that.
-    void buildHeldPictures();
+    // Makes what the first frame does not show, unless it exists: the pictures the window
+    // only holds (button faces, page pictures, the wait notice), the window's icon, and the
+    // controls' description for assistive technology. A window whose pages are made on
+    // demand makes it once its first frame is complete, or at its first use before that.
+    void completeWindow();
     bool pagesBuilt() const { return m_pagesBuilt; }
 
     int pixelsPerInch() const { return m_ppi; }
@@ -98,7 +98,7 @@ private:
     Settings m_settings;
     int m_ppi;
     bool m_pagesBuilt = false;
-    bool m_heldPicturesBuilt = false;
+    bool m_windowComplete = false;
     bool m_activateAfterFrame = false;
     bool m_framePainted = false;
     bool m_frameComplete = false;
@@ -110,7 +110,6 @@ private:
     std::unique_ptr<WizardFlow> m_flow;
     std::unique_ptr<HelpLinks> m_helpLinks;
     KeyboardNavigation *m_keyboard = nullptr;
-    WindowAccessibility *m_accessibility = nullptr;
     WindowMover *m_mover = nullptr;
 };
 

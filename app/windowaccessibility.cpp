@@ -4,6 +4,7 @@
 #include "accessibilityevents.h"
 #include "readypicture.h"
 #include "skinpictures.h"
+#include "windowbuilder.h"
 #include "windowcontrols.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@ WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &
     : QObject(window), m_window(window), c(controls)
 {
     installSkinAccessibility();
+    nameFirstFrameControls(m_window);
     // The window has no title bar; its caption is the one the task bar shows.
     m_window->setAccessibleName(m_window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
                                                                   : m_window->windowTitle());
@@ -27,16 +29,12 @@ WindowAccessibility::WindowAccessibility(QWidget *window, const WindowControls &
     c.errorDisplay->setAccessibleDescription(
         QStringLiteral("The wizard could not locate an access point on your network."));
     c.errorDisplay->installEventFilter(this);
-
-    connect(c.page, &SkinImage::pictureChanged, this, &WindowAccessibility::describePage);
-    describePage();
-}
-
-void WindowAccessibility::describeWaitNotice()
-{
     setImageRole(c.waitNotice, ImageRole::Status);
     c.waitNotice->setAccessibleDescription(QStringLiteral("Please wait while your network is checked."));
     c.waitNotice->installEventFilter(this);
+
+    connect(c.page, &SkinImage::pictureChanged, this, &WindowAccessibility::describePage);
+    describePage();
 }
 
 QString WindowAccessibility::pageHeadline(const QString &pageName)

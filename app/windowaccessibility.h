@@ -16,9 +16,9 @@ class WindowAccessibility : public QObject
 {
     Q_OBJECT
 public:
+    // Made with the pictures the window only holds, once its first frame is complete: none
+    // of this holds that frame up.
     WindowAccessibility(QWidget *window, const WindowControls &controls);
-    // The wait notice is one of the pictures the window makes after its first frame.
-    void describeWaitNotice();
 
     // The headline of the page whose picture is `pageName` ("page-list": "Access Points Found"),
     // empty for a picture that is no page.

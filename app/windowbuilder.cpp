@@ -162,7 +162,7 @@ void buildControls(QWidget *window, int ppi, ControlGroup group)
         }
 
         w->setObjectName(nameOf(entry));
-        if (!entry.accessibleName.empty())
+        if (!entry.accessibleName.empty() && group != ControlGroup::FirstFrame)
             w->setAccessibleName(textOf(entry.accessibleName));
         if (entry.font != SkinFont::Default || entry.kind == ControlKind::Label)
             w->setFont(skinFont(entry.font, ppi));
@@ -262,6 +262,16 @@ template<typename T> void take(const ControlsByName &controls, T *&member, Contr
 {
     member = qobject_cast<T *>(controls.find(id));
     Q_ASSERT_X(member, "takeControls", controlSpec(id).name.data());
+}
+
+void nameFirstFrameControls(const QWidget *window)
+{
+    for (const ControlSpec &entry : kControls) {
+        if (groupOf(entry) != ControlGroup::FirstFrame || entry.accessibleName.empty())
+            continue;
+        if (auto *w = window->findChild<QWidget *>(nameOf(entry), Qt::FindDirectChildrenOnly))
+            w->setAccessibleName(textOf(entry.accessibleName));
+    }
 }
 
 void takeFirstFrameControls(const QWidget *window, WindowControls &c)

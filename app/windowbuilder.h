@@ -32,6 +32,11 @@ enum class ControlGroup {
 // tool tip.
 void buildControls(QWidget *window, int ppi, ControlGroup group);
 
+// Gives the first frame's controls their names for assistive technology from the table;
+// buildControls names the later groups' controls itself. The first name given starts Qt's
+// accessibility (it looks for its bridge plugins), which need not hold up the first frame.
+void nameFirstFrameControls(const QWidget *window);
+
 // Finds the controls the program works with by their ids, a group at a time.
 void takeFirstFrameControls(const QWidget *window, WindowControls &controls);
 void takeHeldPictures(const QWidget *window, WindowControls &controls);

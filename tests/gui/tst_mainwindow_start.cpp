@@ -14,6 +14,7 @@
 #include "support/mainwindowharness.h"
 #include "support/wizardharness.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QFile>
 #include <QFontInfo>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 using namespace ktr90;
 using namespace ktr90::test;
@@ -300,6 +302,17 @@ void TestMainWindowStart::heldPicturesAfterFirstFrame()
         QTRY_VERIFY(form.findControl("setupFaceLit"));
         for (const char *name : {"closeFacePressed", "listPage", "waitNotice", "hourglassFrame1"})
             QVERIFY2(form.findControl(name), name);
+        // So are the window's icon and the controls as assistive technology sees them.
+        QVERIFY(!form.windowIcon().isNull());
+        for (const auto &[name, role, text] :
+             {std::tuple{"errorDisplay", QAccessible::AlertMessage, "No Access Point Found"},
+              std::tuple{"waitNotice", QAccessible::StatusBar, "Checking the network connection"},
+              std::tuple{"forwardButton", QAccessible::Button, "Setup"}}) {
+            QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(form.findControl(name));
+            QVERIFY2(seen, name);
+            QCOMPARE(seen->role(), role);
+            QCOMPARE(seen->text(QAccessible::Name), QString(text));
+        }
         // Stacked in the table's order: a later picture lies above an earlier one (the wait
         // notice above the Setup button it overlaps, the error display above the notice).
         qsizetype below = -1;
