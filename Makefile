@@ -51,7 +51,7 @@ valgrind-core: bootstrap
 	@scripts/valgrind-core build/$(VALGRIND_PRESET)
 
 fuzz-smoke: bootstrap
-	@echo "fuzz-smoke: building the fuzz targets and running each for $${FUZZ_SECONDS:-25} s"
+	@echo "fuzz-smoke: building the fuzz targets and running each for $${FUZZ_SECONDS:-15} s"
 	@scripts/fuzz-smoke
 
 # The closing summary of `make test`: what the two suite runs skipped, and why.

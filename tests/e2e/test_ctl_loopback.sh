@@ -34,7 +34,13 @@ cat >"$STATE" <<JSON
 ]
 JSON
 
-ctl() { "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" "$@"; }
+# The simulators answer on loopback within milliseconds: a set searches for one second here,
+# not the default three, unless the case names its own --timeout.
+ctl() {
+    local wait=()
+    [[ $1 == set && " $* " != *" --timeout "* ]] && wait=(--timeout 1)
+    "$BIN/ktr90ctl" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" "$1" "${wait[@]}" "${@:2}"
+}
 
 "$BIN/ktr90-apsim" --config "$CONFIG" --broadcast "$BCAST" --port "$PORT" --state "$STATE" >"$TMP/sim.log" 2>&1 &
 BACKGROUND+=($!)

@@ -36,7 +36,13 @@ ip netns exec "$NS_MUTE" "$BIN/ktr90-apsim" --state "$MUTE_STATE" --no-ack >"$TM
 BACKGROUND+=($!)
 wait_for_line "$TMP/mute.log" "listening"
 
-ctl() { ip netns exec "$NS_CTL" "$BIN/ktr90ctl" "$@"; }
+# The simulators answer across the bridge within milliseconds: a plan or an apply searches
+# for one second here, not the default three.
+ctl() {
+    local wait=()
+    [[ $1 == plan || $1 == apply ]] && [[ " $* " != *" --timeout "* ]] && wait=(--timeout 1)
+    ip netns exec "$NS_CTL" "$BIN/ktr90ctl" "$1" "${wait[@]}" "${@:2}"
+}
 applies() { grep -c "^.*apply (" "$TMP/sim.log" || true; }
 
 SITE=$TMP/site/site.json
