@@ -118,10 +118,11 @@ QPixmap readyPicture(const QString &name)
 
 namespace {
 
-// The image `painter` writes into, where its pixels are `header`'s form and drawing the
-// picture at `target` would copy it there unchanged and whole: the painter draws on its
-// device with no scaling, fading, blending or clipping of the picture. Otherwise nullptr.
-QImage *imageTakingPictureWhole(QPainter &painter, const QRect &target, const ReadyHeader &header, QRect &place)
+// Where the picture's first pixel goes in the image `painter` writes into, when its pixels
+// are `header`'s form and drawing the picture at `target` would copy it there unchanged and
+// whole: the painter draws on its device with no scaling, fading, blending or clipping of
+// the picture, and the picture spans the image's rows. Otherwise nullptr.
+uchar *placeTakingPictureWhole(QPainter &painter, const QRect &target, const ReadyHeader &header)
 {
     QPaintEngine *engine = painter.paintEngine();
     if (header.alpha || !engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
@@ -135,13 +136,15 @@ QImage *imageTakingPictureWhole(QPainter &painter, const QRect &target, const Re
         image->bytesPerLine() != qint64(header.width) * 4 || transform.type() > QTransform::TxTranslate ||
         transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
         return nullptr;
-    place = target.translated(int(transform.dx()), int(transform.dy()));
+    const QRect place = target.translated(int(transform.dx()), int(transform.dy()));
     // The part of the device this paint may change (empty: all of it).
     const QRegion allowed = engine->systemClip();
     if (place.x() != 0 || !image->rect().contains(place) ||
         (!allowed.isEmpty() && !QRegion(place).subtracted(allowed).isEmpty()))
         return nullptr;
-    return image;
+    // The painter writes into these pixels where the image was when it began; so does the
+    // caller.
+    return const_cast<uchar *>(image->constScanLine(place.y()));
 }
 
 } // namespace
@@ -172,12 +175,8 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     // from the file straight into its place there: one copy, from the system's cache, and
     // nothing of the file mapped. The picture spans the store's rows, so its rows lie end
     // to end there too.
-    QRect place;
-    if (QImage *image = imageTakingPictureWhole(painter, target, *header, place)) {
+    if (uchar *pixels = placeTakingPictureWhole(painter, target, *header)) {
         const qint64 bytes = header->pixelBytes();
-        // The painter writes into these pixels where the image was when it began; so does
-        // the read.
-        auto *pixels = const_cast<uchar *>(image->constScanLine(place.y()));
         if (file.seek(kReadyPictureHeader) && file.read(reinterpret_cast<char *>(pixels), bytes) == bytes)
             return true;
         // A file cut short since it was opened: what the read left is painted over.
@@ -189,7 +188,7 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : target;
     for (int top = 0; top < header->height; top += bandRows) {
         const int rows = std::min(bandRows, header->height - top);
-        place = QRect(target.x(), target.y() + top, target.width(), rows);
+        const QRect place(target.x(), target.y() + top, target.width(), rows);
         if (!clip.intersects(place))
             continue;
         const qint64 bytes = rows * rowBytes;

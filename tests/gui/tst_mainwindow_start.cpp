@@ -384,8 +384,27 @@ void TestMainWindowStart::firstFramePicturesReady()
     QCOMPARE(skinPicture("page-list").size(), QSize(580, 435));
 }
 
-// The welcome page's ready form lies in a file beside the program, drawn from there in
-// bands without being loaded: pixel for pixel the picture, in any part asked for.
+namespace {
+
+// Where `drawn` first differs from `picture` drawn `top` rows down and shown only within
+// `painted`, the rest of it left `ground`; empty when nowhere.
+QString firstWrongPixel(const QImage &drawn, const QImage &picture, const QRect &painted, int top, const QColor &ground)
+{
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb expected = painted.contains(x, y) ? picture.pixel(x, y - top) : ground.rgb();
+            if (drawn.pixel(x, y) != expected)
+                return QString("pixel %1,%2").arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// The welcome page's ready form lies in a file beside the program, drawn from there
+// without being loaded (read into place, or mapped in bands): pixel for pixel the picture,
+// in any part asked for.
 void TestMainWindowStart::welcomePageDrawnFromItsFile_data()
 {
     QTest::addColumn<QImage::Format>("format");
@@ -420,14 +439,8 @@ void TestMainWindowStart::welcomePageDrawnFromItsFile()
         painter.setClipRect(clip);
     QVERIFY(drawReadyPictureFile(painter, target, "page-welcome"));
     painter.end();
-    const QRect painted = clip.isNull() ? target : target & clip;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb expected = painted.contains(x, y) ? picture.pixel(x, y - top) : ground.rgb();
-            if (drawn.pixel(x, y) != expected)
-                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
-        }
-    }
+    const QString wrong = firstWrongPixel(drawn, picture, clip.isNull() ? target : target & clip, top, ground);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestMainWindowStart::welcomePageDrawnAgainInPartAndWhole()
@@ -442,13 +455,8 @@ void TestMainWindowStart::welcomePageDrawnAgainInPartAndWhole()
     QImage drawn(page->size(), QImage::Format_RGB32);
     drawn.fill(ground);
     page->render(&drawn, part.topLeft(), QRegion(part)); // the part is put where it lies
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb expected = part.contains(x, y) ? picture.pixel(x, y) : ground.rgb();
-            if (drawn.pixel(x, y) != expected)
-                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
-        }
-    }
+    const QString wrong = firstWrongPixel(drawn, picture, part, 0, ground);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
     // Only the window's size is drawn from the file; a picture without a file is left to
     // the caller.
