@@ -118,10 +118,11 @@ QPixmap readyPicture(const QString &name)
 
 namespace {
 
-// Where the picture's first pixel goes in the image `painter` writes into, when its pixels
-// are `header`'s form and drawing the picture at `target` would copy it there unchanged and
-// whole: the painter draws on its device with no scaling, fading, blending or clipping of
-// the picture, and the picture spans the image's rows. Otherwise nullptr.
+// Where the picture's first pixel goes in the image `painter` writes into, when the picture
+// is opaque, the image holds its pixels in their form and drawing the picture at `target`
+// would copy it there unchanged and whole: the painter draws on its device with no scaling,
+// fading, blending or clipping of the picture, and the picture spans the image's rows.
+// Otherwise nullptr.
 uchar *placeTakingPictureWhole(QPainter &painter, const QRect &target, const ReadyHeader &header)
 {
     QPaintEngine *engine = painter.paintEngine();
@@ -132,9 +133,13 @@ uchar *placeTakingPictureWhole(QPainter &painter, const QRect &target, const Rea
         return nullptr;
     auto *image = static_cast<QImage *>(engine->paintDevice());
     const QTransform transform = painter.deviceTransform();
-    if (image->format() != header.format() || image->devicePixelRatio() != 1.0 ||
-        image->bytesPerLine() != qint64(header.width) * 4 || transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+    // An opaque picture's pixels (alpha 0xFF throughout) are the same in the premultiplied
+    // form, which X11 backing stores use for windows without transparency.
+    const bool samePixelForm =
+        image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+    if (!samePixelForm || image->devicePixelRatio() != 1.0 || image->bytesPerLine() != qint64(header.width) * 4 ||
+        transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
         return nullptr;
     const QRect place = target.translated(int(transform.dx()), int(transform.dy()));
     // The part of the device this paint may change (empty: all of it).

@@ -411,10 +411,11 @@ void TestMainWindowStart::welcomePageDrawnFromItsFile_data()
     QTest::addColumn<QRect>("clip"); // the painter's own clip; none when null
     QTest::addColumn<int>("top");    // the image's rows above the picture
     const QRect part(100, 150, 200, 90);
-    // An image of the window's pixel form (its backing store on this platform), and one of
-    // another form.
+    // Images of the window's pixel forms (its backing store offscreen, and on X11, whose
+    // opaque pixels are the same), and one of another layout, which the painter draws.
     for (const auto &[form, format] : {std::pair{"window's form", QImage::Format_RGB32},
-                                       std::pair{"other form", QImage::Format_ARGB32_Premultiplied}}) {
+                                       std::pair{"X11 window's form", QImage::Format_ARGB32_Premultiplied},
+                                       std::pair{"other form", QImage::Format_RGB888}}) {
         QTest::addRow("%s, whole", form) << format << QRect() << 0;
         QTest::addRow("%s, lower down", form) << format << QRect() << 7;
         QTest::addRow("%s, clipped", form) << format << part << 0;
