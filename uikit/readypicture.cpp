@@ -1,5 +1,6 @@
 #include "readypicture.h"
 
+#include "memorypages.h"
 #include "skinpictures.h"
 
 #include <QCoreApplication>
@@ -179,9 +180,12 @@ bool drawReadyPictureFile(QPainter &painter, const QRect &target, const QString 
     // A picture painted whole onto the window's backing store (the first frame) is read
     // from the file straight into its place there: one copy, from the system's cache, and
     // nothing of the file mapped. The picture spans the store's rows, so its rows lie end
-    // to end there too.
+    // to end there too. In the first frame the store is new memory that nothing has
+    // written yet: its pages are made ready in one go first, which costs a fraction of
+    // the read stopping at each of them.
     if (uchar *pixels = placeTakingPictureWhole(painter, target, *header)) {
         const qint64 bytes = header->pixelBytes();
+        prepareForWriting(pixels, std::size_t(bytes));
         if (file.seek(kReadyPictureHeader) && file.read(reinterpret_cast<char *>(pixels), bytes) == bytes)
             return true;
         // A file cut short since it was opened: what the read left is painted over.

@@ -7,6 +7,7 @@
 #include "doubles/fakeservices.h"
 #include "hint.h"
 #include "mainwindow.h"
+#include "memorypages.h"
 #include "passworddialog.h"
 #include "readypicture.h"
 #include "screenplace.h"
@@ -20,11 +21,16 @@
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <memory>
 #include <tuple>
+#include <vector>
 
 using namespace ktr90;
 using namespace ktr90::test;
@@ -48,6 +54,7 @@ private slots:
     void welcomePageDrawnFromItsFile_data();
     void welcomePageDrawnFromItsFile();
     void welcomePageDrawnAgainInPartAndWhole();
+    void newMemoryPreparedForWriting();
 };
 
 void TestMainWindowStart::initialState()
@@ -471,6 +478,47 @@ void TestMainWindowStart::welcomePageDrawnAgainInPartAndWhole()
     // The window's first frame shows it as the picture is.
     const QImage shown = page->grab().toImage();
     QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+}
+
+// The first frame's backing store is made ready for the welcome page in one request: the
+// pages the range touches are present afterwards, and only those, with what they held.
+void TestMainWindowStart::newMemoryPreparedForWriting()
+{
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = 8;
+    auto *memory = static_cast<unsigned char *>(
+        ::mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    QVERIFY(memory != MAP_FAILED);
+    const auto unmap = qScopeGuard([&] { ::munmap(memory, pages * page); });
+    auto present = [&] {
+        std::vector<unsigned char> state(pages);
+        if (::mincore(memory, pages * page, state.data()) != 0)
+            return QString("mincore failed");
+        QString shown;
+        for (unsigned char s : state)
+            shown += (s & 1) ? QLatin1Char('P') : QLatin1Char('.');
+        return shown;
+    };
+    QCOMPARE(present(), QString("........"));
+
+    // Nothing to prepare: nothing is made present.
+    QVERIFY(prepareForWriting(memory + 100, 0));
+    QCOMPARE(present(), QString("........"));
+
+    memory[0] = 0x11;
+    memory[3 * page + 7] = 0x33;
+    QCOMPARE(present(), QString("P..P...."));
+    // From inside the first page to just inside the sixth: the pages at either end whole.
+    QVERIFY(prepareForWriting(memory + 100, 5 * page));
+    QCOMPARE(present(), QString("PPPPPP.."));
+    QCOMPARE(memory[0], 0x11);
+    QCOMPARE(memory[3 * page + 7], 0x33);
+    QCOMPARE(memory[5 * page + 99], 0);
+
+    // Memory the caller may not write is refused, and stays as it was.
+    QCOMPARE(::mprotect(memory + 6 * page, 2 * page, PROT_READ), 0);
+    QVERIFY(!prepareForWriting(memory + 6 * page, 2 * page));
+    QCOMPARE(present(), QString("PPPPPP.."));
 }
 
 QTEST_MAIN(TestMainWindowStart)
