@@ -296,6 +296,15 @@ void TestMainWindow::region()
     // The corner ellipse is 20 x 20, unscaled: 10 pixels in, the edge is inside again.
     for (QPoint inside : {QPoint(w / 2, hgt / 2), QPoint(10, 0), QPoint(0, 10), QPoint(w - 11, hgt - 1), QPoint(4, 4)})
         QVERIFY2(mask.contains(inside), qPrintable(QString("%1,%2").arg(inside.x()).arg(inside.y())));
+    // The four corners are cut alike, each the mirror of the top left one.
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool in = mask.contains(QPoint(x, y));
+            for (QPoint mirrored : {QPoint(w - 1 - x, y), QPoint(x, hgt - 1 - y), QPoint(w - 1 - x, hgt - 1 - y)})
+                QVERIFY2(mask.contains(mirrored) == in,
+                         qPrintable(QString("%1,%2 against %3,%4").arg(mirrored.x()).arg(mirrored.y()).arg(x).arg(y)));
+        }
+    }
 }
 
 void TestMainWindow::layoutFollowsTable_data()
