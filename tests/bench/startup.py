@@ -2,7 +2,7 @@
 """Start to first painted frame and peak memory: ktr90-wizard beside a bare Qt window of
 the same size, alternating runs in one go, on the offscreen platform.
 
-Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/bin)
+Usage: tests/bench/startup.py [BIN_DIR] [RUNS]   (BIN_DIR default build/release/bin, RUNS 30)
 
 Each program is started with KTR90_MEASURE_STARTUP=1, prints the monotonic clock and its peak
 resident memory so far once its first frame is painted (the window and every control in it)
@@ -71,8 +71,14 @@ def idle(cmd):
 results = {name: ([], []) for name in programs}
 for name, cmd in programs.items():  # one warm-up each: the page cache, font caches
     once(cmd)
-for _ in range(runs):
-    for name, cmd in programs.items():
+# Each pair runs its two programs one after the other, in turn in either order: a program
+# started right after the other finds the machine as that one's exit left it (the memory it
+# handed back, what it pushed out of the caches), which on a virtual machine shows.
+for pair in range(runs):
+    order = list(programs.items())
+    if pair % 2:
+        order.reverse()
+    for name, cmd in order:
         ms, rss = once(cmd)
         results[name][0].append(ms)
         results[name][1].append(rss)
@@ -107,6 +113,10 @@ print("first Setup press (makes the pages): median %.1f ms, max %.1f ms; peak RS
 # runs their ratio is the steadier figure, printed for the record.
 pairs = [w / b for w, b in zip(results["ktr90-wizard"][0], results["bare window"][0])]
 print("median of the %d pairs' time ratios: %.2f" % (runs, statistics.median(pairs)))
+# The machine's slow spells (its speed jumps by a quarter for seconds at a time) weigh least
+# on each program's faster runs: the ratio of the first quartiles, for the record.
+quartiles = {name: statistics.quantiles(ms, n=4)[0] for name, (ms, _) in results.items()}
+print("ratio of the first quartiles: %.2f" % (quartiles["ktr90-wizard"] / quartiles["bare window"]))
 t = med["ktr90-wizard"][0] / med["bare window"][0]
 m = med["ktr90-wizard"][1] / med["bare window"][1]
 print("ratio wizard / bare: time %.2f, memory %.2f (target: time at most 1.05, memory at most 1.10)" % (t, m))
