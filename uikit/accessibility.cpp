@@ -184,12 +184,18 @@ public:
 
 QAccessibleInterface *skinAccessibleFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("QWidget")) {
-        auto *widget = qobject_cast<QWidget *>(object);
-        if (widget && widget->isWindow())
-            return new PlainWindowAccessible(widget);
+    // Qt asks for the object's own class first, then for each class it derives from, and
+    // for a class that no factory knows it looks for an accessibility plugin on disk. A
+    // window made of a plain widget is answered at once: a QWidget itself, or a class made
+    // directly on it (the skinned main window).
+    auto *widget = qobject_cast<QWidget *>(object);
+    const QMetaObject *type = object->metaObject();
+    if (widget && widget->isWindow() &&
+        (className == QLatin1String("QWidget") ||
+         (type->superClass() == &QWidget::staticMetaObject && className == QLatin1String(type->className()))))
+        return new PlainWindowAccessible(widget);
+    if (className == QLatin1String("QWidget"))
         return nullptr;
-    }
     if (className == QLatin1String("ktr90::SkinImage")) {
         if (auto *image = qobject_cast<SkinImage *>(object))
             return new SkinImageAccessible(image);
