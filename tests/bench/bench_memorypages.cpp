@@ -1,6 +1,7 @@
 // What writing a megabyte of new memory costs (the window's backing store in the first
 // frame): page by page, as a plain write meets each page, against the pages made ready in
 // one request first (prepareForWriting). Each iteration maps fresh memory and lets it go.
+#include "controlstable.h"
 #include "memorypages.h"
 
 #include <sys/mman.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kBackingStoreBytes = 580 * 436 * 4;
+constexpr std::size_t kBackingStoreBytes = std::size_t(ktr90::kDesignWidth) * ktr90::kDesignHeight * 4;
 
 template<bool prepare> void fillNewMemory(benchmark::State &state)
 {
